@@ -1,0 +1,59 @@
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+bool StartsText(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsText(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         SameText(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsTrimmed(text[i])) ++i;
+  return text.substr(i);
+}
+
+std::string_view TrimRight(std::string_view text) {
+  size_t n = text.size();
+  while (n > 0 && IsTrimmed(text[n - 1])) --n;
+  return text.substr(0, n);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+size_t FindText(std::string_view haystack, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= haystack.size() ? from : std::string_view::npos;
+  if (haystack.size() < needle.size()) return std::string_view::npos;
+  for (size_t i = from; i + needle.size() <= haystack.size(); ++i)
+    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+  return std::string_view::npos;
+}
+
+}  // namespace vellox

@@ -1,0 +1,28 @@
+#pragma once
+// Small text helpers of the reader. Case-insensitive means ASCII
+// case-insensitive: header names, parameters and charset names are ASCII.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellox {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool SameText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view text, std::string_view prefix);
+bool EndsText(std::string_view text, std::string_view suffix);
+std::string LowerCase(std::string_view text);
+std::string UpperCase(std::string_view text);
+
+// Trim* remove spaces and control characters (bytes 0x00-0x20).
+std::string_view Trim(std::string_view text);
+std::string_view TrimLeft(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+
+// Position of needle in haystack ignoring ASCII case, npos when absent.
+size_t FindText(std::string_view haystack, std::string_view needle, size_t from = 0);
+
+}  // namespace vellox
