@@ -1,0 +1,28 @@
+#pragma once
+// Where the reader's bytes come from: a message already in memory, or a file
+// turned into the reader's line stream as it is read (see message_file_stream).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to `room` bytes; 0 means the end of the data.
+  virtual size_t Read(char* into, size_t room) = 0;
+};
+
+class StringSource final : public ByteSource {
+ public:
+  explicit StringSource(std::string data) : data_(std::move(data)) {}
+  size_t Read(char* into, size_t room) override;
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+};
+
+}  // namespace vellox

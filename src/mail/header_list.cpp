@@ -1,0 +1,126 @@
+#include "mail/header_list.h"
+
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+bool IsContinuation(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+bool IsFoldDropped(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string_view TIdHeaderList::NameAt(size_t i) const {
+  if (i >= lines_.size()) return {};
+  std::string_view line = lines_[i];
+  const size_t colon = line.find(':');
+  return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
+}
+
+int TIdHeaderList::IndexOfHeader(std::string_view name) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].find(':') != std::string::npos && SameText(NameAt(i), name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+size_t TIdHeaderList::EndOfHeader(size_t i) const {
+  ++i;
+  while (i < lines_.size() && IsContinuation(lines_[i])) ++i;
+  return i;
+}
+
+std::string TIdHeaderList::ValueAt(int index, size_t* next) const {
+  if (index < 0 || static_cast<size_t>(index) >= lines_.size()) {
+    if (next) *next = lines_.size();
+    return {};
+  }
+  const size_t i = static_cast<size_t>(index);
+  std::string_view line = lines_[i];
+  const size_t colon = line.find(':');
+  std::string value;
+  if (colon == std::string_view::npos) {
+    value = line;
+  } else {
+    std::string_view v = line.substr(colon + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    value = v;
+  }
+  const size_t end = EndOfHeader(i);
+  for (size_t j = i + 1; j < end; ++j) {
+    std::string joined(Trim(value));
+    joined += ' ';
+    joined += Trim(lines_[j]);
+    value = std::move(joined);
+  }
+  if (next) *next = end;
+  return std::string(Trim(value));
+}
+
+void TIdHeaderList::SetHeader(std::string_view name, std::string_view value) {
+  const int found = IndexOfHeader(name);
+  if (value.empty()) {
+    if (found >= 0)
+      lines_.erase(lines_.begin() + found, lines_.begin() + static_cast<long>(EndOfHeader(found)));
+    return;
+  }
+  std::string line(name);
+  line += ": ";
+  line += value;
+  std::vector<std::string> pieces = FoldHeaderLine(line, kFoldWidth);
+  if (found < 0) {
+    for (auto& p : pieces) lines_.push_back(std::move(p));
+    return;
+  }
+  const auto first = lines_.begin() + found;
+  const auto pos = lines_.erase(first, lines_.begin() + static_cast<long>(EndOfHeader(found)));
+  lines_.insert(pos, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+}
+
+void TIdHeaderList::AddHeader(std::string_view name, std::string_view value) {
+  if (name.empty() || value.empty()) return;
+  std::string line(name);
+  line += ": ";
+  line += value;
+  for (auto& p : FoldHeaderLine(line, kFoldWidth)) lines_.push_back(std::move(p));
+}
+
+std::vector<std::string> FoldHeaderLine(std::string_view line, size_t width) {
+  std::vector<std::string> pieces;
+  size_t start = 0;  // start of the current piece in `line`
+  while (start < line.size()) {
+    const size_t lead = pieces.empty() ? 0 : 1;  // continuation pieces start with a space
+    bool quoted = false;
+    size_t breakAt = std::string_view::npos;
+    size_t end = line.size();  // the piece runs to here unless cut
+    size_t resume = line.size();
+    for (size_t i = start; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '\r' && i + 2 < line.size() && line[i + 1] == '\n' &&
+          (line[i + 2] == ' ' || line[i + 2] == '\t')) {
+        end = i;  // an existing fold is a break of its own
+        resume = i;
+        break;
+      }
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ' ' || c == '\t' || c == ',') && i > start) breakAt = i;
+      if (lead + (i - start + 1) > width && breakAt != std::string_view::npos) {
+        end = breakAt + 1;
+        resume = breakAt + 1;
+        break;
+      }
+    }
+    std::string piece(lead ? " " : "");
+    piece += end == line.size() ? line.substr(start) : TrimRight(line.substr(start, end - start));
+    pieces.push_back(std::move(piece));
+    while (resume < line.size() && IsFoldDropped(line[resume])) ++resume;
+    start = resume;
+  }
+  return pieces;
+}
+
+}  // namespace vellox

@@ -1,0 +1,312 @@
+#include "mail/header_params.h"
+
+#include <map>
+
+#include "mail/text_encoding.h"
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+bool IsControlOrSpace(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= 0x20 || u == 0x7F;
+}
+
+std::string_view SpecialsOf(TIdHeaderQuotingType quoting) {
+  switch (quoting) {
+    case NoQuoting: return "";
+    case MailQuoting: return "()<>@,;:\\./\"";
+    case MimeQuoting: return "()<>@,;:\\/[]?=\"";
+    case WebQuoting: return "()<>@,;:\\/[]?={} \t\"";
+  }
+  return "";
+}
+
+bool InDelimiters(char c, TIdHeaderQuotingType quoting) {
+  return IsControlOrSpace(c) || SpecialsOf(quoting).find(c) != std::string_view::npos;
+}
+
+std::string_view DropLeadingBlanks(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return s.substr(i);
+}
+
+// Reads a quoted value at the start of `rest` (which begins with a double
+// quote) and leaves `rest` after the next ";". An unclosed quote gives "".
+std::string FetchQuotedValue(std::string_view& rest) {
+  std::string value;
+  size_t i = 1;
+  bool closed = false;
+  for (; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '\\' && i + 1 < rest.size()) {
+      value += rest[++i];
+    } else if (c == '"') {
+      closed = true;
+      ++i;
+      break;
+    } else {
+      value += c;
+    }
+  }
+  const size_t semi = rest.find(';', closed ? i : 1);
+  rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+  return closed ? value : std::string();
+}
+
+// RFC 2231: "name*", or "name*<n>" / "name*<n>*" continuation sections.
+struct ExtendedSection {
+  int index = -1;     // -1: the single "name*" form
+  bool encoded = false;
+};
+
+bool ParseExtendedName(std::string_view pairName, std::string_view name, ExtendedSection& out) {
+  if (pairName.size() <= name.size() || !StartsText(pairName, name) ||
+      pairName[name.size()] != '*')
+    return false;
+  std::string_view tail = pairName.substr(name.size() + 1);
+  if (tail.empty()) {
+    out = {-1, true};
+    return true;
+  }
+  bool encoded = false;
+  if (tail.back() == '*') {
+    encoded = true;
+    tail.remove_suffix(1);
+  }
+  if (tail.empty() || tail.size() > 3) return false;
+  int index = 0;
+  for (char c : tail) {
+    if (c < '0' || c > '9') return false;
+    index = index * 10 + (c - '0');
+  }
+  out = {index, encoded};
+  return true;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const int hi = HexValue(s[i + 1]), lo = HexValue(s[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// The decoded value of the RFC 2231 form of `name`; found = false when the
+// parameter is not written in that form.
+std::string ExtendedParam(const HeaderParamList& pairs, std::string_view name, bool& found) {
+  std::map<int, std::pair<std::string, bool>> sections;
+  for (const auto& p : pairs) {
+    ExtendedSection s;
+    if (ParseExtendedName(p.name, name, s) && !sections.count(s.index))
+      sections[s.index] = {p.value, s.encoded};
+  }
+  found = !sections.empty();
+  if (!found) return {};
+
+  std::string charset, bytes;
+  auto first = sections.begin();
+  if (first->first > 0) {  // no section 0: nothing usable
+    found = false;
+    return {};
+  }
+  int expected = first->first;
+  for (const auto& [index, section] : sections) {
+    if (index != expected) break;  // continuations stop at the first gap
+    ++expected;
+    std::string_view text = section.first;
+    if (section.second && index == first->first) {
+      // charset'language'value; a value without the quotes is taken whole.
+      const size_t q1 = text.find('\'');
+      const size_t q2 = q1 == std::string_view::npos ? q1 : text.find('\'', q1 + 1);
+      if (q2 != std::string_view::npos) {
+        charset = text.substr(0, q1);
+        text = text.substr(q2 + 1);
+      }
+    }
+    bytes += section.second ? PercentDecode(text) : std::string(text);
+  }
+  return CharsetToUtf8(charset, bytes);
+}
+
+bool IsParamOrExtension(std::string_view pairName, std::string_view name) {
+  ExtendedSection ignored;
+  return SameText(pairName, name) || ParseExtendedName(pairName, name, ignored);
+}
+
+}  // namespace
+
+std::string HeaderMainValue(std::string_view value) {
+  return std::string(Trim(value.substr(0, value.find(';'))));
+}
+
+HeaderParamList SplitHeaderParams(std::string_view value, TIdHeaderQuotingType quoting) {
+  (void)quoting;  // quoted values follow one rule whatever the quoting kind
+  HeaderParamList pairs;
+  const size_t semi = value.find(';');
+  if (semi == std::string_view::npos) return pairs;
+  std::string_view rest = value.substr(semi + 1);
+  while (!rest.empty()) {
+    rest = TrimLeft(rest);
+    if (rest.empty()) break;
+    std::string name;
+    const size_t eq = rest.find('=');
+    if (eq == std::string_view::npos) {
+      name = Trim(rest);
+      rest = {};
+    } else {
+      name = Trim(rest.substr(0, eq));
+      rest = DropLeadingBlanks(rest.substr(eq + 1));
+    }
+    std::string v;
+    if (!rest.empty() && rest.front() == '"') {
+      v = FetchQuotedValue(rest);
+    } else {
+      // An unquoted value runs to a blank, control character, quote or ";".
+      // Separators such as "=" and "/" stay inside: many mailers write
+      // boundary=----=_Part_1 or type=text/html without quotes.
+      size_t end = 0;
+      while (end < rest.size() && !IsControlOrSpace(rest[end]) && rest[end] != ';' &&
+             rest[end] != '"')
+        ++end;
+      v = rest.substr(0, end);
+      rest = rest.substr(end);
+      if (!rest.empty() && rest.front() == ';') rest.remove_prefix(1);
+    }
+    if (!name.empty() && !v.empty()) pairs.push_back({std::move(name), std::move(v)});
+  }
+  return pairs;
+}
+
+std::string HeaderParam(std::string_view value, std::string_view name,
+                        TIdHeaderQuotingType quoting) {
+  const HeaderParamList pairs = SplitHeaderParams(value, quoting);
+  bool extended = false;
+  std::string decoded = ExtendedParam(pairs, name, extended);
+  if (extended) return decoded;
+  for (const auto& p : pairs)
+    if (SameText(p.name, name)) return p.value;
+  return {};
+}
+
+RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
+                                 std::string_view newValue, TIdHeaderQuotingType quoting) {
+  HeaderParamList pairs = SplitHeaderParams(value, quoting);
+  RebuiltHeader result;
+  result.oldValue = HeaderParam(value, name, quoting);
+
+  // The parameter and its RFC 2231 sections all go; the new value takes the
+  // place of the first of them.
+  const std::string_view trimmed = Trim(newValue);
+  HeaderParamList kept;
+  bool placed = false;
+  for (auto& p : pairs) {
+    if (IsParamOrExtension(p.name, name)) {
+      if (!placed && !trimmed.empty()) kept.push_back({std::string(name), std::string(trimmed)});
+      placed = true;
+      continue;
+    }
+    kept.push_back(std::move(p));
+  }
+  if (!placed && !trimmed.empty()) kept.push_back({std::string(name), std::string(trimmed)});
+
+  const std::string main = HeaderMainValue(value);
+  if (main.empty()) return result;
+  result.value = main;
+  for (const auto& p : kept) {
+    result.value += "; ";
+    result.value += p.name;
+    result.value += '=';
+    result.value += QuoteParamValue(p.value, quoting);
+  }
+  return result;
+}
+
+RebuiltHeader RemoveHeaderParam(std::string_view value, std::string_view name,
+                                TIdHeaderQuotingType quoting) {
+  return ReplaceHeaderParam(value, name, "", quoting);
+}
+
+std::string QuoteParamValue(std::string_view text, TIdHeaderQuotingType quoting) {
+  if (text.empty()) return {};
+  std::string out;
+  out.reserve(text.size() + 2);
+  bool quote = false;
+  const bool escapeCR = quoting == MailQuoting || quoting == MimeQuoting;
+  for (char c : text) {
+    if (c == '"' || c == '\\' || (c == '\r' && escapeCR)) {
+      out += '\\';
+      quote = true;
+    } else if (InDelimiters(c, quoting)) {
+      quote = true;
+    }
+    out += c;
+  }
+  return quote ? '"' + out + '"' : out;
+}
+
+bool MediaTypeIs(std::string_view type, std::string_view wanted) {
+  if (wanted.find('/') == std::string_view::npos)
+    return type.size() > wanted.size() && StartsText(type, wanted) && type[wanted.size()] == '/';
+  return SameText(type, wanted);
+}
+
+bool HeaderMediaTypeIs(std::string_view value, std::string_view wanted) {
+  return MediaTypeIs(HeaderMainValue(value), wanted);
+}
+
+bool HeaderMediaTypeIn(std::string_view value, std::initializer_list<std::string_view> wanted) {
+  const std::string main = HeaderMainValue(value);
+  for (std::string_view w : wanted)
+    if (MediaTypeIs(main, w)) return true;
+  return false;
+}
+
+bool HeaderValueIs(std::string_view value, std::string_view text) {
+  return SameText(HeaderMainValue(value), text);
+}
+
+std::string EnsureAngleBrackets(std::string_view text) {
+  if (text.empty()) return {};
+  std::string out(text);
+  if (out.front() != '<') out.insert(out.begin(), '<');
+  if (out.back() != '>') out += '>';
+  return out;
+}
+
+std::vector<std::string> SplitCommaList(std::string_view text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  int quotes = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '"') ++quotes;
+    if (i == text.size() || (text[i] == ',' && quotes != 1)) {
+      std::string_view item = Trim(text.substr(start, i - start));
+      if (!item.empty()) items.emplace_back(item);
+      start = i + 1;
+      quotes = 0;
+    }
+  }
+  return items;
+}
+
+}  // namespace vellox

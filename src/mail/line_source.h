@@ -1,0 +1,47 @@
+#pragma once
+// TIdIOHandlerStreamMsg: cuts a byte source into lines. When the source is
+// exhausted it delivers, once, a synthetic end-of-message text so that every
+// reading loop meets a "." line; a read after that raises
+// EIdConnClosedGracefully.
+
+#include <string>
+#include <string_view>
+
+#include "mail/byte_source.h"
+
+namespace vellox {
+
+inline constexpr std::string_view kLF = "\n";
+inline constexpr std::string_view kCRLF = "\r\n";
+
+struct MessageLine {
+  std::string text;
+  bool endOfMessage = false;
+};
+
+class TIdIOHandlerStreamMsg {
+ public:
+  explicit TIdIOHandlerStreamMsg(ByteSource& source) : source_(source) {}
+
+  // The next line without its terminator; with "\n", one CR before the LF
+  // goes too. Bytes are returned unchanged.
+  std::string ReadLine(std::string_view terminator = kLF);
+
+  // ReadLine plus the transparency rules: "." alone ends the message, a
+  // leading ".." loses one dot.
+  MessageLine ReadMessageLine(std::string_view terminator = kLF);
+
+ private:
+  bool Fill();  // false when nothing more can come
+
+  static constexpr size_t kChunk = 32768;
+  ByteSource& source_;
+  std::string buffer_;
+  size_t pos_ = 0;       // start of the unread bytes in buffer_
+  size_t scanned_ = 0;   // bytes after pos_ already searched for a terminator
+  size_t realEnd_ = std::string::npos;  // where the synthetic text starts
+  bool finished_ = false;               // synthetic text already appended
+  char lastByte_ = '\0';
+};
+
+}  // namespace vellox

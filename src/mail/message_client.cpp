@@ -1,0 +1,263 @@
+#include "mail/message_client.h"
+
+#include <algorithm>
+
+#include "mail/decoder_registry.h"
+#include "mail/header_params.h"
+#include "mail/header_text.h"
+#include "mail/message.h"
+#include "mail/mime_part_decoder.h"
+#include "mail/text_encoding.h"
+#include "mail/text_util.h"
+#include "mail/uue_part_decoder.h"
+
+namespace vellox {
+
+namespace {
+
+void DropNuls(std::string& text) {
+  if (text.find('\0') != std::string::npos) std::erase(text, '\0');
+}
+
+bool IsListedEncoding(std::string_view t) {
+  for (std::string_view known : {"7bit", "quoted-printable", "base64", "8bit", "binary"})
+    if (SameText(t, known)) return true;
+  return false;
+}
+
+bool IsIdentityEncoding(std::string_view t) {
+  return SameText(t, "7bit") || SameText(t, "8bit") || SameText(t, "binary");
+}
+
+// The value of a part's header: from the message for a single-part body,
+// else from the decoder's header lines.
+std::string PartHeader(const TIdMessage& message, const TIdMessageDecoder& decoder,
+                       std::string_view name) {
+  return message.SinglePartBody ? message.Headers.ValueOf(name) : decoder.HeaderValue(name);
+}
+
+// The properties every stored part takes from its header.
+void ApplyPartHeaders(const TIdMessage& message, const TIdMessageDecoder& decoder,
+                      TIdMessagePart& part) {
+  part.SetContentID(PartHeader(message, decoder, "Content-ID"));
+  part.SetContentLocation(PartHeader(message, decoder, "Content-Location"));
+  part.SetContentDescription(PartHeader(message, decoder, "Content-Description"));
+  part.SetContentDisposition(PartHeader(message, decoder, "Content-Disposition"));
+  if (!message.SinglePartBody) {
+    for (const std::string& line : decoder.Headers) {
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string name = line.substr(0, eq);
+      if (part.Headers.IndexOfHeader(name) < 0) part.ExtraHeaders.AddHeader(name, line.substr(eq + 1));
+    }
+  }
+  part.FileName = decoder.FileName;
+}
+
+void DropNonIdentityTransferOfMultipart(TIdMessagePart& part, std::string_view contentType) {
+  const std::string transfer = part.ContentTransfer();
+  if (HeaderMediaTypeIs(contentType, "multipart") && !transfer.empty() && !IsIdentityEncoding(transfer))
+    part.SetContentTransfer("");
+}
+
+// Removes `part` (the last one) from the message when storing it fails.
+class PartGuard {
+ public:
+  explicit PartGuard(TIdMessageParts& parts) : parts_(parts), size_(parts.size()) {}
+  ~PartGuard() {
+    if (armed_ && parts_.size() > size_) parts_.resize(size_);
+  }
+  void Release() { armed_ = false; }
+
+ private:
+  TIdMessageParts& parts_;
+  size_t size_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
+void DropLastBlankLine(std::vector<std::string>& list) {
+  if (!list.empty() && list.back().empty()) list.pop_back();
+}
+
+void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
+                         std::string_view charset) {
+  list.clear();
+  std::string text = CharsetToUtf8(charset, bytes);
+  DropNuls(text);
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      list.emplace_back(text, start);
+      break;
+    }
+    list.emplace_back(text, start, end - start);
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+}
+
+void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
+                             std::string_view contentType) {
+  DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", MimeQuoting));
+}
+
+void TIdMessageClient::ReadMessage(TIdMessage& message, ByteSource& source, bool headersOnly) {
+  TIdIOHandlerStreamMsg lines(source);
+  lines_ = &lines;
+  struct Reset {
+    TIdIOHandlerStreamMsg*& p;
+    ~Reset() { p = nullptr; }
+  } reset{lines_};
+  endOfMessage_ = false;
+  if (ReadHeaderBlock(message).empty() && !headersOnly) ReadMessageBody(message);
+}
+
+std::string TIdMessageClient::ReadHeaderBlock(TIdMessage& message) {
+  std::string last;
+  for (;;) {
+    MessageLine line = lines_->ReadMessageLine();
+    if (line.endOfMessage) {
+      last = ".";
+      break;
+    }
+    if (line.text.empty()) break;
+    message.Headers.Add(HeaderBytesToText(line.text));
+  }
+  message.ApplyHeaders();
+  return last;
+}
+
+void TIdMessageClient::ReadMessageBody(TIdMessage& message) {
+  const std::string& t = message.ContentTransferEncoding;
+  bool unlistedEncoding;
+  if (t.empty())
+    unlistedEncoding = HeaderMediaTypeIs(message.ContentType, "application/mac-binhex40");
+  else if (HeaderMediaTypeIs(message.ContentType, "multipart"))
+    unlistedEncoding = false;
+  else
+    unlistedEncoding = !IsListedEncoding(t);
+
+  if (message.NoDecode) {  // capture: the body as it stands
+    std::string bytes;
+    for (MessageLine line = lines_->ReadMessageLine(); !line.endOfMessage;
+         line = lines_->ReadMessageLine()) {
+      bytes += line.text;
+      bytes += "\r\n";
+    }
+    DecodeTextByCharset(bytes, message.Body, message.CharSet);
+    return;
+  }
+  const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
+  if ((!unlistedEncoding && message.Encoding == meMIME && message.BoundaryStack.Count() > 0) ||
+      (message.Encoding == mePlainText && !encodedBody)) {
+    ReadScanMode(message);
+    return;
+  }
+
+  // Single part: the message's own header describes the one part.
+  message.SinglePartBody = true;
+  previousParent_ = -1;
+  auto mime = std::make_unique<TIdMessageDecoderMIME>(message, *lines_);
+  mime->BodyFromMessage = true;
+  std::unique_ptr<TIdMessageDecoder> decoder = std::move(mime);
+  decoder->ReadPartHeader();
+  if (decoder->PartKind == PartText) {
+    if (unlistedEncoding)
+      StoreAttachmentPart(message, decoder);
+    else
+      StoreTextPart(message, decoder, true);
+  } else if (decoder->PartKind == PartAttachment) {
+    StoreAttachmentPart(message, decoder);
+  }
+}
+
+void TIdMessageClient::ReadScanMode(TIdMessage& message) {
+  const auto encoding = EncodingForCharset(message.CharSet);
+  while (!endOfMessage_) {
+    MessageLine line = lines_->ReadMessageLine();
+    if (line.endOfMessage) break;
+    std::unique_ptr<TIdMessageDecoder> decoder =
+        TIdMessageDecoderList::FindDecoderForLine(message, *lines_, line.text);
+    if (!decoder) {
+      std::string text = encoding->ToUtf8(line.text);
+      DropNuls(text);
+      message.Body.push_back(std::move(text));
+      continue;
+    }
+    DropLastBlankLine(message.Body);
+    while (decoder) {
+      previousParent_ = message.BoundaryStack.TopParent();
+      decoder->ReadPartHeader();
+      switch (decoder->PartKind) {
+        case PartText: StoreTextPart(message, decoder, false); break;
+        case PartAttachment: StoreAttachmentPart(message, decoder); break;
+        case PartIgnore: decoder.reset(); break;
+        case PartEnd:
+          decoder.reset();
+          endOfMessage_ = true;
+          break;
+      }
+    }
+  }
+  DropLastBlankLine(message.Body);
+}
+
+void TIdMessageClient::StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder,
+                                     bool intoBody) {
+  const int currentParent = message.BoundaryStack.TopParent();
+  StringSink buffer;
+  PartBodyResult r = decoder->ReadPartBody(buffer);
+  endOfMessage_ = r.endOfMessage;
+  if (intoBody) {
+    DecodeTextByCharset(buffer.Data(), message.Body, message.CharSet);
+  } else {
+    PartGuard guard(message.Parts);
+    auto owned = std::make_unique<TIdText>(&message);
+    TIdText& text = *owned;
+    message.Parts.push_back(std::move(owned));
+    const std::string contentType = PartHeader(message, *decoder, "Content-Type");
+    DecodeTextByContentType(buffer.Data(), text.Body, contentType);
+    buffer.Data().clear();
+    DropLastBlankLine(text.Body);
+    text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
+    text.SetContentType(text.DefaultContentType(contentType));
+    text.CharSet = HeaderParam(contentType, "charset", MimeQuoting);
+    text.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+    ApplyPartHeaders(message, *decoder, text);
+    DropNonIdentityTransferOfMultipart(text, contentType);
+    guard.Release();
+  }
+  decoder = std::move(r.next);
+}
+
+void TIdMessageClient::StoreAttachmentPart(TIdMessage& message,
+                                           std::unique_ptr<TIdMessageDecoder>& decoder) {
+  const int currentParent = message.BoundaryStack.TopParent();
+  PartGuard guard(message.Parts);
+  auto owned = std::make_unique<TIdAttachmentFile>(&message);
+  TIdAttachmentFile& attachment = *owned;
+  message.Parts.push_back(std::move(owned));
+
+  PartBodyResult r = decoder->ReadPartBody(attachment.BeginData());
+  attachment.EndData();
+  endOfMessage_ = r.endOfMessage;
+
+  const std::string contentType = PartHeader(message, *decoder, "Content-Type");
+  attachment.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
+  attachment.SetContentType(attachment.DefaultContentType(contentType));
+  attachment.CharSet = HeaderParam(contentType, "charset", MimeQuoting);
+  if (const auto* uue = dynamic_cast<const TIdMessageDecoderUUE*>(decoder.get()))
+    attachment.SetContentTransfer(uue->CodingType);
+  else if (HeaderMediaTypeIs(attachment.ContentType(), "application/mac-binhex40"))
+    attachment.SetContentTransfer("binhex40");
+  else
+    attachment.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+  ApplyPartHeaders(message, *decoder, attachment);
+  DropNonIdentityTransferOfMultipart(attachment, contentType);
+  guard.Release();
+  decoder = std::move(r.next);
+}
+
+}  // namespace vellox

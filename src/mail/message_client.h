@@ -1,0 +1,46 @@
+#pragma once
+// TIdMessageClient: the reading driver. Reads the header block, then the body
+// in one of three modes (capture, single part, scan), storing text parts as
+// UTF-8 lines and attachment bytes in temporary files.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mail/byte_source.h"
+#include "mail/line_source.h"
+#include "mail/part_decoder.h"
+
+namespace vellox {
+
+class TIdMessage;
+
+class TIdMessageClient {
+ public:
+  void ReadMessage(TIdMessage& message, ByteSource& source, bool headersOnly);
+
+ private:
+  // Returns the line that ended the block: "" normally, "." at the end of data.
+  std::string ReadHeaderBlock(TIdMessage& message);
+  void ReadMessageBody(TIdMessage& message);
+  void ReadScanMode(TIdMessage& message);
+  void StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder, bool intoBody);
+  void StoreAttachmentPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder);
+
+  TIdIOHandlerStreamMsg* lines_ = nullptr;
+  bool endOfMessage_ = false;
+  int previousParent_ = -1;
+};
+
+// Deletes the last line when it is empty (one line at most).
+void DropLastBlankLine(std::vector<std::string>& list);
+
+// Converts part bytes from `charset` to UTF-8 and cuts them into lines at
+// CR LF, CR or LF; NUL bytes are dropped.
+void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
+                         std::string_view charset);
+void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
+                             std::string_view contentType);
+
+}  // namespace vellox

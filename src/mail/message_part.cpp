@@ -1,0 +1,89 @@
+#include "mail/message_part.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>  // rename
+
+#include "mail/encoded_words.h"
+#include "mail/exceptions.h"
+#include "mail/header_params.h"
+#include "mail/message.h"
+#include "mail/temp_file.h"
+
+namespace vellox {
+
+void TIdMessagePart::SetContentType(std::string_view value) {
+  RebuiltHeader charset = RemoveHeaderParam(value, "charset", MimeQuoting);
+  RebuiltHeader name = RemoveHeaderParam(charset.value, "name", MimeQuoting);
+  Headers.SetHeader("Content-Type", name.value);
+  if (!charset.oldValue.empty()) CharSet = std::move(charset.oldValue);
+  if (!name.oldValue.empty()) Name = std::move(name.oldValue);
+}
+
+void TIdMessagePart::SetContentDisposition(std::string_view value) {
+  RebuiltHeader r = RemoveHeaderParam(value, "filename", MimeQuoting);
+  Headers.SetHeader("Content-Disposition", r.value);
+  if (!r.oldValue.empty()) {
+    std::string decoded = DecodeHeaderText(r.oldValue);
+    if (!decoded.empty()) FileName = std::move(decoded);
+  }
+}
+
+std::string TIdMessagePart::DefaultContentType(std::string_view value) const {
+  if (!value.empty()) return std::string(value);
+  if (owner_ == nullptr || owner_->Encoding != meMIME) return {};
+  if (ParentPart == -1) return "text/plain";
+  if (ParentPart >= 0 && static_cast<size_t>(ParentPart) < owner_->Parts.size() &&
+      HeaderMediaTypeIs(owner_->Parts[static_cast<size_t>(ParentPart)]->ContentType(),
+                        "multipart/digest"))
+    return "message/rfc822";
+  return "text/plain";
+}
+
+TIdAttachmentFile::TIdAttachmentFile(TIdMessage* owner) : TIdAttachment(owner) {}
+
+TIdAttachmentFile::~TIdAttachmentFile() {
+  sink_.reset();
+  if (ownsDataFile_ && !dataPath_.empty()) ::unlink(dataPath_.c_str());
+}
+
+ByteSink& TIdAttachmentFile::BeginData() {
+  sink_.reset();
+  if (ownsDataFile_ && !dataPath_.empty()) ::unlink(dataPath_.c_str());
+  int fd = -1;
+  dataPath_ = NewTempFileName(Owner() ? Owner()->AttachmentTempDirectory : std::string(), fd);
+  ownsDataFile_ = true;
+  dataSize_ = 0;
+  sink_ = std::make_unique<TempFileSink>(fd);
+  return *sink_;
+}
+
+void TIdAttachmentFile::EndData() {
+  if (sink_) {
+    dataSize_ = sink_->Written();
+    std::unique_ptr<TempFileSink> sink = std::move(sink_);
+    sink->Close();
+  }
+  struct stat st {};
+  blocked_ = ::stat(dataPath_.c_str(), &st) != 0;
+  if (blocked_ && (Owner() == nullptr || Owner()->ExceptionOnBlockedAttachments)) {
+    throw EIdMessageCannotLoad("Attachment " + dataPath_ + " is blocked.");
+  }
+}
+
+void TIdAttachmentFile::SaveToFile(const std::string& path) const {
+  if (dataPath_.empty() || !CopyFileBytes(dataPath_, path))
+    throw EIdException("Error saving attachment.");
+}
+
+void TIdAttachmentFile::MoveDataTo(const std::string& path) {
+  if (ownsDataFile_ && ::rename(dataPath_.c_str(), path.c_str()) == 0) {
+    ownsDataFile_ = false;
+    dataPath_ = path;
+    return;
+  }
+  SaveToFile(path);  // another file system: copy, and keep deleting ours
+}
+
+}  // namespace vellox

@@ -1,0 +1,190 @@
+#include "mail/mime_part_decoder.h"
+
+#include "mail/base64_decoder.h"
+#include "mail/binhex_decoder.h"
+#include "mail/encoded_words.h"
+#include "mail/header_params.h"
+#include "mail/header_text.h"
+#include "mail/message.h"
+#include "mail/quoted_printable_decoder.h"
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+bool IsIdentityEncoding(std::string_view t) {
+  return SameText(t, "7bit") || SameText(t, "8bit") || SameText(t, "binary");
+}
+
+std::string_view DropLeading(std::string_view s, bool controlsToo) {
+  size_t i = 0;
+  while (i < s.size() &&
+         (s[i] == ' ' || s[i] == '\t' || (controlsToo && static_cast<unsigned char>(s[i]) < 0x20)))
+    ++i;
+  return s.substr(i);
+}
+
+}  // namespace
+
+std::string HeaderLineToNameValue(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return std::string(line);
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  std::string out(name);
+  out += '=';
+  out += value;
+  return out;
+}
+
+std::string PartFileName(std::string_view contentType, std::string_view disposition) {
+  std::string v = HeaderParam(disposition, "filename", MimeQuoting);
+  if (v.empty()) v = HeaderParam(contentType, "name", MimeQuoting);
+  if (v.empty()) return {};
+  return CleanPartFileName(DecodeHeaderText(v));
+}
+
+TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage& owner, TIdIOHandlerStreamMsg& lines)
+    : TIdMessageDecoder(owner, lines), Boundary(owner.BoundaryStack.TopBoundary()) {
+  const std::string& t = owner.ContentTransferEncoding;
+  BodyFromMessage = !t.empty() && !HeaderMediaTypeIs(owner.ContentType, "multipart") &&
+                    !IsIdentityEncoding(t);
+}
+
+void TIdMessageDecoderMIME::ClassifyPart(std::string_view contentType,
+                                         std::string_view disposition) {
+  FileName = PartFileName(contentType, disposition);
+  PartKind = HeaderMediaTypeIn(contentType, {"text", "multipart"}) &&
+                     !HeaderValueIs(disposition, "attachment")
+                 ? PartText
+                 : PartAttachment;
+}
+
+void TIdMessageDecoderMIME::ReadPartHeader() {
+  if (BodyFromMessage) {
+    ClassifyPart(owner_.ContentType, owner_.ContentDisposition);
+    return;
+  }
+  for (;;) {
+    MessageLine line = lines_.ReadMessageLine();
+    if (line.endOfMessage) {
+      PartKind = PartEnd;
+      return;
+    }
+    if (line.text.empty()) break;
+    std::string text = HeaderBytesToText(line.text);
+    if (text[0] == ' ' || text[0] == '\t') {
+      if (!Headers.empty()) {
+        Headers.back() += ' ';
+        Headers.back() += DropLeading(text, true);
+      } else {
+        Headers.push_back(HeaderLineToNameValue(DropLeading(text, false)));
+      }
+    } else {
+      Headers.push_back(HeaderLineToNameValue(text));
+    }
+  }
+  const std::string contentType = HeaderValue("Content-Type");
+  if (HeaderMediaTypeIs(contentType, "multipart")) {
+    const int index = static_cast<int>(owner_.Parts.size());
+    std::string b = HeaderParam(contentType, "boundary", MimeQuoting);
+    if (b.empty()) {
+      owner_.BoundaryStack.Push(Boundary, index);
+    } else {
+      owner_.BoundaryStack.Push(b, index);
+      Boundary = std::move(b);
+    }
+  }
+  ClassifyPart(contentType, HeaderValue("Content-Disposition"));
+}
+
+PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
+  std::string contentType, transfer;
+  if (BodyFromMessage) {
+    contentType = owner_.ContentType;
+    transfer = owner_.ContentTransferEncoding;
+  } else {
+    contentType = HeaderValue("Content-Type");
+    transfer = HeaderValue("Content-Transfer-Encoding");
+  }
+  if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") && !IsIdentityEncoding(transfer))
+    transfer.clear();
+  if (transfer.empty()) {
+    if (HeaderValueIs(contentType, "application/mac-binhex40"))
+      transfer = "binhex40";
+    else if (!HeaderValueIs(contentType, "application/octet-stream"))
+      transfer = "7bit";
+  }
+
+  std::unique_ptr<TIdDecoder> decoder;
+  bool base64 = false, quotedPrintable = false, binhex = false;
+  if (SameText(transfer, "base64")) {
+    decoder = std::make_unique<TIdDecoderMIMELineByLine>();
+    base64 = true;
+  } else if (SameText(transfer, "quoted-printable")) {
+    decoder = std::make_unique<TIdDecoderQuotedPrintable>();
+    quotedPrintable = true;
+  } else if (SameText(transfer, "binhex40")) {
+    decoder = std::make_unique<TIdDecoderBinHex4>();
+    binhex = true;
+  }
+  if (decoder) decoder->BeginDecoding(destination);
+
+  std::string start, close;
+  if (!Boundary.empty()) {
+    start = "--" + Boundary;
+    close = start + "--";
+  }
+  const bool textMode = SameText(transfer, "7bit") || quotedPrintable || base64;
+  const std::string_view terminator = textMode ? kLF : kCRLF;
+
+  PartBodyResult result;
+  std::string collected;  // BinHex needs its whole text at once
+  bool first = true;
+  for (;;) {
+    MessageLine line;
+    if (PendingFirstLine) {
+      line.text = std::move(*PendingFirstLine);
+      PendingFirstLine.reset();
+    } else {
+      line = lines_.ReadMessageLine(terminator);
+    }
+    if (line.endOfMessage) {
+      result.endOfMessage = true;
+      break;
+    }
+    if (!Boundary.empty()) {
+      if (SameText(line.text, start)) {
+        result.next = std::make_unique<TIdMessageDecoderMIME>(owner_, lines_);
+        break;
+      }
+      if (SameText(line.text, close)) {
+        owner_.BoundaryStack.Pop();
+        break;
+      }
+    }
+    if (quotedPrintable) {
+      line.text += "\r\n";
+      decoder->DecodeChunk(line.text);
+    } else if (binhex) {
+      collected += line.text;
+    } else if (base64) {
+      if (!line.text.empty()) decoder->DecodeChunk(line.text);
+    } else if (textMode) {
+      line.text += "\r\n";
+      destination.Write(line.text);
+    } else {
+      if (!first) destination.Write("\r\n");
+      destination.Write(line.text);
+    }
+    first = false;
+  }
+  if (binhex) decoder->DecodeChunk(collected);
+  if (decoder) decoder->EndDecoding();
+  return result;
+}
+
+}  // namespace vellox

@@ -1,0 +1,39 @@
+#pragma once
+// Decoders of MIME parts (and of single-part bodies), and of what follows a
+// closing boundary.
+
+#include <optional>
+
+#include "mail/part_decoder.h"
+
+namespace vellox {
+
+class TIdMessageDecoderMIME final : public TIdMessageDecoder {
+ public:
+  TIdMessageDecoderMIME(TIdMessage& owner, TIdIOHandlerStreamMsg& lines);
+
+  void ReadPartHeader() override;
+  PartBodyResult ReadPartBody(ByteSink& destination) override;
+
+  std::string Boundary;
+  bool BodyFromMessage = false;
+  std::optional<std::string> PendingFirstLine;
+
+ private:
+  void ClassifyPart(std::string_view contentType, std::string_view disposition);
+};
+
+class TIdMessageDecoderMIMEIgnore final : public TIdMessageDecoder {
+ public:
+  using TIdMessageDecoder::TIdMessageDecoder;
+  void ReadPartHeader() override { PartKind = PartIgnore; }
+  PartBodyResult ReadPartBody(ByteSink&) override { return {}; }
+};
+
+// "Name: value" -> "Name=value"; a line without ":" is kept as it is.
+std::string HeaderLineToNameValue(std::string_view line);
+
+// The attachment name from the disposition's filename or the type's name.
+std::string PartFileName(std::string_view contentType, std::string_view disposition);
+
+}  // namespace vellox

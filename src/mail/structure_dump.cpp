@@ -1,0 +1,139 @@
+#include "mail/structure_dump.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "mail/message.h"
+
+namespace vellox {
+
+namespace {
+
+// FNV-1a, 64 bits: stable across platforms, enough to tell contents apart.
+class Fnv1a {
+ public:
+  void Add(std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      hash_ ^= c;
+      hash_ *= 0x100000001b3ULL;
+    }
+    size_ += bytes.size();
+  }
+  uint64_t Hash() const { return hash_; }
+  uint64_t Size() const { return size_; }
+
+ private:
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
+  uint64_t size_ = 0;
+};
+
+Fnv1a HashLines(const std::vector<std::string>& lines) {
+  Fnv1a h;
+  for (const auto& line : lines) {
+    h.Add(line);
+    h.Add("\r\n");
+  }
+  return h;
+}
+
+Fnv1a HashFile(const std::string& path) {
+  Fnv1a h;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return h;
+  char buf[1 << 16];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) h.Add(std::string_view(buf, static_cast<size_t>(n)));
+  ::close(fd);
+  return h;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Hex(uint64_t value) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016" PRIx64, value);
+  return buf;
+}
+
+const char* EncodingName(TIdMessageEncoding e) {
+  switch (e) {
+    case meDefault: return "default";
+    case meMIME: return "mime";
+    case mePlainText: return "plain";
+  }
+  return "?";
+}
+
+std::string AddressList(const TIdEMailAddressList& list) {
+  std::string out;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    if (i) out += ", ";
+    out += list[i].Text();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DumpMessageStructure(const TIdMessage& message) {
+  std::string out;
+  auto field = [&out](std::string_view name, std::string_view value) {
+    out += name;
+    out += ": ";
+    out += Quoted(value);
+    out += '\n';
+  };
+  field("subject", message.Subject);
+  field("from", AddressList(message.FromList));
+  field("to", AddressList(message.Recipients));
+  field("cc", AddressList(message.CCList));
+  char date[32];
+  std::snprintf(date, sizeof date, "%.6f", message.Date);
+  field("date", date);
+  field("content-type", message.ContentType);
+  field("charset", message.CharSet);
+  field("transfer", message.ContentTransferEncoding);
+  out += "encoding: ";
+  out += EncodingName(message.Encoding);
+  out += message.SinglePartBody ? ", single part\n" : "\n";
+  const Fnv1a body = HashLines(message.Body);
+  out += "body: " + std::to_string(message.Body.size()) + " lines, " + std::to_string(body.Size()) +
+         " bytes, " + Hex(body.Hash()) + "\n";
+  for (size_t i = 0; i < message.Parts.size(); ++i) {
+    const TIdMessagePart& part = *message.Parts[i];
+    Fnv1a data;
+    std::string kind;
+    if (part.Kind() == TIdMessagePartKind::Text) {
+      kind = "text";
+      data = HashLines(static_cast<const TIdText&>(part).Body);
+    } else {
+      kind = "attachment";
+      data = HashFile(static_cast<const TIdAttachmentFile&>(part).DataPath());
+    }
+    out += "part " + std::to_string(i) + " " + kind + " parent=" + std::to_string(part.ParentPart) +
+           " type=" + Quoted(part.ContentType()) + " charset=" + Quoted(part.CharSet) +
+           " transfer=" + Quoted(part.ContentTransfer()) + " file=" + Quoted(part.FileName) + " " +
+           std::to_string(data.Size()) + " bytes " + Hex(data.Hash()) + "\n";
+  }
+  return out;
+}
+
+}  // namespace vellox

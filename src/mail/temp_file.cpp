@@ -1,0 +1,136 @@
+#include "mail/temp_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "mail/exceptions.h"
+#include "shared/work_root.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr size_t kSinkBuffer = 1 << 16;
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string NewTempFileName(const std::string& folder, int& fd) {
+  std::string prefix = IsFolder(folder) ? folder : UserWorkRoot();
+  if (prefix.back() != '/') prefix += '/';
+  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch()).count();
+  auto counter = static_cast<uint32_t>(ticks);
+  for (int attempt = 0; attempt < 100000; ++attempt, ++counter) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Qvex%08X.tmp", counter);
+    std::string path = prefix + name;
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return path;
+    if (errno != EEXIST) break;
+  }
+  throw EIdException("Cannot create a temporary file in " + prefix);
+}
+
+TempFileSink::~TempFileSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TempFileSink::Write(std::string_view bytes) {
+  written_ += bytes.size();
+  if (buffer_.size() + bytes.size() > kSinkBuffer) {
+    Flush();
+    if (bytes.size() >= kSinkBuffer) {
+      if (!WriteAll(fd_, bytes.data(), bytes.size()))
+        throw EIdException("Error writing attachment data.");
+      return;
+    }
+  }
+  if (buffer_.capacity() < kSinkBuffer) buffer_.reserve(kSinkBuffer);
+  buffer_.append(bytes);
+}
+
+void TempFileSink::Flush() {
+  if (buffer_.empty()) return;
+  const bool ok = WriteAll(fd_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (!ok) throw EIdException("Error writing attachment data.");
+}
+
+void TempFileSink::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int rc = ::close(std::exchange(fd_, -1));
+  if (rc != 0 && errno != EINTR) throw EIdException("Error writing attachment data.");
+}
+
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return false;
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (out.get() < 0) return false;
+  struct stat st {};
+  if (fstat(in.get(), &st) != 0) return false;
+  // copy_file_range lets the kernel share or copy the blocks without a trip
+  // through user space; fall back to read/write where it is not supported.
+  off_t left = st.st_size;
+  while (left > 0) {
+    const ssize_t n = copy_file_range(in.get(), nullptr, out.get(), nullptr,
+                                      static_cast<size_t>(left), 0);
+    if (n <= 0) break;
+    left -= n;
+  }
+  if (left > 0) {
+    if (lseek(in.get(), st.st_size - left, SEEK_SET) < 0) return false;
+    char buf[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(in.get(), buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      if (!WriteAll(out.get(), buf, static_cast<size_t>(n))) return false;
+    }
+  }
+  return ::close(out.release()) == 0;
+}
+
+}  // namespace vellox

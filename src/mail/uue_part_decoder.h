@@ -1,0 +1,16 @@
+#pragma once
+// A uuencoded or xxencoded block inside a plain-text body, from its
+// "begin NNN name" line to its "end" line.
+
+#include "mail/part_decoder.h"
+
+namespace vellox {
+
+class TIdMessageDecoderUUE final : public TIdMessageDecoder {
+ public:
+  TIdMessageDecoderUUE(TIdMessage& owner, TIdIOHandlerStreamMsg& lines, std::string fileName);
+  PartBodyResult ReadPartBody(ByteSink& destination) override;
+  std::string CodingType;  // "UUE" or "XXE" once the content is read
+};
+
+}  // namespace vellox
