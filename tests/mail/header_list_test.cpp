@@ -1,0 +1,80 @@
+#include "mail/header_list.h"
+
+#include <gtest/gtest.h>
+
+namespace vellox {
+namespace {
+
+TEST(HeaderList, LookupsUnfoldAndIgnoreCase) {
+  TIdHeaderList h;
+  for (const char* line : {"Subject: part one", " part two", "\tpart three", "subject: second",
+                           "no colon here", "Content-Type : text/plain", "X-Empty:"})
+    h.Add(line);
+  EXPECT_EQ(h.ValueOf("SUBJECT"), "part one part two part three");
+  size_t next = 0;
+  h.ValueAt(0, &next);
+  EXPECT_EQ(next, 3u);
+  EXPECT_EQ(h.IndexOfHeader("Content-Type"), -1);  // the name keeps its space
+  EXPECT_EQ(h.IndexOfHeader("Content-Type "), 5);
+  EXPECT_EQ(h.NameAt(4), "");
+  EXPECT_EQ(h.ValueAt(4), "no colon here");
+  EXPECT_EQ(h.ValueOf("X-Empty"), "");
+  EXPECT_EQ(h.ValueAt(-1), "");
+  EXPECT_EQ(h.ValueAt(99), "");
+}
+
+TEST(HeaderList, SetHeaderReplacesFoldedHeaderAndDeletes) {
+  TIdHeaderList h;
+  h.Add("A: 1");
+  h.Add("B: old");
+  h.Add(" continued");
+  h.Add("C: 3");
+  h.SetHeader("b", "new");
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{"A: 1", "b: new", "C: 3"}));
+  h.SetHeader("A", "");
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{"b: new", "C: 3"}));
+  h.SetHeader("D", "4");
+  h.AddHeader("E", "");
+  EXPECT_EQ(h.Lines().back(), "D: 4");
+}
+
+TEST(HeaderList, LongValuesFoldOutsideQuotesAndReadBack) {
+  const std::string value =
+      "attachment; filename=\"a very long file name with spaces that must stay together.pdf\"; "
+      "size=12345; creation-date=\"Tue, 15 Dec 2026 09:30:00 +0100\"";
+  TIdHeaderList h;
+  h.SetHeader("Content-Disposition", value);
+  ASSERT_GT(h.Count(), 1u);
+  for (size_t i = 1; i < h.Count(); ++i) EXPECT_EQ(h[i][0], ' ');
+  EXPECT_EQ(h.ValueOf("Content-Disposition"), value);
+  // a line without a usable break point is not cut
+  EXPECT_EQ(FoldHeaderLine("X:" + std::string(120, 'a'), 78).size(), 1u);
+}
+
+TEST(HeaderList, FoldingNeverCutsUtf8) {
+  std::string value;
+  for (int i = 0; i < 40; ++i) value += "\xC3\xA9t\xC3\xA9 ";  // "été "
+  for (const std::string& piece : FoldHeaderLine("Subject: " + value, 78)) {
+    ASSERT_FALSE(piece.empty());
+    EXPECT_NE(static_cast<unsigned char>(piece.back()) & 0xC0, 0xC0) << piece;  // no lead byte last
+  }
+}
+
+TEST(MimeBoundary, StackOfBoundariesAndParents) {
+  TIdMIMEBoundary b;
+  EXPECT_EQ(b.TopBoundary(), "");
+  EXPECT_EQ(b.TopParent(), -1);
+  b.Push("outer", -1);
+  b.Push("inner", 3);
+  EXPECT_EQ(b.Count(), 2u);
+  EXPECT_EQ(b.TopBoundary(), "inner");
+  EXPECT_EQ(b.TopParent(), 3);
+  b.Pop();
+  EXPECT_EQ(b.TopBoundary(), "outer");
+  b.Pop();
+  b.Pop();  // popping an empty stack is harmless
+  EXPECT_EQ(b.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace vellox

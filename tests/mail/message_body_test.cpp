@@ -1,0 +1,205 @@
+// Reading the body: the three modes, part structure, and malformed input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "mail/exceptions.h"
+#include "mail/message.h"
+#include "test_support.h"
+
+namespace vellox {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+using namespace std::string_literals;
+
+// Messages are written here with LF; stored files reach the reader with
+// CR LF line ends, as MessageFileSource makes them.
+void Load(TIdMessage& m, const std::string& data) {
+  std::string crlf;
+  for (char c : data) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  StringSource source(std::move(crlf));
+  m.LoadFromMessageStream(source);
+}
+
+const TIdText& TextAt(const TIdMessage& m, size_t i) {
+  return dynamic_cast<const TIdText&>(*m.Parts.at(i));
+}
+const TIdAttachmentFile& FileAt(const TIdMessage& m, size_t i) {
+  return dynamic_cast<const TIdAttachmentFile&>(*m.Parts.at(i));
+}
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+TEST(MessageBody, SinglePartModes) {
+  {
+    TIdMessage m;  // quoted-printable single part: decoded, SinglePartBody
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: quoted-printable\n\nCaf=C3=A9\n");
+    EXPECT_TRUE(m.SinglePartBody);
+    EXPECT_EQ(m.Body, Lines{"Caf\xC3\xA9"});
+    EXPECT_TRUE(m.Parts.empty());
+  }
+  {
+    TIdMessage m;  // an unknown transfer encoding makes the body an attachment
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
+         "one\ntwo\n");
+    ASSERT_EQ(m.Parts.size(), 1u);
+    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "one\r\ntwo");
+    EXPECT_EQ(FileAt(m, 0).ContentTransfer(), "x-custom");
+  }
+  {
+    TIdMessage m;  // MIME without boundary: one text part in the body
+    Load(m, "MIME-Version: 1.0\nContent-Type: text/html\n\n<p>hi</p>\n\n");
+    EXPECT_TRUE(m.SinglePartBody);
+    EXPECT_EQ(m.Body, (Lines{"<p>hi</p>", ""}));
+  }
+  {
+    TIdMessage m;  // no MIME-Version: scan mode, lines as they come
+    Load(m, "Subject: x\n\nline 1\n\nline 3\n\n");
+    EXPECT_FALSE(m.SinglePartBody);
+    EXPECT_EQ(m.Body, (Lines{"line 1", "", "line 3"}));
+  }
+}
+
+TEST(MessageBody, AlternativeInMixedWithImage) {
+  TIdMessage m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"out\"\n\n"
+       "preamble\n\n"
+       "--out\nContent-Type: multipart/alternative; boundary=\"alt\"\n\n"
+       "--alt\nContent-Type: text/plain; charset=iso-8859-1\n\nplain text\n\n"
+       "--alt\nContent-Type: text/html; charset=\"utf-8\"\n\n<p>html</p>\n"
+       "--alt--\n\n"
+       "--out\nContent-Type: image/png\nContent-Transfer-Encoding: 7bit\n"
+       "Content-ID: <img1>\nX-Custom: kept\n\nPNGDATA\n"
+       "--out--\nepilogue\n");
+  EXPECT_EQ(m.Body, (Lines{"preamble", "epilogue"}));
+  ASSERT_EQ(m.Parts.size(), 4u);
+  EXPECT_EQ(TextAt(m, 0).ContentType(), "multipart/alternative; boundary=alt");
+  EXPECT_EQ(m.Parts[0]->ParentPart, -1);
+  EXPECT_EQ(TextAt(m, 1).Body, Lines{"plain text"});  // the blank line before the boundary goes
+  EXPECT_EQ(TextAt(m, 1).CharSet, "iso-8859-1");
+  EXPECT_EQ(m.Parts[1]->ParentPart, 0);
+  EXPECT_EQ(TextAt(m, 2).ContentType(), "text/html");
+  EXPECT_EQ(TextAt(m, 2).CharSet, "utf-8");
+  EXPECT_EQ(m.Parts[2]->ParentPart, 0);
+  const TIdAttachmentFile& image = FileAt(m, 3);
+  EXPECT_EQ(image.ParentPart, -1);
+  EXPECT_EQ(image.ContentID(), "<img1>");
+  EXPECT_EQ(image.ExtraHeaders.ValueOf("X-Custom"), "kept");
+  EXPECT_EQ(ReadFile(image.DataPath()), "PNGDATA\r\n");
+  EXPECT_NE(image.DataPath().find("/Qvex"), std::string::npos);
+
+  const std::string path = image.DataPath();
+  EXPECT_TRUE(Exists(path));
+  m.Clear();
+  EXPECT_FALSE(Exists(path));  // the part owned its temporary file
+}
+
+TEST(MessageBody, PartKindsFromTypeAndDisposition) {
+  TIdMessage m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+       "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n\nA\n"
+       "--b\nContent-Type: text/plain\nContent-Disposition: inline; filename=\"b.txt\"\n\nB\n"
+       "--b\n\nno type\n"
+       "--b\nContent-Type: application/octet-stream\n"
+       "Content-Disposition: attachment; filename=dir/evil:name.txt\n\nraw\n\nbytes\n"
+       "--b--\n");
+  ASSERT_EQ(m.Parts.size(), 4u);
+  EXPECT_EQ(m.Parts[0]->Kind(), TIdMessagePartKind::Attachment);
+  EXPECT_EQ(m.Parts[0]->FileName, "a.txt");
+  EXPECT_EQ(m.Parts[1]->Kind(), TIdMessagePartKind::Text);
+  EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
+  EXPECT_EQ(m.Parts[2]->Kind(), TIdMessagePartKind::Attachment);
+  EXPECT_EQ(m.Parts[2]->ContentType(), "text/plain");
+  // raw mode: the line end before the boundary is not content
+  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\r\n\r\nbytes");
+  EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
+}
+
+TEST(MessageBody, DamagedStructure) {
+  {
+    TIdMessage m;  // the closing boundary never comes
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+         "--b\nContent-Type: text/plain\n\nfirst\nsecond");
+    ASSERT_EQ(m.Parts.size(), 1u);
+    EXPECT_EQ(TextAt(m, 0).Body, (Lines{"first", "second"}));
+    EXPECT_EQ(m.BoundaryStack.Count(), 1u);
+  }
+  {
+    TIdMessage m;  // no line matches the boundary; trailing blanks do not match
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b \nx\n--bb\n");
+    EXPECT_TRUE(m.Parts.empty());
+    EXPECT_EQ(m.Body, (Lines{"--b ", "x", "--bb"}));
+  }
+  {
+    TIdMessage m;  // inner closing boundary missing: the rest belongs to the inner part
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+         "--o\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\ninner\n--o\nlater\n--o--\n");
+    ASSERT_EQ(m.Parts.size(), 2u);
+    EXPECT_EQ(TextAt(m, 1).Body, (Lines{"inner", "--o", "later", "--o--"}));
+  }
+  {
+    TIdMessage m;  // raw part at data ending in a bare LF ends cleanly
+    StringSource source(
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+        "--b\r\nContent-Type: application/octet-stream\r\n\r\nfirst\r\nlast line\n");
+    m.LoadFromMessageStream(source);
+    ASSERT_EQ(m.Parts.size(), 1u);
+    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "first\r\nlast line");
+  }
+}
+
+TEST(MessageBody, NulBytesAreDroppedFromTextOnly) {
+  TIdMessage m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+       "--b\nContent-Type: text/plain\n\nbefore\0after\n"
+       "--b\nContent-Type: application/octet-stream\n\nA\0B\n--b--\n"s);
+  ASSERT_EQ(m.Parts.size(), 2u);
+  EXPECT_EQ(TextAt(m, 0).Body, Lines{"beforeafter"});
+  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), std::string("A\0B", 3));
+}
+
+TEST(MessageBody, UuencodeStartsNeedAKnownScheme) {
+  TIdMessage m;
+  EXPECT_THROW(
+      {
+        try {
+          Load(m, "Subject: x\n\nintro\nbegin 123 go\nwhat\nend\n");
+        } catch (const EIdException& e) {
+          EXPECT_STREQ(e.what(), "Unrecognized UUE encoding scheme.");
+          throw;
+        }
+      },
+      EIdException);
+  EXPECT_EQ(m.Body, Lines{"intro"});
+  EXPECT_TRUE(m.Parts.empty());  // the failed part and its file are gone
+}
+
+TEST(MessageBody, DeepNestingIsReadWithoutRecursion) {
+  std::string data = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b0\n\n";
+  const int depth = 10000;
+  for (int i = 0; i < depth; ++i)
+    data += "--b" + std::to_string(i) + "\nContent-Type: multipart/mixed; boundary=b" +
+            std::to_string(i + 1) + "\n\n";
+  data += "--b" + std::to_string(depth) + "\nContent-Type: text/plain\n\nleaf\n";
+  TIdMessage m;
+  Load(m, data);
+  ASSERT_EQ(m.Parts.size(), static_cast<size_t>(depth) + 1);
+  EXPECT_EQ(m.Parts.back()->ParentPart, depth - 1);
+  EXPECT_EQ(TextAt(m, depth).Body, Lines{"leaf"});
+}
+
+}  // namespace
+}  // namespace vellox

@@ -1,0 +1,122 @@
+// The header block and the fields the message takes from it.
+#include <gtest/gtest.h>
+
+#include "mail/message.h"
+
+namespace vellox {
+namespace {
+
+void Load(TIdMessage& m, std::string data) {
+  StringSource source(std::move(data));
+  m.LoadFromMessageStream(source);
+}
+
+TEST(MessageHeaders, HeaderBlockWithoutLineBreakOrBody) {
+  TIdMessage m;
+  Load(m, "Subject: a");
+  EXPECT_EQ(m.Headers.Lines(), std::vector<std::string>{"Subject: a"});
+  EXPECT_EQ(m.Subject, "a");
+  EXPECT_TRUE(m.Body.empty());
+  EXPECT_TRUE(m.Parts.empty());
+}
+
+TEST(MessageHeaders, EmptyStreamGivesDefaults) {
+  TIdMessage m;
+  Load(m, "");
+  EXPECT_EQ(m.Headers.Count(), 0u);
+  EXPECT_EQ(m.ContentType, "text/plain");
+  EXPECT_EQ(m.CharSet, "us-ascii");
+  EXPECT_EQ(m.Encoding, mePlainText);
+  EXPECT_TRUE(m.Body.empty());
+}
+
+struct ContentTypeCase {
+  const char* header;
+  const char* contentType;
+  const char* charset;
+  const char* boundary;
+};
+
+TEST(MessageHeaders, ContentTypeCharsetAndBoundary) {
+  const ContentTypeCase cases[] = {
+      {"text/html", "text/html", "us-ascii", ""},
+      {"image/png", "image/png", "", ""},
+      {"text/plain; charset=\"UTF-8\"; format=flowed", "text/plain; format=flowed", "UTF-8", ""},
+      {"multipart/mixed; boundary=\"b1\"", "multipart/mixed", "", "b1"},
+      {"multipart/related; boundary=\"b2\"; type=\"text/html\"",
+       "multipart/related; type=\"text/html\"", "", "b2"},
+  };
+  for (const auto& c : cases) {
+    TIdMessage m;
+    Load(m, std::string("MIME-Version: 1.0\nContent-Type: ") + c.header + "\n\n");
+    EXPECT_EQ(m.ContentType, c.contentType) << c.header;
+    EXPECT_EQ(m.CharSet, c.charset) << c.header;
+    EXPECT_EQ(m.BoundaryStack.TopBoundary(), c.boundary) << c.header;
+    EXPECT_EQ(m.BoundaryStack.Count(), *c.boundary ? 1u : 0u);
+    EXPECT_EQ(m.BoundaryStack.TopParent(), -1);
+    EXPECT_EQ(m.Encoding, meMIME);
+  }
+}
+
+TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
+  TIdMessage m;
+  Load(m,
+       "subject: part one\n part two\n\tand three\nSubject: second\nMessage-Id: 123.45\n"
+       "In-Reply-To: <a@b>\nOrganization: Org\nReferences: <x@y> <z@w>\n"
+       "Newsgroups: comp.mail, alt.test\nno colon line\n\n");
+  EXPECT_EQ(m.Subject, "part one part two and three");
+  EXPECT_EQ(m.MessageId, "<123.45>");
+  EXPECT_EQ(m.InReplyTo, "<a@b>");
+  EXPECT_EQ(m.Organization, "Org");
+  EXPECT_EQ(m.References, "<x@y> <z@w>");
+  EXPECT_EQ(m.NewsGroups, (std::vector<std::string>{"comp.mail", "alt.test"}));
+  EXPECT_EQ(m.Headers.Count(), 10u);  // continuation lines stay separate
+}
+
+TEST(MessageHeaders, Priority) {
+  struct {
+    const char* headers;
+    TIdMessagePriority expected;
+  } cases[] = {
+      {"X-Priority: 1 (Highest)", mpHighest}, {"X-Priority: 2", mpHigh},
+      {"X-Priority: 2 (High)", mpHighest},    {"X-Priority: 4", mpLow},
+      {"X-Priority: 4 (Low)", mpLowest},      {"X-Priority: 9", mpNormal},
+      {"X-Priority: abc", mpNormal},          {"Importance: low", mpLowest},
+      {"Priority: urgent", mpHighest},        {"Priority: non-urgent", mpLowest},
+      {"X-MSMail-Priority: High", mpHighest}, {"X-Priority: 99999999999999", mpNormal},
+      {"X-Priority:\nImportance: high", mpHighest},
+      {"Subject: none", mpNormal},
+  };
+  for (const auto& c : cases) {
+    TIdMessage m;
+    Load(m, std::string(c.headers) + "\n\n");
+    EXPECT_EQ(m.Priority, c.expected) << c.headers;
+  }
+}
+
+TEST(MessageHeaders, FromAccessorAddsAnEmptyItem) {
+  TIdMessage m;
+  Load(m, "Subject: x\n\n");
+  EXPECT_EQ(m.FromList.Count(), 0u);
+  EXPECT_EQ(m.From().Text(), "");
+  EXPECT_EQ(m.FromList.Count(), 1u);
+}
+
+TEST(MessageHeaders, DotLinesOfTheReaderStream) {
+  TIdMessage m;
+  Load(m, "Subject: x\n\n..x\nline\n.\nnot read\n");
+  EXPECT_EQ(m.Body, (std::vector<std::string>{".x", "line"}));
+}
+
+TEST(MessageHeaders, ReloadReplacesEverything) {
+  TIdMessage m;
+  Load(m, "Subject: one\nX-Priority: 1\nContent-Type: multipart/mixed; boundary=b\n\n");
+  Load(m, "Subject: two\n\nbody\n");
+  EXPECT_EQ(m.Subject, "two");
+  EXPECT_EQ(m.Priority, mpNormal);
+  EXPECT_EQ(m.BoundaryStack.Count(), 0u);
+  EXPECT_EQ(m.Body, std::vector<std::string>{"body"});
+}
+
+}  // namespace
+}  // namespace vellox
