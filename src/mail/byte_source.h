@@ -25,4 +25,18 @@ class StringSource final : public ByteSource {
   size_t pos_ = 0;
 };
 
+// A file read from the start; throws EIdException when it cannot be opened
+// (a missing file, a folder, no permission).
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  size_t Read(char* into, size_t room) override;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace vellox

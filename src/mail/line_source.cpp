@@ -6,13 +6,6 @@
 
 namespace vellox {
 
-size_t StringSource::Read(char* into, size_t room) {
-  const size_t n = std::min(room, data_.size() - pos_);
-  std::memcpy(into, data_.data() + pos_, n);
-  pos_ += n;
-  return n;
-}
-
 bool TIdIOHandlerStreamMsg::Fill() {
   if (finished_) return false;
   if (pos_ > 0 && pos_ >= buffer_.size() / 2) {  // keep the buffer small

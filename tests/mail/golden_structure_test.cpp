@@ -1,0 +1,61 @@
+// Each fixture message under fixtures/messages is read and its structure
+// dump compared with the .dump file beside it. After a deliberate change,
+// regenerate with VELLOX_UPDATE_GOLDEN=1 and review the diff.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "mail/message.h"
+#include "mail/message_file_source.h"
+#include "mail/structure_dump.h"
+#include "test_support.h"
+
+namespace vellox {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FixtureMessages() {
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_FIXTURES) / "messages"))
+    if (entry.path().extension() == ".eml") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+class GoldenStructure : public testing::TestWithParam<fs::path> {};
+
+TEST_P(GoldenStructure, MatchesExpectedDump) {
+  const fs::path eml = GetParam();
+  fs::path expectedPath = eml;
+  expectedPath.replace_extension(".dump");
+
+  std::string actual;
+  try {
+    MessageFileSource source(eml.string());
+    TIdMessage message;
+    message.LoadFromMessageStream(source);
+    actual = DumpMessageStructure(message);
+  } catch (const std::exception& e) {
+    actual = std::string("error: ") + e.what() + "\n";
+  }
+  if (std::getenv("VELLOX_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(expectedPath, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(expectedPath)) << "no " << expectedPath;
+  EXPECT_EQ(actual, ReadFile(expectedPath.string())) << eml.filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenStructure, testing::ValuesIn(FixtureMessages()),
+                         [](const testing::TestParamInfo<fs::path>& p) {
+                           std::string name = p.param.stem().string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vellox
