@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
 #include "mail/text_util.h"
 
@@ -267,10 +269,15 @@ static_assert(std::is_sorted(std::begin(kConverters), std::end(kConverters),
 }  // namespace
 
 uint16_t CharsetCodePage(std::string_view name) {
+  // Asked for every encoded word and every text part: hashed once, on first use.
+  static const std::unordered_map<std::string, uint16_t> byLowerName = [] {
+    std::unordered_map<std::string, uint16_t> map;
+    for (const CharsetName& entry : kCharsetNames) map.emplace(LowerCase(entry.name), entry.codePage);
+    return map;
+  }();
   if (name.empty()) return 0;
-  for (const CharsetName& entry : kCharsetNames)
-    if (SameText(entry.name, name)) return entry.codePage;
-  return 0;
+  const auto it = byLowerName.find(LowerCase(name));
+  return it == byLowerName.end() ? 0 : it->second;
 }
 
 std::string_view CodePageIconvName(uint16_t codePage) {

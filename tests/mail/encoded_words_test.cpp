@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"=?ISO-8859-1?Q?caf=E9?= noir", "café noir"},
         HeaderCase{"=?utf-8?Q?caf=C3=A9_cr=C3=A8me?=", "café crème"},
         HeaderCase{"=?utf-8?B?w6k=?=", "é"},
+        HeaderCase{"[=?utf-8?B?w6k?=]", "[]"},  // no whole group: replaced by nothing
         HeaderCase{"=?x-unknown?Q?caf=E9?=", "café"},
         HeaderCase{"=??Q?caf=E9?=", "café"},
         HeaderCase{"=?us-ascii?Q?caf=E9?=", "café"},   // mislabelled 8-bit: windows-1252
