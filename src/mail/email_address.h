@@ -1,0 +1,76 @@
+#pragma once
+// E-mail addresses of From, To, Cc, ... headers: one item (display name and
+// address) and ordered lists of them. Texts are UTF-8. The parsers never
+// throw: what fits no rule lands in the name or the address.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellox {
+
+class TIdEMailAddressItem {
+ public:
+  TIdEMailAddressItem() = default;
+  explicit TIdEMailAddressItem(std::string_view text) { SetText(text); }
+
+  const std::string& Address() const { return address_; }
+  void SetAddress(std::string address) { address_ = std::move(address); }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // "Sales Desk <desk@host>", with the name quoted when it holds anything
+  // but atom characters and blanks.
+  std::string Text() const;
+  // Parses one address, replacing Name and Address.
+  void SetText(std::string_view text);
+
+  // The address alone: "<...>" when a name goes with it, the local part
+  // quoted when it needs to be.
+  std::string AddressPartText() const;
+
+  // The parts around the last "@"; empty without an "@".
+  std::string User() const;
+  std::string Domain() const;
+  // Replace the part before / after the first "@" (adding one if missing).
+  void SetUser(std::string_view user);
+  void SetDomain(std::string_view domain);
+
+ private:
+  std::string address_;
+  std::string name_;
+};
+
+class TIdEMailAddressList {
+ public:
+  TIdEMailAddressItem& Add();
+  size_t Count() const { return items_.size(); }
+  TIdEMailAddressItem& Items(size_t index) { return *items_.at(index); }
+  const TIdEMailAddressItem& Items(size_t index) const { return *items_.at(index); }
+  TIdEMailAddressItem& operator[](size_t index) { return Items(index); }
+  const TIdEMailAddressItem& operator[](size_t index) const { return Items(index); }
+  void Delete(size_t index);
+  void Clear() { items_.clear(); }
+
+  // The items' texts joined by ", ".
+  std::string AddressListText() const;
+  // Clears the list and parses an address list (quoted names, comments,
+  // groups) into items; entries that come to nothing are dropped.
+  void SetAddressListText(std::string_view text);
+
+ private:
+  // Items are handed out by reference, so each lives at a fixed address.
+  std::vector<std::unique_ptr<TIdEMailAddressItem>> items_;
+};
+
+// Splits a header value into the list, then decodes the encoded words of each
+// display name; decoding after the split keeps an encoded "," from splitting.
+void DecodeAddressList(std::string_view value, TIdEMailAddressList& list);
+
+// The text between a leading double quote and the next one (or the end);
+// a text not starting with a double quote is returned unchanged.
+std::string UnquoteText(std::string_view text);
+
+}  // namespace vellox

@@ -1,0 +1,247 @@
+// One address: parsing "Name <local@domain>" in its many real-world shapes,
+// and formatting it back.
+
+#include <algorithm>
+
+#include "mail/email_address.h"
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+constexpr std::string_view kAtomChars =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890!#$%&'*+-/=?_`{}|~";
+constexpr std::string_view kNameChars =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890!#$%&'*+-/=?_`{}|~ ";
+
+bool IsEscaped(char c) { return c == '\\' || c == '"'; }
+
+// A quoted string's content: "\x" stands for x.
+void AppendUnquoted(std::string& out, std::string_view quoted) {
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
+    out += quoted[i];
+  }
+}
+
+// Reads one address left to right. The text still to read, `rest`, shrinks
+// from the front; `first` is the position of the next character that matters
+// in the current state (the set looked for depends on the state).
+class AddressParser {
+ public:
+  AddressParser(std::string& name, std::string& address) : name_(name), address_(address) {}
+
+  void Parse(std::string_view text) {
+    rest_ = Trim(text);
+    if (rest_.empty()) return;
+    size_t first = rest_.find('<') != npos ? rest_.find_first_of("(\"< \t")
+                                           : rest_.find_first_of("(\" @\t");
+    if (first == npos) {
+      address_ = std::string(rest_);
+      return;
+    }
+    while (first != npos) {
+      if (!Act(first)) return;
+      first = Next();
+    }
+    if (inAddress_ && !inAngle_) address_ += Trim(rest_);
+  }
+
+ private:
+  std::string_view Before(size_t first) const { return rest_.substr(0, first); }
+  std::string_view Through(size_t first) const { return rest_.substr(0, first + 1); }
+  void DropThrough(size_t first) { rest_.remove_prefix(std::min(first + 1, rest_.size())); }
+
+  // False when the whole parse ends here.
+  bool Act(size_t first) {
+    switch (rest_[first]) {
+      case ' ':
+      case '\t':
+        if (first > 0) {
+          if (afterAt_)
+            address_ += Trim(Before(first));
+          else
+            name_ += Through(first);  // the blank stays with the name
+        }
+        DropThrough(first);
+        break;
+      case '(':
+        ++depth_;
+        if (first > 0) {
+          if (inAddress_)
+            address_ += Trim(Before(first));
+          else if (depth_ == 1)
+            name_ += Before(first);
+        }
+        DropThrough(first);
+        break;
+      case ')':
+        --depth_;  // the comment itself is dropped
+        DropThrough(first);
+        break;
+      case '"':
+        if (inQuote_) {
+          AppendUnquoted(inAngle_ ? address_ : name_, Trim(Before(first)));
+          DropThrough(first);
+          inQuote_ = false;
+        } else {
+          inQuote_ = true;
+          DropCharacter(first);
+        }
+        break;
+      case '<':
+        if (first > 0) name_ += Before(first);
+        name_ = std::string(Trim(name_));
+        inAngle_ = true;
+        inAddress_ = true;
+        DropThrough(first);
+        break;
+      case '>':
+        inAddress_ = false;
+        afterAt_ = false;
+        address_ += Trim(Before(first));
+        DropThrough(first);
+        break;
+      case '@':
+        afterAt_ = true;
+        if (!inAddress_ && inAngle_) {  // an "@" after the closing ">"
+          name_ += rest_;
+          return false;
+        }
+        inAddress_ = true;
+        address_ += Through(first);
+        DropThrough(first);
+        break;
+      case '.':
+        if (inAngle_) {
+          // Blanks around the dots of a bracketed domain disappear.
+          address_ += Trim(Before(first));
+          address_ += '.';
+          DropThrough(first);
+          rest_ = TrimLeft(rest_);
+        } else {
+          address_ += Through(first);
+          DropThrough(first);
+        }
+        break;
+      case '\\':
+        if (inQuote_) {
+          std::string& target = inAddress_ ? address_ : name_;
+          target += Before(first);
+          if (first + 1 < rest_.size()) target += rest_[first + 1];
+        }
+        DropThrough(first + 1);
+        break;
+      default:
+        DropThrough(first);  // not reached: `first` always points at a listed character
+        break;
+    }
+    return true;
+  }
+
+  size_t Next() const {
+    if (depth_ > 0) return rest_.find_first_of("()\\");
+    // A quoted name runs to the last quote (or backslash) of what is left.
+    if (inQuote_) return rest_.find_last_of("\"\\");
+    if (afterAt_) return inAngle_ ? rest_.find_first_of(".>(") : rest_.find_first_of(".( ");
+    if (inAddress_) return rest_.find_first_of("\"(@>");
+    return rest_.find_first_of("(\"< @\t");
+  }
+
+  // Removes one character from inside the rest (an opening quote); the text
+  // before it is still to be read. This copies, but happens at most a few
+  // times per address: the closing quote is the last one of the rest.
+  void DropCharacter(size_t at) {
+    std::string joined;
+    joined.reserve(rest_.size() - 1);
+    joined.append(rest_.substr(0, at));
+    joined.append(rest_.substr(at + 1));
+    owned_ = std::move(joined);
+    rest_ = owned_;
+  }
+
+  std::string& name_;
+  std::string& address_;
+  std::string_view rest_;
+  std::string owned_;
+  bool inAddress_ = false;
+  bool inAngle_ = false;  // once set, stays set
+  bool afterAt_ = false;
+  bool inQuote_ = false;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+void TIdEMailAddressItem::SetText(std::string_view text) {
+  std::string name, address;
+  AddressParser(name, address).Parse(text);
+  name_ = std::move(name);
+  address_ = std::move(address);
+}
+
+std::string TIdEMailAddressItem::AddressPartText() const {
+  if (address_.empty()) return name_.empty() ? "" : "<>";
+  const size_t at = address_.rfind('@');
+  std::string local = at == npos ? address_ : address_.substr(0, at);
+  const std::string domain = at == npos ? "" : address_.substr(at);
+
+  // Only the first character outside the atom set decides: a dot there means
+  // a dotted local part, which needs no quotes.
+  size_t p = local.find_first_not_of(kAtomChars);
+  if (p == npos || local[p] == '.')
+    return name_.empty() ? local + domain : "<" + local + domain + ">";
+
+  std::string quoted = "\"";
+  while (p != npos) {
+    quoted.append(local, 0, p);
+    if (IsEscaped(local[p])) quoted += '\\';
+    quoted += local[p];
+    local.erase(0, p + 1);
+    p = local.find_first_not_of(kAtomChars);
+  }
+  return "<" + quoted + local + "\"" + domain + ">";
+}
+
+std::string TIdEMailAddressItem::Text() const {
+  if (name_.empty() || SameText(name_, address_)) return AddressPartText();
+  size_t i = name_.find_first_not_of(kNameChars);
+  if (i == npos) return name_ + " " + AddressPartText();
+
+  std::string quoted = "\"";
+  std::string_view rest = name_;
+  while (i != npos) {
+    quoted.append(rest.substr(0, i));
+    if (IsEscaped(rest[i])) quoted += '\\';
+    quoted += rest[i];
+    rest.remove_prefix(i + 1);
+    i = rest.find_first_not_of(kNameChars);
+  }
+  quoted.append(rest);
+  return quoted + "\" " + AddressPartText();
+}
+
+std::string TIdEMailAddressItem::User() const {
+  const size_t at = address_.rfind('@');
+  return at == npos ? "" : address_.substr(0, at);
+}
+
+std::string TIdEMailAddressItem::Domain() const {
+  const size_t at = address_.rfind('@');
+  return at == npos ? "" : address_.substr(at + 1);
+}
+
+void TIdEMailAddressItem::SetUser(std::string_view user) {
+  const size_t at = address_.find('@');
+  address_ = std::string(user) + "@" + (at == npos ? address_ : address_.substr(at + 1));
+}
+
+void TIdEMailAddressItem::SetDomain(std::string_view domain) {
+  const size_t at = address_.find('@');
+  address_ = (at == npos ? address_ : address_.substr(0, at)) + "@" + std::string(domain);
+}
+
+}  // namespace vellox

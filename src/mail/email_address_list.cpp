@@ -1,0 +1,140 @@
+// Address lists: splitting a header value into addresses, joining them back,
+// and decoding the display names.
+
+#include <algorithm>
+
+#include "mail/email_address.h"
+#include "mail/encoded_words.h"
+#include "mail/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+constexpr std::string_view kListDelimiters = ":;(\", \t";
+
+bool FormatsToNothing(const TIdEMailAddressItem& item) {
+  const std::string text = item.Text();
+  const std::string_view trimmed = Trim(text);
+  return trimmed.empty() || trimmed == "<>";
+}
+
+}  // namespace
+
+TIdEMailAddressItem& TIdEMailAddressList::Add() {
+  items_.push_back(std::make_unique<TIdEMailAddressItem>());
+  return *items_.back();
+}
+
+void TIdEMailAddressList::Delete(size_t index) {
+  if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::string TIdEMailAddressList::AddressListText() const {
+  std::string result;
+  for (const auto& item : items_) {
+    // Empty texts are skipped only until something has been written.
+    if (result.empty())
+      result = item->Text();
+    else
+      result += ", " + item->Text();
+  }
+  return result;
+}
+
+// Commas split items except inside double quotes or comments; a backslash
+// keeps the next character (both go to the item's parser); a group's display
+// name (up to ":") is dropped and its members become items.
+void TIdEMailAddressList::SetAddressListText(std::string_view text) {
+  Clear();
+  if (Trim(text).empty()) return;
+  std::string_view rest = text;
+  size_t first = rest.find_first_of(kListDelimiters);
+  if (first == npos) {
+    Add().SetText(TrimLeft(rest));
+    return;
+  }
+
+  auto addUnlessEmpty = [this](std::string_view itemText) {
+    TIdEMailAddressItem& item = Add();
+    item.SetText(itemText);
+    if (FormatsToNothing(item)) items_.pop_back();
+  };
+
+  std::string acc;
+  int depth = 0;
+  bool inQuote = false;
+  for (;;) {
+    switch (rest[first]) {
+      case ' ':
+      case '\t':
+      case '"':
+      case '(':
+      case ')':
+        if (rest[first] == '"') inQuote = !inQuote;
+        if (rest[first] == '(') ++depth;
+        if (rest[first] == ')') --depth;
+        acc.append(rest.substr(0, first + 1));
+        rest.remove_prefix(first + 1);
+        break;
+      case ',':
+        acc.append(rest.substr(0, first));
+        addUnlessEmpty(acc);
+        acc.clear();
+        rest.remove_prefix(first + 1);
+        break;
+      case ':':
+        acc.clear();
+        rest.remove_prefix(first + 1);
+        break;
+      case ';':
+        acc.append(rest.substr(0, first));
+        if (!Trim(acc).empty()) {
+          Add().SetText(TrimLeft(acc));  // kept even when it formats to nothing
+          acc.clear();
+        }
+        rest.remove_prefix(first + 1);
+        break;
+      case '\\': {
+        const size_t through = std::min(first + 2, rest.size());
+        acc.append(rest.substr(0, through));
+        rest.remove_prefix(through);
+        break;
+      }
+      default:
+        rest.remove_prefix(first + 1);  // not reached
+        break;
+    }
+
+    if (depth > 0)
+      first = rest.find_first_of("(\\)");
+    else if (inQuote)
+      first = rest.find_first_of("\"\\");
+    else
+      first = rest.find_first_of(kListDelimiters);
+
+    if (first == npos) {
+      if (Trim(acc).empty() && Trim(rest).empty()) return;
+      acc.append(rest);
+      addUnlessEmpty(TrimLeft(acc));
+      return;
+    }
+  }
+}
+
+void DecodeAddressList(std::string_view value, TIdEMailAddressList& list) {
+  list.SetAddressListText(value);
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TIdEMailAddressItem& item = list[i];
+    item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
+  }
+}
+
+std::string UnquoteText(std::string_view text) {
+  if (!text.starts_with('"')) return std::string(text);
+  const size_t close = text.find('"', 1);
+  return std::string(text.substr(1, close == npos ? npos : close - 1));
+}
+
+}  // namespace vellox

@@ -1,0 +1,20 @@
+#pragma once
+// RFC 2047 encoded words (=?charset?encoding?data?=) in header texts.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+// Replaces every encoded word that decodes by its text; UTF-8 in and out.
+// Blanks (space, tab) between two adjacent encoded words are removed. Never
+// throws; a text without encoded words comes back unchanged.
+std::string DecodeHeaderText(std::string_view text);
+
+// The bytes of an encoded word's data for the encoding letter "Q", "B" or
+// "8" (any case); nullopt for any other letter.
+std::optional<std::string> DecodeEncodedWordData(std::string_view encoding,
+                                                 std::string_view data);
+
+}  // namespace vellox

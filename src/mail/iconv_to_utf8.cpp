@@ -1,0 +1,81 @@
+#include "mail/iconv_to_utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "mail/utf8_text.h"
+
+namespace vellox {
+
+namespace {
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+constexpr size_t kFailed = static_cast<size_t>(-1);
+}  // namespace
+
+std::optional<IconvToUtf8> IconvToUtf8::Open(const std::string& charset) {
+  iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == kNoDescriptor) return std::nullopt;
+  return IconvToUtf8(cd);
+}
+
+IconvToUtf8::IconvToUtf8(IconvToUtf8&& other) noexcept
+    : cd_(std::exchange(other.cd_, kNoDescriptor)) {}
+
+IconvToUtf8& IconvToUtf8::operator=(IconvToUtf8&& other) noexcept {
+  if (this != &other) {
+    if (cd_ != kNoDescriptor) iconv_close(cd_);
+    cd_ = std::exchange(other.cd_, kNoDescriptor);
+  }
+  return *this;
+}
+
+IconvToUtf8::~IconvToUtf8() {
+  if (cd_ != kNoDescriptor) iconv_close(cd_);
+}
+
+void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit) {
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+
+  // iconv's input pointer is not const-qualified but the input is never written.
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  size_t used = out.size();
+  out.resize(used + bytes.size() + bytes.size() / 2 + 16);
+
+  // The output grows geometrically, so a 20 MB part costs a handful of
+  // reallocations, not one per chunk.
+  auto makeRoom = [&out, &used](size_t needed) {
+    if (out.size() - used < needed) out.resize(std::max(out.size() * 2, used + needed));
+  };
+
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t result = flushing ? iconv(cd_, nullptr, nullptr, &outPtr, &outLeft)
+                                   : iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    used = static_cast<size_t>(outPtr - out.data());
+    if (result != kFailed) {
+      if (flushing) break;
+      flushing = true;  // emit whatever closes a shifted state
+      continue;
+    }
+    if (error == E2BIG) {
+      makeRoom(out.size() / 2 + 64);
+      continue;
+    }
+    if (flushing) break;
+    makeRoom(kReplacementCharacter.size());
+    out.replace(used, kReplacementCharacter.size(), kReplacementCharacter);
+    used += kReplacementCharacter.size();
+    const size_t skip = (error == EILSEQ) ? std::min(unit, inLeft) : inLeft;
+    in += skip;
+    inLeft -= skip;
+    if (skip == 0) break;  // cannot happen; guards against a stuck loop
+  }
+  out.resize(used);
+}
+
+}  // namespace vellox

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mail/charset_table.h"
+#include "mail/exceptions.h"
+#include "mail/header_text.h"
+#include "mail/text_encoding.h"
+
+namespace vellox {
+namespace {
+
+using namespace std::string_literals;
+
+struct CodePageCase {
+  std::string name;
+  uint16_t codePage;
+};
+
+class CharsetCodePageTest : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(CharsetCodePageTest, MapsNameIgnoringAsciiCase) {
+  EXPECT_EQ(CharsetCodePage(GetParam().name), GetParam().codePage) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CharsetCodePageTest,
+    testing::Values(CodePageCase{"utf-8", 65001}, CodePageCase{"UTF-8", 65001},
+                    CodePageCase{"Utf-8", 65001}, CodePageCase{"latin1", 28591},
+                    CodePageCase{"KS_C_5601-1987", 949}, CodePageCase{"csISO2022JP", 50221},
+                    CodePageCase{"ebcdic-latin9--euro", 20924}, CodePageCase{"437", 437},
+                    // Not mapped: names the table lacks, and near-misses.
+                    CodePageCase{"ISO-8859-10", 0}, CodePageCase{"Big5-HKSCS", 0},
+                    CodePageCase{"", 0}, CodePageCase{"utf-8 ", 0}, CodePageCase{"x-unknown", 0}));
+
+struct DecodeCase {
+  std::string charset;
+  std::string bytes;
+  std::string utf8;
+};
+
+std::ostream& operator<<(std::ostream& os, const DecodeCase& c) {
+  return os << "charset '" << c.charset << "', " << c.bytes.size() << " bytes";
+}
+
+class CharsetToUtf8Test : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(CharsetToUtf8Test, DecodesToUtf8) {
+  EXPECT_EQ(CharsetToUtf8(GetParam().charset, GetParam().bytes), GetParam().utf8);
+}
+
+const std::string kFFFD = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Latin1AndFallbacks, CharsetToUtf8Test,
+    testing::Values(
+        // iso-8859-1 and its spellings read as windows-1252, C1 bytes kept.
+        DecodeCase{"ISO-8859-1", "caf\xE9", "café"}, DecodeCase{"latin1", "\x80", "€"},
+        DecodeCase{"iso8859-1", "\x93q\x94", "“q”"}, DecodeCase{"ISO-8859-1", "\x81", "\xC2\x81"},
+        DecodeCase{"windows-1252", "\x9F", "Ÿ"},
+        // us-ascii, empty, unknown or unusable labels: valid UTF-8 kept,
+        // anything else as windows-1252.
+        DecodeCase{"us-ascii", "caf\xE9", "café"}, DecodeCase{"us-ascii", "caf\xC3\xA9", "café"},
+        DecodeCase{"", "\xE9t\xE9", "été"}, DecodeCase{"x-unknown", "caf\xC3\xA9", "café"},
+        DecodeCase{"x-unknown", "\xEF\xBB\xBFok", "ok"},
+        DecodeCase{"x-mac-japanese", "\xE9", "é"},  // in the table, no converter
+        DecodeCase{"UTF-8//TRANSLIT", "\xE9", "é"},
+        DecodeCase{"", "", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, CharsetToUtf8Test,
+    testing::Values(DecodeCase{"utf-8", "caf\xC3\xA9", "café"},
+                    DecodeCase{"UTF-8", "\xEF\xBB\xBFhi", "hi"},
+                    DecodeCase{"utf8", "\xEF\xBB\xBFhi", "hi"},
+                    DecodeCase{"utf-8", "a\xFF" "b", "a" + kFFFD + "b"},
+                    DecodeCase{"utf-8", "\xE2\x82", kFFFD},           // cut sequence: one U+FFFD
+                    DecodeCase{"utf-8", "\xC0\xAF", kFFFD + kFFFD},   // overlong
+                    DecodeCase{"utf-8", "\xED\xA0\x80", kFFFD + kFFFD + kFFFD},  // surrogate
+                    DecodeCase{"utf8", "\xE9", kFFFD}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Iconv, CharsetToUtf8Test,
+    testing::Values(
+        DecodeCase{"ISO-8859-2", "\xA1", "Ą"}, DecodeCase{"ISO-8859-10", "\xA1", "Ą"},
+        DecodeCase{"iso-8859-15", "\xA4", "€"}, DecodeCase{"windows-1251", "\xCF\xF0\xE8", "При"},
+        DecodeCase{"KOI8-R", "\xF0", "П"}, DecodeCase{"IBM037", "\xC1\x40", "A "},
+        DecodeCase{"Shift_JIS", "\x82\xA0", "あ"}, DecodeCase{"Shift_JIS", "a\x82", "a" + kFFFD},
+        DecodeCase{"EUC-KR", "\xC7\xD1", "한"}, DecodeCase{"EUC-KR", "a\xFF" "b", "a" + kFFFD + "b"},
+        DecodeCase{"GB2312", "\xC4\xE3", "你"}, DecodeCase{"Big5-HKSCS", "\xA4\xA4", "中"},
+        DecodeCase{"UTF-7", "+AOk-", "é"},
+        // All bytes ASCII, yet not ASCII text: must not skip the converter.
+        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Wide, CharsetToUtf8Test,
+    testing::Values(DecodeCase{"UTF-16", "h\0i\0"s, "hi"},              // little-endian default
+                    DecodeCase{"UTF-16", "\xFF\xFEh\0"s, "h"},
+                    DecodeCase{"UTF-16", "\xFE\xFF\0h"s, "h"},          // the mark wins
+                    DecodeCase{"UTF-16BE", "\0h\0i"s, "hi"},
+                    DecodeCase{"unicodeFFFE", "\xFF\xFEh\0"s, "h"},
+                    DecodeCase{"UTF-16LE", "h\0i"s, "h" + kFFFD},       // odd last byte
+                    DecodeCase{"UTF-16LE", "\0\xD8h\0"s, kFFFD + "h"},  // lone surrogate
+                    DecodeCase{"UTF-32", "\xFF\xFE\0\0\xE9\0\0\0"s, "é"},
+                    DecodeCase{"UTF-32BE", "\0\0\0h"s, "h"},
+                    DecodeCase{"UTF-32", "\0\0\xFE\xFF\0\0\0h"s, "h"}));
+
+TEST(EncodingForCodePage, RejectsCodePagesWithoutConverter) {
+  for (uint16_t codePage : {uint16_t{1}, uint16_t{720}, uint16_t{57002}}) {
+    try {
+      EncodingForCodePage(codePage);
+      ADD_FAILURE() << "no exception for " << codePage;
+    } catch (const EIdException& e) {
+      EXPECT_EQ(e.what(), "Invalid codepage (" + std::to_string(codePage) + ")");
+    }
+  }
+  EXPECT_EQ(EncodingForCodePage(65001)->ToUtf8("\xFF"), kFFFD);
+  EXPECT_EQ(EncodingForCodePage(28592)->ToUtf8("\xA1"), "Ą");
+}
+
+TEST(EncodingForCharset, SharesEncodingsAndReportsTheirCodePage) {
+  EXPECT_EQ(EncodingForCharset("utf-8"), EncodingForCharset("UTF-8"));
+  EXPECT_EQ(EncodingForCharset("Shift_JIS"), EncodingForCharset("MS_Kanji"));
+  EXPECT_EQ(EncodingForCharset("Shift_JIS")->CodePage(), 932);
+  EXPECT_EQ(EncodingForCharset("")->CodePage(), 0);
+  EXPECT_EQ(EncodingForCharset("UTF-16")->ByteOrderMark(), "\xFF\xFE");
+}
+
+// A descriptor keeps its shift state between calls; each call must start
+// afresh, or text after an unterminated escape would decode as kanji.
+TEST(EncodingForCharset, EachCallStartsFromTheInitialState) {
+  const auto encoding = EncodingForCharset("ISO-2022-JP");
+  EXPECT_EQ(encoding->ToUtf8("\x1B$B$\""), "あ");
+  EXPECT_EQ(encoding->ToUtf8("$\""), "$\"");
+}
+
+TEST(EncodingForCharset, LargeInputGrowsOutputCorrectly) {
+  const std::string bytes(300000, '\xCF');  // each byte becomes two UTF-8 bytes
+  std::string expected;
+  for (int i = 0; i < 300000; ++i) expected += "П";
+  EXPECT_EQ(CharsetToUtf8("windows-1251", bytes), expected);
+
+  std::string withError(200000, 'a');
+  withError[123456] = '\xFF';
+  const std::string decoded = CharsetToUtf8("Shift_JIS", withError);
+  EXPECT_EQ(decoded.size(), 200000u + 2);
+  EXPECT_EQ(decoded.substr(123456, 3), kFFFD);
+}
+
+TEST(EncodingForCharset, SharedEncodingIsSafeAcrossThreads) {
+  const auto encoding = EncodingForCharset("ISO-2022-JP");
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const bool kanji = (i + t) % 2 == 0;
+        const std::string out = encoding->ToUtf8(kanji ? "\x1B$B$\"\x1B(Bx" : "$\"x");
+        if (out != (kanji ? "あx" : "$\"x")) ++failures[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+struct HeaderCase {
+  std::string raw;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& os, const HeaderCase& c) {
+  return os << "header of " << c.raw.size() << " bytes";
+}
+
+class HeaderBytesToTextTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderBytesToTextTest, KeepsUtf8ElseReadsWindows1252) {
+  EXPECT_EQ(HeaderBytesToText(GetParam().raw), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderBytesToTextTest,
+    testing::Values(HeaderCase{"Subject: plain", "Subject: plain"},
+                    HeaderCase{"R\xC3\xA9union", "Réunion"},
+                    HeaderCase{"R\xE9union \x80", "Réunion €"},
+                    // One invalid byte makes the whole line windows-1252.
+                    HeaderCase{"\xC3\xA9 \xE9", "Ã© é"}));
+
+}  // namespace
+}  // namespace vellox

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mail/email_address.h"
+
+namespace vellox {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  std::string name;
+  std::string address;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.text; }
+
+class AddressParseTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(AddressParseTest, SplitsNameAndAddress) {
+  TIdEMailAddressItem item;
+  item.SetName("old");
+  item.SetAddress("old@old");
+  item.SetText(GetParam().text);
+  EXPECT_EQ(item.Name(), GetParam().name);
+  EXPECT_EQ(item.Address(), GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressParseTest,
+    testing::Values(
+        ParseCase{"Sales Desk <desk@host>", "Sales Desk", "desk@host"},
+        ParseCase{"\"Desk, Sales\" <desk@host>", "Desk, Sales", "desk@host"},
+        ParseCase{"desk@host (Sales Desk)", "", "desk@host"},
+        ParseCase{"<desk@host>", "", "desk@host"},
+        ParseCase{"  desk@host  ", "", "desk@host"},
+        ParseCase{"first.last@mail.example", "", "first.last@mail.example"},
+        ParseCase{"<desk@host . example>", "", "desk@host.example"},
+        ParseCase{"desk@host extra", "", "desk@hostextra"},
+        ParseCase{"Sales Desk desk@host", "Sales Desk ", "desk@host"},  // old form keeps the blank
+        ParseCase{"(Comment) Sales <a@b>", "Sales", "a@b"},
+        ParseCase{"Sales (Desk (nested)) <a@b>", "Sales", "a@b"},
+        // Quoted pairs inside a quoted name stand for the character alone.
+        ParseCase{"\"John \\\"Johnny\\\" Doe\" <j@d>", "John \"Johnny\" Doe", "j@d"},
+        ParseCase{"<\"john doe\"@host>", "", "john doe@host"},
+        ParseCase{"\"=?utf-8?Q?x?=\" <a@b>", "=?utf-8?Q?x?=", "a@b"},
+        ParseCase{"nobody", "", "nobody"}, ParseCase{"", "", ""}, ParseCase{" \t ", "", ""}));
+
+struct FormatCase {
+  std::string name;
+  std::string address;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.text; }
+
+class AddressFormatTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(AddressFormatTest, FormatsText) {
+  TIdEMailAddressItem item;
+  item.SetName(GetParam().name);
+  item.SetAddress(GetParam().address);
+  EXPECT_EQ(item.Text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressFormatTest,
+    testing::Values(
+        FormatCase{"Sales Desk", "desk@host", "Sales Desk <desk@host>"},
+        FormatCase{"Desk, Sales", "desk@host", "\"Desk, Sales\" <desk@host>"},
+        FormatCase{"Say \"hi\"", "a@b", "\"Say \\\"hi\\\"\" <a@b>"},
+        FormatCase{"Équipe", "team@host", "\"Équipe\" <team@host>"},
+        FormatCase{"", "desk@host", "desk@host"},
+        FormatCase{"desk@host", "DESK@host", "<DESK@host>"},  // name equal to the address
+        FormatCase{"Desk", "", "Desk <>"}, FormatCase{"", "", ""},
+        FormatCase{"", "sales.desk@host", "sales.desk@host"},
+        FormatCase{"", "john doe@host", "<\"john doe\"@host>"},
+        FormatCase{"", "a.b c@host", "a.b c@host"},  // only the first odd character decides
+        FormatCase{"", "a\"b\\c@host", "<\"a\\\"b\\\\c\"@host>"},
+        FormatCase{"X", "john doe", "X <\"john doe\">"}));
+
+TEST(AddressItem, UserAndDomain) {
+  TIdEMailAddressItem item;
+  item.SetAddress("a@b@host");
+  EXPECT_EQ(item.User(), "a@b");  // around the last "@"
+  EXPECT_EQ(item.Domain(), "host");
+  item.SetDomain("example");      // replaces after the first "@"
+  EXPECT_EQ(item.Address(), "a@example");
+  item.SetUser("desk");
+  EXPECT_EQ(item.Address(), "desk@example");
+
+  item.SetAddress("desk");
+  EXPECT_EQ(item.User(), "");
+  EXPECT_EQ(item.Domain(), "");
+  item.SetDomain("host");
+  EXPECT_EQ(item.Address(), "desk@host");
+  item.SetAddress("host");
+  item.SetUser("desk");
+  EXPECT_EQ(item.Address(), "desk@host");
+}
+
+using Items = std::vector<std::pair<std::string, std::string>>;  // name, address
+
+Items ItemsOf(const TIdEMailAddressList& list) {
+  Items items;
+  for (size_t i = 0; i < list.Count(); ++i) items.emplace_back(list[i].Name(), list[i].Address());
+  return items;
+}
+
+struct ListCase {
+  std::string text;
+  Items items;
+};
+
+std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.text; }
+
+class AddressListParseTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(AddressListParseTest, SplitsItems) {
+  TIdEMailAddressList list;
+  list.Add().SetAddress("stale@host");
+  list.SetAddressListText(GetParam().text);
+  EXPECT_EQ(ItemsOf(list), GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressListParseTest,
+    testing::Values(
+        ListCase{"\"Desk, Sales\" <desk@host>, info@host",
+                 {{"Desk, Sales", "desk@host"}, {"", "info@host"}}},
+        ListCase{"a@host, , b@host", {{"", "a@host"}, {"", "b@host"}}},
+        ListCase{"a@host,b@host,", {{"", "a@host"}, {"", "b@host"}}},
+        ListCase{"(Desk, Sales) a@host, b@host", {{"", "a@host"}, {"", "b@host"}}},
+        // An escaped quote does not end the quoted name, so its comma stays.
+        ListCase{"\"a\\\",b\" <x@host>, c@host", {{"a\",b", "x@host"}, {"", "c@host"}}},
+        ListCase{"<>, a@b", {{"", "a@b"}}},
+        ListCase{"team: a@host, b@host;", {{"", "a@host"}, {"", "b@host"}}},
+        ListCase{"team: a@host;, Desk <c@host>", {{"", "a@host"}, {"Desk", "c@host"}}},
+        ListCase{"team:;", {}}, ListCase{"undisclosed-recipients:;", {}},
+        ListCase{"desk@host", {{"", "desk@host"}}},
+        ListCase{"", {}}, ListCase{"  \t ", {}}));
+
+TEST(AddressList, ListTextRoundTrips) {
+  TIdEMailAddressList list;
+  const std::string text = "\"Desk, Sales\" <desk@host>, info@host";
+  list.SetAddressListText(text);
+  EXPECT_EQ(list.AddressListText(), text);
+}
+
+TEST(AddressList, ListTextSkipsEmptyItemsOnlyAtTheStart) {
+  TIdEMailAddressList list;
+  list.Add();
+  list.Add().SetAddress("a@b");
+  list.Add();
+  list.Add().SetAddress("c@d");
+  EXPECT_EQ(list.AddressListText(), "a@b, , c@d");
+  list.Delete(0);
+  list.Delete(0);
+  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.AddressListText(), "c@d");  // the leading empty item adds nothing
+}
+
+TEST(AddressList, DecodeAddressListDecodesNamesAfterTheSplit) {
+  TIdEMailAddressList list;
+  DecodeAddressList("=?ISO-8859-1?Q?=C9quipe?= <team@host>", list);
+  EXPECT_EQ(ItemsOf(list), (Items{{"Équipe", "team@host"}}));
+
+  DecodeAddressList("\"=?ISO-8859-1?Q?=C9quipe?=\" <team@host>", list);
+  EXPECT_EQ(ItemsOf(list), (Items{{"Équipe", "team@host"}}));
+
+  // The encoded comma must not split the list.
+  DecodeAddressList("=?utf-8?Q?Doe=2C_John?= <j@d>, x@y", list);
+  EXPECT_EQ(ItemsOf(list), (Items{{"Doe, John", "j@d"}, {"", "x@y"}}));
+
+  // A decoded name that starts with a quote loses the quoting.
+  DecodeAddressList("=?utf-8?Q?=22Boss=22_(CEO)?= <b@c>", list);
+  EXPECT_EQ(ItemsOf(list), (Items{{"Boss", "b@c"}}));
+}
+
+TEST(AddressList, UnquoteText) {
+  EXPECT_EQ(UnquoteText("\"abc\" def"), "abc");
+  EXPECT_EQ(UnquoteText("\"abc"), "abc");
+  EXPECT_EQ(UnquoteText("abc \"d\""), "abc \"d\"");
+  EXPECT_EQ(UnquoteText("\"\""), "");
+  EXPECT_EQ(UnquoteText(""), "");
+}
+
+}  // namespace
+}  // namespace vellox
