@@ -35,4 +35,11 @@ class EIdMissingColon : public EIdException {
   using EIdException::EIdException;
 };
 
+// The C library could not say what the local time is.
+class EIdFailedToRetreiveTimeZoneInfo : public EIdException {
+ public:
+  EIdFailedToRetreiveTimeZoneInfo()
+      : EIdException("Failed attempting to retrieve time zone information.") {}
+};
+
 }  // namespace vellox

@@ -1,0 +1,48 @@
+#pragma once
+// Base64 (RFC 2045 6.8). Characters outside the alphabet - blanks, line
+// ends, stray punctuation - are skipped rather than counted, so a space at
+// the end of one line cannot shift the groups of the next. A "=" ends the
+// current block: the bytes of its incomplete group are written and the next
+// character starts a new group, so blocks padded one after the other decode
+// each on their own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "mail/decoder_4to3.h"
+
+namespace vellox {
+
+// Decodes each chunk as a whole: an incomplete group at the end of a chunk
+// is completed as if padded.
+class TIdDecoderMIME : public TIdDecoder4to3 {
+ public:
+  TIdDecoderMIME();
+  void DecodeChunk(std::string_view text) override;
+
+ protected:
+  // Decodes text into buffer_ (cleared first), leaving an incomplete group
+  // in the carry.
+  void DecodeIntoBuffer(std::string_view text);
+  // Appends the bytes of the carried incomplete group to buffer_ and
+  // empties the carry.
+  void FlushCarry();
+  void ResetState() override;
+
+  std::string buffer_;  // reused between chunks: no allocation per line
+
+ private:
+  std::uint32_t carry_bits_ = 0;  // 6 bits per carried character
+  int carry_count_ = 0;           // 0..3 characters
+};
+
+// Feeds lines one at a time: a group may run from one line into the next,
+// and the carry is completed only by EndDecoding.
+class TIdDecoderMIMELineByLine : public TIdDecoderMIME {
+ public:
+  void DecodeChunk(std::string_view text) override;
+  void EndDecoding() override;
+};
+
+}  // namespace vellox

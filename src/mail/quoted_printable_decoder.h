@@ -1,0 +1,21 @@
+#pragma once
+// Quoted-printable (RFC 2045 6.7), lenient: a malformed escape loses its
+// "=" and nothing fails. Each chunk is one line with its line end; no state
+// is kept between chunks.
+
+#include <string>
+#include <string_view>
+
+#include "mail/decoder.h"
+
+namespace vellox {
+
+class TIdDecoderQuotedPrintable : public TIdDecoder {
+ public:
+  void DecodeChunk(std::string_view text) override;
+
+ private:
+  std::string buffer_;
+};
+
+}  // namespace vellox
