@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace vellox {
@@ -12,15 +15,25 @@ constexpr std::uint64_t kKibi = 1024;
 constexpr std::uint64_t kMebi = 1024 * 1024;
 constexpr int kSignificantDigits = 7;
 
+// The user's LC_NUMERIC locale as the environment names it (LC_ALL, then
+// LC_NUMERIC, then LANG), read without switching the process's own locale, so
+// that number parsing elsewhere in the program stays in the C locale.
 std::string DecimalSeparator() {
-  const char* name = std::setlocale(LC_NUMERIC, nullptr);
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && name[0] != '\0') break;
+    name = nullptr;
+  }
   const bool neutral = name == nullptr || std::strcmp(name, "C") == 0 ||
                        std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0;
   if (neutral) return ",";
-  const lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0')
-    return ",";
-  return conv->decimal_point;
+
+  const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (user == static_cast<locale_t>(nullptr)) return ",";  // not installed: the default
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? "," : separator;
 }
 
 // a / b rounded half away from zero, exactly.

@@ -5,9 +5,10 @@
 
 namespace vellox {
 
-// "12 ko" under 1025 KiB, else "1,5 mo" (one decimal), rounded half away from
-// zero, with the decimal separator of the C library's LC_NUMERIC locale; in
-// the C or POSIX locale the application's default, a decimal comma.
+// "12 ko" up to 1024 KiB, else "1,5 mo" (one decimal), rounded half away from
+// zero, with the decimal separator of the user's LC_NUMERIC locale (from the
+// environment); in the C or POSIX locale, or one that is not installed, the
+// application's default, a decimal comma.
 std::string FormatFileSize(std::uint64_t size);
 
 // FormatFileSize of the file at the path; "" when there is no such file.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "shared/ascii_case.h"
 #include "shared/atomic_file.h"

@@ -1,5 +1,10 @@
 #include "shared/file_size_text.h"
 
+#include <locale.h>
+
+#include <clocale>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -7,11 +12,10 @@
 namespace vellox {
 namespace {
 
-using testing::ScopedNumericLocale;
+using testing::ScopedEnv;
 
 TEST(FileSizeText, KibibytesUpTo1024ThenMebibytesWithADecimalComma) {
-  ScopedNumericLocale c("C");
-  ASSERT_TRUE(c.Ok());
+  ScopedEnv all("LC_ALL", "C");
   const struct {
     std::uint64_t size;
     const char* expected;
@@ -32,20 +36,30 @@ TEST(FileSizeText, KibibytesUpTo1024ThenMebibytesWithADecimalComma) {
   for (const auto& c2 : cases) EXPECT_EQ(FormatFileSize(c2.size), c2.expected) << c2.size;
 }
 
-TEST(FileSizeText, CUtf8LocaleAlsoGivesTheComma) {
-  ScopedNumericLocale cUtf8("C.UTF-8");
-  if (!cUtf8.Ok()) GTEST_SKIP() << "C.UTF-8 locale not available";
-  EXPECT_EQ(FormatFileSize(1572864), "1,5 mo");
+TEST(FileSizeText, NeutralOrMissingLocalesGiveTheComma) {
+  ScopedEnv numeric("LC_NUMERIC", std::nullopt);
+  for (std::optional<std::string> name : {std::optional<std::string>("C.UTF-8"),
+                                          std::optional<std::string>("POSIX"),
+                                          std::optional<std::string>("xx_NOWHERE.UTF-8"),
+                                          std::optional<std::string>()}) {
+    ScopedEnv all("LC_ALL", name);
+    ScopedEnv lang("LANG", std::nullopt);
+    EXPECT_EQ(FormatFileSize(1572864), "1,5 mo") << name.value_or("(unset)");
+  }
 }
 
-TEST(FileSizeText, UsesTheDecimalSeparatorOfAUserLocale) {
-  ScopedNumericLocale english("en_US.UTF-8");
-  if (!english.Ok()) GTEST_SKIP() << "en_US.UTF-8 locale not installed";
+TEST(FileSizeText, UsesTheDecimalSeparatorOfTheUsersLocale) {
+  ScopedEnv all("LC_ALL", std::nullopt);
+  ScopedEnv numeric("LC_NUMERIC", "en_US.UTF-8");
+  const locale_t english = newlocale(LC_NUMERIC_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+  if (english == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "en_US.UTF-8 locale not installed";
+  freelocale(english);
   EXPECT_EQ(FormatFileSize(1572864), "1.5 mo");
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  EXPECT_STREQ(before, "C");  // the process's own locale is left alone
 }
 
 TEST(FileSizeText, MeasuresTheFileAtThePath) {
-  ScopedNumericLocale c("C");
   testing::TempFolder folder;
   testing::WriteFile(folder / "a.bin", std::string(3000, 'x'));
   EXPECT_EQ(FileSizeText(folder / "a.bin"), "3 ko");

@@ -1,7 +1,6 @@
 #pragma once
 // Temporary folders and environment changes that undo themselves.
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,22 +54,6 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
-};
-
-// Switches the C library's LC_NUMERIC locale until destroyed.
-class ScopedNumericLocale {
- public:
-  explicit ScopedNumericLocale(const char* name) : old_(std::setlocale(LC_NUMERIC, nullptr)) {
-    ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
-  }
-  ScopedNumericLocale(const ScopedNumericLocale&) = delete;
-  ScopedNumericLocale& operator=(const ScopedNumericLocale&) = delete;
-  ~ScopedNumericLocale() { std::setlocale(LC_NUMERIC, old_.c_str()); }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
 };
 
 inline void WriteFile(const std::string& path, const std::string& content) {
