@@ -1,0 +1,73 @@
+#include "shared/file_size_text.h"
+
+#include <sys/stat.h>
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vellox {
+namespace {
+
+constexpr std::uint64_t kKibi = 1024;
+constexpr std::uint64_t kMebi = 1024 * 1024;
+constexpr int kSignificantDigits = 7;
+
+// The user's LC_NUMERIC locale as the environment names it (LC_ALL, then
+// LC_NUMERIC, then LANG), read without switching the process's own locale, so
+// that number parsing elsewhere in the program stays in the C locale.
+std::string DecimalSeparator() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && name[0] != '\0') break;
+    name = nullptr;
+  }
+  const bool neutral = name == nullptr || std::strcmp(name, "C") == 0 ||
+                       std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0;
+  if (neutral) return ",";
+
+  const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (user == static_cast<locale_t>(nullptr)) return ",";  // not installed: the default
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? "," : separator;
+}
+
+// a / b rounded half away from zero, exactly.
+std::uint64_t RoundedQuotient(std::uint64_t a, std::uint64_t b) {
+  return a / b + ((a % b) * 2 >= b ? 1 : 0);
+}
+
+// Keeps at most kSignificantDigits digits of a whole number, the others become zeros.
+std::uint64_t ToSignificant(std::uint64_t value) {
+  std::uint64_t scale = 1;
+  for (std::uint64_t v = value; v >= 10'000'000; v /= 10) scale *= 10;
+  return scale == 1 ? value : RoundedQuotient(value, scale) * scale;
+}
+
+}  // namespace
+
+std::string FormatFileSize(std::uint64_t size) {
+  // The choice of unit looks at the unrounded quotient: 1048576 bytes is
+  // still "1024 ko", one byte more is "1,0 mo".
+  if (size <= kKibi * kKibi) return std::to_string(RoundedQuotient(size, kKibi)) + " ko";
+
+  const std::uint64_t whole = size / kMebi;
+  const std::uint64_t remainder = size % kMebi;
+  const std::uint64_t tenths = whole * 10 + RoundedQuotient(remainder * 10, kMebi);
+  if (tenths < 10'000'000) {  // fits in seven significant digits with its decimal
+    return std::to_string(tenths / 10) + DecimalSeparator() + std::to_string(tenths % 10) + " mo";
+  }
+  return std::to_string(ToSignificant(RoundedQuotient(size, kMebi))) + " mo";
+}
+
+std::string FileSizeText(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+  return FormatFileSize(static_cast<std::uint64_t>(st.st_size));
+}
+
+}  // namespace vellox

@@ -1,0 +1,112 @@
+#include "shared/folder_scanner.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "shared/unique_fd.h"
+
+namespace vellox {
+namespace {
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The folder's entries, "." and ".." left out, read in full before any event
+// runs: a handler may delete or create files in the folder being walked.
+// A link to a folder counts as a folder.
+std::vector<Entry> ReadFolder(const std::string& folder) {
+  std::vector<Entry> entries;
+  UniqueDir stream(opendir(folder.empty() ? "/" : folder.c_str()));
+  if (!stream) return entries;
+  const int fd = dirfd(stream.get());
+  while (const dirent* item = readdir(stream.get())) {
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    Entry entry{item->d_name};
+    struct stat st {};
+    if (fstatat(fd, item->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+      entry.folder = true;
+      entry.device = st.st_dev;
+      entry.inode = st.st_ino;
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The pattern for fnmatch: "[" and "\" are plain characters in file patterns,
+// and "*.*" stands for every name, dotted or not.
+std::string FnmatchPattern(std::string_view pattern) {
+  if (pattern == "*.*") return "*";
+  std::string out;
+  for (char c : pattern) {
+    if (c == '[' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TScruteDossier::Pump() const {
+  if (ProcessMessages) ProcessMessages();
+}
+
+void TScruteDossier::Execute() {
+  if (running_) return;
+  running_ = true;
+  walked_.clear();
+  try {
+    if (OnExecute) OnExecute(*this);
+    Walk(Dossier, 0);
+    if (OnFinExecute) OnFinExecute(*this);
+  } catch (...) {
+    running_ = false;
+    walked_.clear();
+    throw;
+  }
+  running_ = false;
+  walked_.clear();
+}
+
+void TScruteDossier::Walk(std::string folder, int level) {
+  if (MaxPenetration >= 0 && level > MaxPenetration) return;
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+
+  struct stat self {};
+  if (stat(folder.empty() ? "/" : folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return;
+  if (!walked_.emplace(self.st_dev, self.st_ino).second) return;
+
+  std::string_view patterns = Filtre;
+  while (!patterns.empty()) {
+    const size_t semicolon = patterns.find(';');
+    const std::string_view pattern = patterns.substr(0, semicolon);
+    patterns = semicolon == std::string_view::npos ? std::string_view{} : patterns.substr(semicolon + 1);
+    if (pattern.empty()) continue;
+
+    const std::string match = FnmatchPattern(pattern);
+    for (const Entry& entry : ReadFolder(folder)) {
+      if (fnmatch(match.c_str(), entry.name.c_str(), FNM_CASEFOLD) != 0) continue;
+      Pump();
+      if (!entry.folder && OnFichier) OnFichier(*this, folder + "/" + entry.name);
+    }
+  }
+
+  for (const Entry& entry : ReadFolder(folder)) {
+    if (!entry.folder) continue;
+    const std::string sub = folder + "/" + entry.name;
+    if (OnDossier) OnDossier(*this, sub);
+    if (SousDossier) Walk(sub, level + 1);
+    Pump();
+  }
+}
+
+}  // namespace vellox

@@ -1,0 +1,147 @@
+#include "shared/folder_scanner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace vellox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Each report as "F <path relative to the root>" or "D <path>"; "begin" and
+// "end" for the walk's two notifications.
+class Recorder {
+ public:
+  Recorder(TScruteDossier& scanner, const std::string& root) : root_(root) {
+    scanner.OnExecute = [this](TScruteDossier&) { log.push_back("begin"); };
+    scanner.OnFinExecute = [this](TScruteDossier&) { log.push_back("end"); };
+    scanner.OnFichier = [this](TScruteDossier&, const std::string& nom) { log.push_back("F " + Rel(nom)); };
+    scanner.OnDossier = [this](TScruteDossier&, const std::string& nom) { log.push_back("D " + Rel(nom)); };
+  }
+  std::vector<std::string> log;
+
+ private:
+  std::string Rel(const std::string& path) const {
+    return path.rfind(root_ + "/", 0) == 0 ? path.substr(root_.size() + 1) : "OUTSIDE " + path;
+  }
+  std::string root_;
+};
+
+// root: a.txt b.log c.TXT  sub/{d.txt, deeper/e.txt}
+class FolderScanner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_ / "sub/deeper");
+    for (const char* name : {"a.txt", "b.log", "c.TXT", "sub/d.txt", "sub/deeper/e.txt"})
+      WriteFile(root_ / name, name);
+    scanner_.Dossier = root_.Path();
+  }
+
+  // Reports of one folder come in file-system order: the expectations below
+  // are sorted within each run of file reports of the same pattern.
+  std::vector<std::string> Run() {
+    Recorder recorder(scanner_, root_.Path());
+    scanner_.Execute();
+    return recorder.log;
+  }
+
+  TempFolder root_;
+  TScruteDossier scanner_;
+};
+
+TEST_F(FolderScanner, PatternAfterPatternThenSubFoldersDepthFirst) {
+  scanner_.Filtre = "*.txt;*.log";
+  const std::vector<std::string> log = Run();
+  std::vector<std::string> firstRun(log.begin() + 1, log.begin() + 3);
+  std::sort(firstRun.begin(), firstRun.end());
+  EXPECT_EQ(firstRun, (std::vector<std::string>{"F a.txt", "F c.TXT"}));  // case ignored
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 3, log.end()),
+            (std::vector<std::string>{"F b.log", "D sub", "F sub/d.txt", "D sub/deeper",
+                                      "F sub/deeper/e.txt", "end"}));
+  EXPECT_EQ(log.front(), "begin");
+}
+
+TEST_F(FolderScanner, DepthLimitStillReportsTheSubFoldersAtTheLimit) {
+  scanner_.Filtre = "*.log";
+  scanner_.MaxPenetration = 0;
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "D sub", "end"}));
+
+  scanner_.Filtre = "*.txt";
+  scanner_.MaxPenetration = 1;
+  scanner_.Dossier = root_ / "sub/";  // a final "/" gives no doubled separator
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F sub/d.txt", "D sub/deeper",
+                                             "F sub/deeper/e.txt", "end"}));
+}
+
+TEST_F(FolderScanner, WithoutSousDossierOnlyTheStartFolderIsWalked) {
+  scanner_.Filtre = "b*";
+  scanner_.SousDossier = false;
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "D sub", "end"}));
+}
+
+TEST_F(FolderScanner, EmptyFilterReportsNoFileButEverySubFolder) {
+  scanner_.Filtre = "";
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "D sub", "D sub/deeper", "end"}));
+}
+
+TEST_F(FolderScanner, AFileMatchingTwoPatternsIsReportedTwiceAndBracketsAreLiteral) {
+  WriteFile(root_ / "[x].log", "");
+  scanner_.Filtre = "b.*;?.log;[x].log";
+  scanner_.SousDossier = false;
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "F b.log", "F [x].log", "D sub", "end"}));
+}
+
+TEST_F(FolderScanner, MissingFolderGivesOnlyTheNotifications) {
+  scanner_.Dossier = root_ / "missing";
+  EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(FolderScanner, ALinkLoopEndsAndALinkedFolderIsWalkedOnce) {
+  ASSERT_EQ(symlink("..", (root_ / "sub/up").c_str()), 0);
+  scanner_.Filtre = "e.txt";
+  scanner_.MaxPenetration = -1;
+  const std::vector<std::string> log = Run();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "F sub/deeper/e.txt"), 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "D sub/up"), log.end());
+}
+
+TEST_F(FolderScanner, PumpsAfterEachEntryAndIgnoresANestedExecute) {
+  scanner_.Filtre = "*.*";
+  int pumps = 0;
+  int nestedFiles = 0;
+  scanner_.ProcessMessages = [&] {
+    ++pumps;
+    scanner_.Execute();  // a handler re-entered by a user action
+  };
+  scanner_.OnFichier = [&](TScruteDossier&, const std::string&) { ++nestedFiles; };
+  scanner_.Execute();
+  // Once per entry matching the pattern, folders included (root 4, sub 2,
+  // deeper 1), and once after each sub-folder's walk (2).
+  EXPECT_EQ(pumps, 4 + 2 + 1 + 2);
+  EXPECT_EQ(nestedFiles, 5);
+}
+
+TEST_F(FolderScanner, HandlersMayDeleteFilesOfTheFolderBeingWalked) {
+  scanner_.Filtre = "*.*";
+  scanner_.SousDossier = false;
+  std::vector<std::string> seen;
+  scanner_.OnFichier = [&](TScruteDossier&, const std::string& nom) {
+    seen.push_back(nom);
+    fs::remove(nom);
+  };
+  scanner_.Execute();
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(fs::exists(root_ / "a.txt"));
+}
+
+}  // namespace
+}  // namespace vellox
