@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shared/temp_directory.h"
+#include "shared/special_folders.h"
 
 namespace vellox {
 
