@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

@@ -5,7 +5,7 @@
 
 #include "mail/date_names.h"
 #include "mail/local_time_zone.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

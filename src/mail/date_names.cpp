@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

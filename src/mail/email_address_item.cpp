@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "mail/email_address.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

@@ -5,7 +5,7 @@
 
 #include "mail/email_address.h"
 #include "mail/encoded_words.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

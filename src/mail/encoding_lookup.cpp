@@ -6,7 +6,7 @@
 #include "mail/charset_table.h"
 #include "mail/exceptions.h"
 #include "mail/text_encodings.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

@@ -1,6 +1,6 @@
 #include "mail/header_list.h"
 
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

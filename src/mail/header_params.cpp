@@ -3,7 +3,7 @@
 #include <map>
 
 #include "mail/text_encoding.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

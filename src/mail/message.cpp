@@ -4,7 +4,7 @@
 #include "mail/encoded_words.h"
 #include "mail/header_params.h"
 #include "mail/message_client.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

@@ -8,7 +8,7 @@
 #include "mail/message.h"
 #include "mail/mime_part_decoder.h"
 #include "mail/text_encoding.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 #include "mail/uue_part_decoder.h"
 
 namespace vellox {

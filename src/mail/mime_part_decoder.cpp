@@ -7,7 +7,7 @@
 #include "mail/header_text.h"
 #include "mail/message.h"
 #include "mail/quoted_printable_decoder.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

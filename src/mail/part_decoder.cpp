@@ -1,6 +1,6 @@
 #include "mail/part_decoder.h"
 
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 

@@ -1,7 +1,7 @@
 #include "mail/uue_part_decoder.h"
 
 #include "mail/exceptions.h"
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 #include "mail/uue_decoder.h"
 
 namespace vellox {

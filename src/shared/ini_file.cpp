@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "shared/ascii_case.h"
+#include "shared/text_util.h"
 #include "shared/atomic_file.h"
 
 namespace vellox {
@@ -89,7 +89,7 @@ std::optional<IniFile::Range> IniFile::FindSection(std::string_view section) con
   section = TrimBlanks(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     const auto name = SectionOf(lines_[i]);
-    if (!name || !SameAsciiText(*name, section)) continue;
+    if (!name || !SameText(*name, section)) continue;
     size_t end = i + 1;
     while (end < lines_.size() && !SectionOf(lines_[end])) ++end;
     return Range{i, end};
@@ -101,7 +101,7 @@ std::optional<size_t> IniFile::FindKey(const Range& range, std::string_view key)
   key = TrimBlanks(key);
   for (size_t i = range.header + 1; i < range.end; ++i) {
     const auto entry = KeyValueOf(lines_[i]);
-    if (entry && SameAsciiText(entry->key, key)) return i;
+    if (entry && SameText(entry->key, key)) return i;
   }
   return std::nullopt;
 }
@@ -143,7 +143,7 @@ std::vector<std::string> IniFile::ReadSectionNames() const {
     const auto name = SectionOf(line);
     if (!name) continue;
     bool seen = false;
-    for (const std::string& known : names) seen = seen || SameAsciiText(known, *name);
+    for (const std::string& known : names) seen = seen || SameText(known, *name);
     if (!seen) names.emplace_back(*name);
   }
   return names;
@@ -157,7 +157,7 @@ std::vector<std::string> IniFile::ReadSectionKeys(std::string_view section) cons
     const auto entry = KeyValueOf(lines_[i]);
     if (!entry) continue;
     bool seen = false;
-    for (const std::string& known : keys) seen = seen || SameAsciiText(known, entry->key);
+    for (const std::string& known : keys) seen = seen || SameText(known, entry->key);
     if (!seen) keys.emplace_back(entry->key);
   }
   return keys;

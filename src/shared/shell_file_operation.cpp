@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/ascii_case.h"
+#include "shared/text_util.h"
 #include "shared/atomic_file.h"
 #include "shared/folder_delete.h"
 #include "shared/free_file_name.h"
@@ -182,7 +182,7 @@ bool ShellFileOperation(std::string_view sourceText, std::string_view destinatio
                         int operation, bool replaceExisting, bool /*showProgress*/) {
   if (sourceText.empty()) return false;
   if (destinationText.empty() && operation != FO_DELETE) return false;
-  if (SameAsciiText(sourceText, destinationText)) return false;
+  if (SameText(sourceText, destinationText)) return false;
   if (operation < FO_MOVE || operation > FO_RENAME) return false;
 
   const std::string source = DropFinalSlash(sourceText);

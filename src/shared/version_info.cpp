@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "shared/ascii_case.h"
+#include "shared/text_util.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
@@ -149,7 +149,7 @@ std::string GetVersionInfoValue(std::string_view key, const std::string& path) {
     const size_t end = rest.find('\0');
     const std::string_view entry = rest.substr(0, end);
     const size_t equals = entry.find('=');
-    if (equals != std::string_view::npos && SameAsciiText(entry.substr(0, equals), key))
+    if (equals != std::string_view::npos && SameText(entry.substr(0, equals), key))
       return std::string(entry.substr(equals + 1));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);

@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers of the reader. Case-insensitive means ASCII
+// Small text helpers shared by every layer. Case-insensitive means ASCII
 // case-insensitive: header names, parameters and charset names are ASCII.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "mail/text_util.h"
+#include "shared/text_util.h"
 
 #include <gtest/gtest.h>
 
