@@ -29,10 +29,11 @@ prepare() {
 # shell-quoted VALUE and splits the result into the array CMD, the way the
 # shell would split the command line (no shell runs the command itself).
 expand() {
-  local text=$1
+  local text=$1 quoted
   shift
   while [ $# -ge 2 ]; do
-    text=${text//"{$1}"/$(printf '%q' "$2")}
+    quoted=$(printf '%q' "$2")
+    text=${text//"{$1}"/"$quoted"}  # quoted: "&" in a path stays an "&"
     shift 2
   done
   eval "CMD=($text)"
