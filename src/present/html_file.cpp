@@ -1,0 +1,168 @@
+#include "present/html_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+#include "mail/text_util.h"
+#include "present/utf8_conversion.h"
+
+namespace vellox {
+namespace {
+
+constexpr std::string_view kUtf8Content = "content=\"text/html; charset=utf-8\"";
+constexpr std::string_view kUtf8Declaration =
+    "<head><META content=\"text/html; charset=utf-8\" http-equiv=Content-Type>";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void ThrowFileError(int error, const std::string& what,
+                                 const std::filesystem::path& fileName) {
+  throw std::system_error(error, std::generic_category(),
+                          what + " \"" + fileName.string() + "\"");
+}
+
+// The file's bytes up to its first NUL byte.
+std::string ReadUpToNul(const std::filesystem::path& fileName) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+  if (!file) ThrowFileError(errno, "Cannot open file", fileName);
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    if (const void* nul = std::memchr(buffer, '\0', got)) {
+      bytes.append(buffer, static_cast<const char*>(nul) - buffer);
+      break;
+    }
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) {
+      if (std::ferror(file.get())) ThrowFileError(errno, "Cannot read file", fileName);
+      break;
+    }
+  }
+  return bytes;
+}
+
+bool IsTagNameEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '/';
+}
+
+// The charset named by the first <meta> tag that names one ("charset=" as its
+// own attribute or inside a content value), empty when none does.
+std::string DeclaredCharset(std::string_view text) {
+  for (size_t meta = FindText(text, "<meta"); meta != std::string_view::npos;
+       meta = FindText(text, "<meta", meta + 5)) {
+    size_t nameEnd = meta + 5;
+    if (nameEnd >= text.size() || !IsTagNameEnd(text[nameEnd])) continue;
+    size_t tagEnd = text.find('>', nameEnd);
+    std::string_view tag = text.substr(nameEnd, tagEnd == std::string_view::npos
+                                                    ? std::string_view::npos
+                                                    : tagEnd - nameEnd);
+    for (size_t at = FindText(tag, "charset"); at != std::string_view::npos;
+         at = FindText(tag, "charset", at + 7)) {
+      size_t pos = at + 7;
+      while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '\t')) ++pos;
+      if (pos >= tag.size() || tag[pos] != '=') continue;
+      ++pos;
+      while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '\t')) ++pos;
+      if (pos < tag.size() && (tag[pos] == '"' || tag[pos] == '\'')) ++pos;
+      size_t end = tag.find_first_of("\"' \t\r\n;>/", pos);
+      std::string_view value =
+          tag.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      if (!value.empty()) return std::string(value);
+    }
+  }
+  return {};
+}
+
+// Browsers read these labels as windows-1252, and bytes that are not valid
+// UTF-8 under a US-ASCII label can only be that too.
+bool MeansWindows1252(std::string_view label) {
+  static constexpr std::string_view kLabels[] = {
+      "iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "l1",
+      "cp819", "ibm819", "iso-ir-100", "csisolatin1", "us-ascii", "ascii",
+      "ansi_x3.4-1968", "x-cp1252", "cp1252", "windows-1252"};
+  for (std::string_view known : kLabels)
+    if (SameText(label, known)) return true;
+  return false;
+}
+
+// A label that cannot describe a file in which "charset=" was found as ASCII.
+bool IsAsciiIncompatible(std::string_view label) {
+  return StartsText(label, "utf-16") || StartsText(label, "utf-32") ||
+         StartsText(label, "ucs-2") || StartsText(label, "ucs-4") ||
+         StartsText(label, "unicode");
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string ToUtf8(std::string bytes) {
+  if (IsValidUtf8(bytes)) return bytes;
+  std::string label = DeclaredCharset(bytes);
+  if (!label.empty() && !MeansWindows1252(label) && !IsAsciiIncompatible(label)) {
+    if (auto converted = ConvertToUtf8(bytes, label)) return std::move(*converted);
+  }
+  if (auto converted = ConvertToUtf8(bytes, "windows-1252")) return std::move(*converted);
+  return Latin1ToUtf8(bytes);  // an iconv without windows-1252: still lose nothing
+}
+
+// Every line ended by CR LF, a lone CR or a lone LF, and the last one too.
+std::string WithCrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out.append("\r\n");
+    } else if (c == '\n') {
+      out.append("\r\n");
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (!text.empty() && text.back() != '\r' && text.back() != '\n') out.append("\r\n");
+  return out;
+}
+
+}  // namespace
+
+void PrepareHtmlFile(const std::filesystem::path& fileName,
+                     const std::filesystem::path& /*workFolder*/, std::string& from,
+                     std::string& to, std::string& subject, std::string& date,
+                     std::string& html) {
+  from.clear();
+  to.clear();
+  subject.clear();
+  date.clear();
+  html.clear();
+
+  std::string text = WithCrLfLineEnds(ToUtf8(ReadUpToNul(fileName)));
+  if (Trim(text).empty()) return;
+
+  if (FindText(text, kUtf8Content) == std::string::npos) {
+    size_t head = FindText(text, "<head>");
+    if (head != std::string::npos) text.replace(head, 6, kUtf8Declaration);
+  }
+  html = std::move(text);
+}
+
+}  // namespace vellox

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "present/html_file.h"
+#include "present/html_text.h"
+#include "present/utf8_conversion.h"
+
+namespace vellox {
+namespace {
+
+using namespace std::string_literals;
+
+struct TextCase {
+  std::string input;
+  std::string expected;
+};
+
+// ---- HtmlEscape -----------------------------------------------------------
+
+TEST(HtmlEscape, EscapesFourCharactersAndNothingElse) {
+  const TextCase cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"a < b && c > \"d\"", "a &lt; b &amp;&amp; c &gt; &quot;d&quot;"},
+      {"l'apostrophe reste", "l'apostrophe reste"},
+      // A plain-text body that looks like markup must show as typed.
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"&lt; already", "&amp;lt; already"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+      {"a\r\nb\tc", "a\r\nb\tc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlEscape(c.input), c.expected) << c.input;
+}
+
+// ---- HtmlToText -----------------------------------------------------------
+
+TEST(HtmlToText, DropsTagsAndKeepsTheTextAroundThem) {
+  const TextCase cases[] = {
+      {"", ""},
+      {"Hello <b>world</b>", "Hello world"},
+      {"no tag at all", "no tag at all"},
+      {"<p>one\r\n  two</p>\r\n<p>three</p>", "one\r\n  two\r\nthree"},
+      {"<style>p { color: red }</style><script>var a = 1;</script>x",
+       "p { color: red }var a = 1;x"},
+      {"text <unclosed tag", "text "},
+      {"a > b", "a > b"},
+      {"<a href=\"x\">link</a><br/>", "link"},
+      {"caf\xC3\xA9 <i>cr\xC3\xA8me</i>", "caf\xC3\xA9 cr\xC3\xA8me"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
+TEST(HtmlToText, DecodesSixEntitiesOnceInTheirOrder) {
+  const TextCase cases[] = {
+      {"&quot;&apos;&gt;&lt;&amp;&nbsp;", "\"'><& "},
+      {"&amp;lt;", "&lt;"},
+      {"&amp;amp;", "&amp;"},
+      {"&amp;quot;", "&quot;"},
+      // "&nbsp;" is decoded after "&amp;", so an escaped one becomes a space.
+      {"&amp;nbsp;", " "},
+      {"&AMP; &Lt; &#39; &#x27; &eacute;", "&AMP; &Lt; &#39; &#x27; &eacute;"},
+      {"<p>Tom &amp; Jerry&nbsp;&gt; all</p>", "Tom & Jerry > all"},
+      {"&lt;b&gt;not a tag&lt;/b&gt;", "<b>not a tag</b>"},
+      {"&amp", "&amp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
+// ---- TabsToSpaces, ListSeparatorsTo, ReplaceAll ----------------------------
+
+TEST(TabsToSpaces, ReplacesEveryTab) {
+  EXPECT_EQ(TabsToSpaces("\ta\tb\t\t"), " a b  ");
+  EXPECT_EQ(TabsToSpaces("none"), "none");
+}
+
+TEST(ListSeparatorsTo, ReplacesCommaSpaceThenLoneCommas) {
+  struct Case {
+    std::string text, separator, expected;
+  } const cases[] = {
+      {"a, b,c", ";", "a;b;c"},
+      {"a@x.fr, b@y.fr", " | ", "a@x.fr | b@y.fr"},
+      {"a,  b", ";", "a; b"},
+      {",", ";", ";"},
+      {"a, b", ",", "a,b"},
+      {"no list", ";", "no list"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListSeparatorsTo(c.text, c.separator), c.expected) << c.text;
+}
+
+TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
+  EXPECT_EQ(ReplaceAll("aaaa", "aa", "a"), "aa");
+  EXPECT_EQ(ReplaceAll("xabx", "ab", "abab"), "xababx");
+  EXPECT_EQ(ReplaceAll("abc", "", "z"), "abc");
+}
+
+// ---- UTF-8 conversion -----------------------------------------------------
+
+TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  } const cases[] = {
+      {"", true},
+      {"ascii", true},
+      {"\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+      {"\xE9t\xE9", false},             // windows-1252 bytes
+      {"\xC0\xAF", false},              // overlong
+      {"\xE0\x80\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},          // surrogate
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+      {"\xE2\x82", false},              // cut off
+      {"\x80", false},                  // lone continuation
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+TEST(ConvertToUtf8, DecodesKnownCharsetsAndMarksBadBytes) {
+  EXPECT_EQ(ConvertToUtf8("\xE9t\xE9 \x80", "windows-1252"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC");
+  // 0x81 is undefined in windows-1252: kept as U+0081, not lost.
+  EXPECT_EQ(ConvertToUtf8("a\x81z", "windows-1252"), "a\xC2\x81z");
+  EXPECT_EQ(ConvertToUtf8("\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R"),
+            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  // An invalid byte in the middle and a sequence cut off at the end.
+  EXPECT_EQ(ConvertToUtf8("a\xFF" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ConvertToUtf8("\x93\xFA\x93", "SHIFT_JIS"), "\xE6\x97\xA5\xEF\xBF\xBD");
+  EXPECT_EQ(ConvertToUtf8("x", "no-such-charset"), std::nullopt);
+}
+
+// ---- PrepareHtmlFile ------------------------------------------------------
+
+class PrepareHtmlFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              ("html_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path Write(const std::string& bytes) {
+    auto path = folder_ / ("page" + std::to_string(count_++) + ".html");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // Runs the routine with every out text pre-filled, so that leaving them
+  // untouched would show.
+  std::string Prepare(const std::filesystem::path& path) {
+    std::string from = "f", to = "t", subject = "s", date = "d", html = "h";
+    PrepareHtmlFile(path, folder_, from, to, subject, date, html);
+    EXPECT_EQ(from + to + subject + date, "");
+    return html;
+  }
+
+  std::filesystem::path folder_;
+  int count_ = 0;
+};
+
+const std::string kDeclaration = "<head><META content=\"text/html; charset=utf-8\" http-equiv=Content-Type>";
+
+TEST_F(PrepareHtmlFileTest, DeclaresUtf8AfterTheFirstPlainHeadTag) {
+  const TextCase cases[] = {
+      // Already declared, in any letter case: only line ends change.
+      {"<html><HEAD><meta http-equiv=\"Content-Type\" CONTENT=\"text/HTML; charset=UTF-8\">"
+       "</HEAD>\n<body>x</body></html>",
+       "<html><HEAD><meta http-equiv=\"Content-Type\" CONTENT=\"text/HTML; charset=UTF-8\">"
+       "</HEAD>\r\n<body>x</body></html>\r\n"},
+      // Another charset declared (the bytes are ASCII): ours goes first.
+      {"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">"
+       "</head></html>",
+       "<html>" + kDeclaration +
+           "<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\"></head></html>\r\n"},
+      // Two spaces after the semicolon is not the declaration.
+      {"<head><meta content=\"text/html;  charset=utf-8\"></head>",
+       kDeclaration + "<meta content=\"text/html;  charset=utf-8\"></head>\r\n"},
+      {"<HTML><HEAD></HEAD><body><head></body>",
+       "<HTML>" + kDeclaration + "</HEAD><body><head></body>\r\n"},
+      {"<html><head lang=\"fr\"><title>t</title></head></html>",
+       "<html><head lang=\"fr\"><title>t</title></head></html>\r\n"},
+      {"<p>no head</p>", "<p>no head</p>\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Prepare(Write(c.input)), c.expected) << c.input;
+}
+
+TEST_F(PrepareHtmlFileTest, EndsEveryLineWithCrLfAndStopsAtNul) {
+  const TextCase cases[] = {
+      {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+      {"a\r\n\r\n", "a\r\n\r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},
+      {"<p>a</p>\0<p>b</p>"s, "<p>a</p>\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Prepare(Write(c.input)), c.expected) << testing::PrintToString(c.input);
+}
+
+TEST_F(PrepareHtmlFileTest, BlankFileGivesEmptyHtml) {
+  for (const std::string& blank : {""s, " \r\n\t\r\n  \n"s, "\0<p>after a NUL</p>"s})
+    EXPECT_EQ(Prepare(Write(blank)), "") << testing::PrintToString(blank);
+}
+
+TEST_F(PrepareHtmlFileTest, ConvertsBytesThatAreNotUtf8) {
+  const TextCase cases[] = {
+      // Declared latin-1 is read as windows-1252, like browsers do.
+      {"<head><meta charset=\"ISO-8859-1\"></head>\xE9t\xE9 \x80",
+       kDeclaration + "<meta charset=\"ISO-8859-1\"></head>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\x93\xFA",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\xE6\x97\xA5\r\n"},
+      {"<META CHARSET='koi8-r'/>\xF0\xD2\xC9\xD7\xC5\xD4",
+       "<META CHARSET='koi8-r'/>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n"},
+      // No declaration, an unknown one, or one that cannot be right: windows-1252.
+      {"<p>caf\xE9\x81</p>", "<p>caf\xC3\xA9\xC2\x81</p>\r\n"},
+      {"<meta charset=x-unheard-of>\xE9", "<meta charset=x-unheard-of>\xC3\xA9\r\n"},
+      {"<meta charset=utf-16>\xE9", "<meta charset=utf-16>\xC3\xA9\r\n"},
+      {"<metadata charset=koi8-r>\xF0", "<metadata charset=koi8-r>\xC3\xB0\r\n"},
+      // Declared UTF-8 but broken: the bad byte is marked, the rest kept.
+      {"<meta charset=utf-8>a\xFF" "b", "<meta charset=utf-8>a\xEF\xBF\xBD" "b\r\n"},
+      // Valid UTF-8 is never reinterpreted, whatever the file declares.
+      {"<meta charset=iso-8859-1>\xC3\xA9", "<meta charset=iso-8859-1>\xC3\xA9\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Prepare(Write(c.input)), c.expected) << testing::PrintToString(c.input);
+}
+
+TEST_F(PrepareHtmlFileTest, UnreadableFileThrowsWithOutTextsEmpty) {
+  for (const auto& path : {folder_ / "missing.html", folder_}) {
+    std::string from = "f", to = "t", subject = "s", date = "d", html = "h";
+    EXPECT_THROW(PrepareHtmlFile(path, folder_, from, to, subject, date, html), std::system_error)
+        << path;
+    EXPECT_EQ(from + to + subject + date + html, "");
+  }
+}
+
+}  // namespace
+}  // namespace vellox
