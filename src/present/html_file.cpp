@@ -7,8 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "mail/text_util.h"
-#include "present/utf8_conversion.h"
+#include "shared/text_util.h"
+#include "mail/text_encoding.h"
+#include "mail/utf8_text.h"
 
 namespace vellox {
 namespace {
@@ -80,17 +81,6 @@ std::string DeclaredCharset(std::string_view text) {
   return {};
 }
 
-// Browsers read these labels as windows-1252, and bytes that are not valid
-// UTF-8 under a US-ASCII label can only be that too.
-bool MeansWindows1252(std::string_view label) {
-  static constexpr std::string_view kLabels[] = {
-      "iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "l1",
-      "cp819", "ibm819", "iso-ir-100", "csisolatin1", "us-ascii", "ascii",
-      "ansi_x3.4-1968", "x-cp1252", "cp1252", "windows-1252"};
-  for (std::string_view known : kLabels)
-    if (SameText(label, known)) return true;
-  return false;
-}
 
 // A label that cannot describe a file in which "charset=" was found as ASCII.
 bool IsAsciiIncompatible(std::string_view label) {
@@ -99,29 +89,13 @@ bool IsAsciiIncompatible(std::string_view label) {
          StartsText(label, "unicode");
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return out;
-}
 
 std::string ToUtf8(std::string bytes) {
   if (IsValidUtf8(bytes)) return bytes;
   std::string label = DeclaredCharset(bytes);
-  if (!label.empty() && !MeansWindows1252(label) && !IsAsciiIncompatible(label)) {
-    if (auto converted = ConvertToUtf8(bytes, label)) return std::move(*converted);
-  }
-  if (auto converted = ConvertToUtf8(bytes, "windows-1252")) return std::move(*converted);
-  return Latin1ToUtf8(bytes);  // an iconv without windows-1252: still lose nothing
+  if (IsAsciiIncompatible(label)) label.clear();
+  // An empty, unknown or Latin-1 label reads as windows-1252.
+  return CharsetToUtf8(label, bytes);
 }
 
 // Every line ended by CR LF, a lone CR or a lone LF, and the last one too.

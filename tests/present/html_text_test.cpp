@@ -8,7 +8,6 @@
 
 #include "present/html_file.h"
 #include "present/html_text.h"
-#include "present/utf8_conversion.h"
 
 namespace vellox {
 namespace {
@@ -100,39 +99,7 @@ TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
 
 // ---- UTF-8 conversion -----------------------------------------------------
 
-TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  } const cases[] = {
-      {"", true},
-      {"ascii", true},
-      {"\xC3\xA9", true},
-      {"\xE2\x82\xAC", true},
-      {"\xF0\x9F\x98\x80", true},
-      {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
-      {"\xE9t\xE9", false},             // windows-1252 bytes
-      {"\xC0\xAF", false},              // overlong
-      {"\xE0\x80\xAF", false},          // overlong
-      {"\xED\xA0\x80", false},          // surrogate
-      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
-      {"\xE2\x82", false},              // cut off
-      {"\x80", false},                  // lone continuation
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
-}
 
-TEST(ConvertToUtf8, DecodesKnownCharsetsAndMarksBadBytes) {
-  EXPECT_EQ(ConvertToUtf8("\xE9t\xE9 \x80", "windows-1252"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC");
-  // 0x81 is undefined in windows-1252: kept as U+0081, not lost.
-  EXPECT_EQ(ConvertToUtf8("a\x81z", "windows-1252"), "a\xC2\x81z");
-  EXPECT_EQ(ConvertToUtf8("\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R"),
-            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
-  // An invalid byte in the middle and a sequence cut off at the end.
-  EXPECT_EQ(ConvertToUtf8("a\xFF" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(ConvertToUtf8("\x93\xFA\x93", "SHIFT_JIS"), "\xE6\x97\xA5\xEF\xBF\xBD");
-  EXPECT_EQ(ConvertToUtf8("x", "no-such-charset"), std::nullopt);
-}
 
 // ---- PrepareHtmlFile ------------------------------------------------------
 
