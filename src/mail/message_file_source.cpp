@@ -26,20 +26,35 @@ bool MessageStreamSource::Refill() {
   }
   in_.resize(got);
   out_.reserve(got + got / 8 + 8);
-  for (char c : in_) {
-    if (pendingCR_) {
-      pendingCR_ = false;
-      if (c == '\n') continue;  // the LF of a CR LF already written
+  const char* p = in_.data();
+  const char* const end = p + got;
+  if (pendingCR_) {
+    pendingCR_ = false;
+    if (*p == '\n') ++p;  // the LF of a CR LF already written
+  }
+  // Copy whole runs between line ends; memchr finds each end quickly.
+  const char* nextLF = static_cast<const char*>(std::memchr(p, '\n', end - p));
+  const char* nextCR = static_cast<const char*>(std::memchr(p, '\r', end - p));
+  while (p < end) {
+    if (nextLF && nextLF < p) nextLF = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    if (nextCR && nextCR < p) nextCR = static_cast<const char*>(std::memchr(p, '\r', end - p));
+    const char* eol = !nextLF ? nextCR : !nextCR ? nextLF : std::min(nextLF, nextCR);
+    const char* runEnd = eol ? eol : end;
+    if (runEnd > p) {
+      if (atLineStart_ && *p == '.') out_ += '.';
+      out_.append(p, static_cast<size_t>(runEnd - p));
+      atLineStart_ = false;
     }
-    if (c == '\r' || c == '\n') {
-      out_ += "\r\n";
-      atLineStart_ = true;
-      pendingCR_ = c == '\r';
-      continue;
+    if (!eol) break;
+    out_ += "\r\n";
+    atLineStart_ = true;
+    p = eol + 1;
+    if (*eol == '\r') {
+      if (p < end && *p == '\n')
+        ++p;
+      else if (p == end)
+        pendingCR_ = true;
     }
-    if (atLineStart_ && c == '.') out_ += '.';
-    atLineStart_ = false;
-    out_ += c;
   }
   return true;
 }
