@@ -31,7 +31,7 @@ constexpr const char* kImageFolder = "img/";
 std::string_view MediaTypeOf(std::string_view contentType) {
   const size_t semicolon = contentType.find(';');
   return semicolon == std::string_view::npos || semicolon == 0 ? contentType
-                                                                : contentType.substr(0, semicolon);
+                                                               : contentType.substr(0, semicolon);
 }
 
 std::string BodyText(const std::vector<std::string>& lines) {
