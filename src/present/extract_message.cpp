@@ -1,0 +1,181 @@
+#include "present/extract_message.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "mail/encoded_words.h"
+#include "mail/exceptions.h"
+#include "mail/message.h"
+#include "mail/message_file_source.h"
+#include "present/attachment_file_name.h"
+#include "present/cid_references.h"
+#include "present/date_text.h"
+#include "present/free_file.h"
+#include "present/header_texts.h"
+#include "present/utf8_to_ansi.h"
+#include "shared/text_util.h"
+#include "shared/unique_fd.h"
+
+namespace vellox {
+namespace {
+
+constexpr const char* kImageFolder = "img/";
+
+// A Content-Type value up to its first ";" (the whole value when it starts
+// with one).
+std::string_view MediaTypeOf(std::string_view contentType) {
+  const size_t semicolon = contentType.find(';');
+  return semicolon == std::string_view::npos || semicolon == 0 ? contentType
+                                                               : contentType.substr(0, semicolon);
+}
+
+std::string BodyText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// An image the HTML can show by its Content-ID; an application type other
+// than octet-stream is a document even when it has an id.
+bool IsInlineImage(const TIdAttachmentFile& part) {
+  if (part.ContentID().empty()) return false;
+  const std::string type = part.ContentType();
+  return type.find("application") == std::string::npos ||
+         type.find("application/octet-stream") != std::string::npos;
+}
+
+void MakeImageFolder(const std::string& workFolder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(workFolder, ignored);
+  const std::string path = workFolder + kImageFolder;
+  if (::mkdir(path.c_str(), 0755) == 0) return;
+  struct stat st {};
+  // A link planted in place of the folder would send the images elsewhere.
+  if (errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  throw EIdException("Cannot create folder " + path + ".");
+}
+
+// Moves the reader's data file onto a fresh name in `folder`.
+std::string SaveAttachment(TIdAttachmentFile& part, const std::string& folder,
+                           const std::string& name) {
+  const std::string path = CreateFreeFile(folder, name);
+  try {
+    part.MoveDataTo(path);
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
+  }
+  return path;
+}
+
+std::string SaveBytes(std::string_view bytes, const std::string& folder, const std::string& name) {
+  const std::string path = CreateFreeFile(folder, name);
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  while (fd.Valid() && !bytes.empty()) {
+    const ssize_t n = ::write(fd.Get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (!fd.Valid() || !bytes.empty() || ::close(fd.Release()) != 0) {
+    ::unlink(path.c_str());
+    throw EIdException("Error saving attachment.");
+  }
+  return path;
+}
+
+class Extraction {
+ public:
+  Extraction(const std::string& workFolder, ExtractedMessage& out)
+      : workFolder_(workFolder), out_(out) {}
+
+  void Run(TIdMessage& message) {
+    const std::string_view mediaType = MediaTypeOf(message.ContentType);
+    // Any multipart type is walked like multipart/mixed; a single part is
+    // the message's own body, beside whatever parts the reader made of it
+    // (the decoded body of a non-text message, uuencoded blocks).
+    if (!StartsText(mediaType, "multipart/")) AddSingleBody(message, mediaType);
+    for (size_t i = 0; i < message.Parts.size(); ++i) AddPart(*message.Parts[i], i);
+
+    out_.Plain = plain_;
+    if (html_.empty()) {
+      out_.Html = plain_;
+    } else {
+      out_.Html = std::move(html_);
+      referenced_ = PointCidReferences(out_.Html, images_);
+    }
+    // An inline image no reference shows would be lost from view: list it.
+    for (size_t i = 0; i < images_.size(); ++i)
+      if (i >= referenced_.size() || !referenced_[i]) out_.Attachments += images_[i].Path + ",";
+  }
+
+ private:
+  void AddSingleBody(TIdMessage& message, std::string_view mediaType) {
+    const std::string body = BodyText(message.Body);
+    if (SameText(mediaType, "text/html")) {
+      html_ = Utf8ToAnsi(body);
+    } else if (StartsText(mediaType, "text/")) {
+      plain_ = Utf8ToAnsi(body);
+    } else if (!message.Body.empty()) {
+      const std::string name = AttachmentFileName("", 0, message.ContentType);
+      out_.Attachments += SaveBytes(body, workFolder_, name) + ",";
+    }
+  }
+
+  void AddPart(TIdMessagePart& part, size_t index) {
+    if (part.Kind() == TIdMessagePartKind::Text) {
+      const std::string body = BodyText(static_cast<TIdText&>(part).Body);
+      if (body.empty()) return;
+      std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
+      into += Utf8ToAnsi(body);
+      return;
+    }
+    auto& attachment = static_cast<TIdAttachmentFile&>(part);
+    const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
+    if (IsInlineImage(attachment)) {
+      std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
+      images_.push_back({part.ContentID(), std::move(path)});
+    } else {
+      out_.Attachments += SaveAttachment(attachment, workFolder_, name) + ",";
+    }
+  }
+
+  const std::string& workFolder_;
+  ExtractedMessage& out_;
+  std::string html_;
+  std::string plain_;
+  std::vector<InlineImage> images_;
+  std::vector<bool> referenced_;
+};
+
+}  // namespace
+
+void ExtractMessage(const std::string& fileName, const std::string& workFolder,
+                    ExtractedMessage& out) {
+  out = ExtractedMessage{};
+  MakeImageFolder(workFolder);
+
+  MessageFileSource source(fileName);
+  TIdMessage message;
+  message.Clear();
+  message.LoadFromMessageStream(source);
+
+  Extraction(workFolder, out).Run(message);
+
+  out.From = SenderText(message.From());
+  out.To = message.Recipients.AddressListText();
+  out.Cc = JoinAddressTexts(message.CCList, ",");
+  out.Bcc = JoinAddressTexts(message.BccList, ",");
+  out.Subject = DecodeHeaderText(message.Subject);
+  out.Date = DateText(message.Date);
+}
+
+}  // namespace vellox

@@ -1,0 +1,35 @@
+#include "present/free_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "mail/exceptions.h"
+#include "present/attachment_file_name.h"
+#include "shared/unique_fd.h"
+
+namespace vellox {
+namespace {
+
+// The " (n)" goes before the extension, like FreeFileName, and the name is
+// cut first so that the number always fits.
+std::string NumberedName(std::string_view name, unsigned n) {
+  if (n == 0) return FitFileName(name);
+  const std::string suffix = " (" + std::to_string(n) + ")";
+  std::string fitted = FitFileName(name, kMaxFileNameBytes - suffix.size());
+  fitted.insert(ExtensionStart(fitted), suffix);
+  return fitted;
+}
+
+}  // namespace
+
+std::string CreateFreeFile(const std::string& folder, std::string_view name) {
+  for (unsigned n = 0;; ++n) {
+    std::string path = folder + NumberedName(name, n);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.Valid()) return path;
+    if (errno != EEXIST) throw EIdException("Error saving attachment.");
+  }
+}
+
+}  // namespace vellox

@@ -1,0 +1,82 @@
+#include "present/media_type_table.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "present/builtin_media_types.h"
+#include "shared/text_util.h"
+
+namespace vellox {
+namespace {
+
+// Keeps each extension's first pair, so a later duplicate never shadows the
+// order that decides which extension a type gets.
+class TableBuilder {
+ public:
+  void AddFirst(std::string extension, std::string mediaType) {
+    if (index_.contains(extension)) return;
+    index_.emplace(extension, table_.size());
+    table_.push_back({std::move(extension), std::move(mediaType)});
+  }
+
+  // An extension already listed takes the new type where it stands.
+  void Set(std::string extension, std::string mediaType) {
+    if (auto it = index_.find(extension); it != index_.end()) {
+      table_[it->second].MediaType = std::move(mediaType);
+      return;
+    }
+    AddFirst(std::move(extension), std::move(mediaType));
+  }
+
+  MediaTypeTable Take() { return std::move(table_); }
+
+ private:
+  MediaTypeTable table_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+// Lines "type ext ext ...", "#" starting a comment.
+void MergeMimeTypesFile(const std::string& path, TableBuilder& builder) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string type;
+    if (!(words >> type) || type.find('/') == std::string::npos) continue;
+    type = LowerCase(type);
+    std::string extension;
+    while (words >> extension) {
+      if (extension.front() != '.') extension.insert(extension.begin(), '.');
+      builder.Set(LowerCase(extension), type);
+    }
+  }
+}
+
+}  // namespace
+
+MediaTypeTable BuildMediaTypeTable(const std::string& mimeTypesPath) {
+  TableBuilder builder;
+  for (const BuiltinMediaType& pair : BuiltinMediaTypes())
+    builder.AddFirst(std::string(pair.Extension), std::string(pair.MediaType));
+  MergeMimeTypesFile(mimeTypesPath, builder);
+  return builder.Take();
+}
+
+std::string ExtensionForMediaType(const MediaTypeTable& table, std::string_view mediaType) {
+  // A Content-Type value may still carry parameters the reader left in it;
+  // they do not change which extension fits.
+  const std::string_view type = Trim(mediaType.substr(0, mediaType.find(';')));
+  if (type.empty()) return {};
+  for (const MediaTypePair& pair : table)
+    if (SameText(pair.MediaType, type)) return pair.Extension;
+  return {};
+}
+
+std::string ExtensionForMediaType(std::string_view mediaType) {
+  static const MediaTypeTable table = BuildMediaTypeTable("/etc/mime.types");
+  return ExtensionForMediaType(table, mediaType);
+}
+
+}  // namespace vellox

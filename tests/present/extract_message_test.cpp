@@ -1,0 +1,366 @@
+#include "present/extract_message.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mail/exceptions.h"
+#include "test_support.h"
+
+namespace vellox {
+namespace {
+
+using testing::FolderEntries;
+using testing::ReadFile;
+using testing::ScopedEnv;
+using testing::ScopedTimeZone;
+using testing::TempDir;
+
+class ExtractMessageTest : public ::testing::Test {
+ protected:
+  ExtractedMessage Extract(const std::string& message) {
+    const std::string file = files_.Write("message.eml", message);
+    ExtractedMessage out;
+    ExtractMessage(file, Work(), out);
+    return out;
+  }
+  std::string Work() const { return work_.Path(); }
+  std::string Img() const { return work_.Path() + "img/"; }
+
+  ScopedEnv locale_{"LC_ALL", "C"};
+  ScopedTimeZone zone_{"Europe/Paris"};
+  TempDir files_;
+  TempDir work_;
+};
+
+TEST_F(ExtractMessageTest, AlternativeGivesHeaderTextsPlainAndHtml) {
+  const ExtractedMessage out = Extract(
+      "From: =?utf-8?q?Jos=C3=A9?= <jose@example.org>\n"
+      "To: Bob <bob@example.org>, carol@example.org\n"
+      "Cc: a@example.org, \"Dee Dee\" <d@example.org>\n"
+      "Bcc: e@example.org, f@example.org\n"
+      "Subject: =?utf-8?q?Caf=C3=A9_cr=C3=A8me?=\n"
+      "Date: Tue, 15 Feb 2022 11:00:05 +0100\n"
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/alternative; boundary=\"b1\"\n"
+      "\n"
+      "--b1\n"
+      "Content-Type: text/plain; charset=UTF-8\n"
+      "Content-Transfer-Encoding: quoted-printable\n"
+      "\n"
+      "d=C3=A9j=C3=A0 vu\n"
+      "--b1\n"
+      "Content-Type: text/html; charset=UTF-8\n"
+      "Content-Transfer-Encoding: quoted-printable\n"
+      "\n"
+      "<html><p>d=C3=A9j=C3=A0 vu</p></html>\n"
+      "--b1--\n");
+  EXPECT_EQ(out.From, "Jos\xC3\xA9 <jose@example.org>");
+  EXPECT_EQ(out.To, "Bob <bob@example.org>, carol@example.org");
+  EXPECT_EQ(out.Cc, "a@example.org,Dee Dee <d@example.org>");
+  EXPECT_EQ(out.Bcc, "e@example.org,f@example.org");
+  EXPECT_EQ(out.Subject, "Caf\xC3\xA9 cr\xC3\xA8me");
+  EXPECT_EQ(out.Date, "15/02/2022 11:00:05");
+  EXPECT_EQ(out.Plain, "d\xC3\xA9j\xC3\xA0 vu\r\n");
+  EXPECT_EQ(out.Html, "<html><p>d\xC3\xA9j\xC3\xA0 vu</p></html>\r\n");
+  EXPECT_EQ(out.Attachments, "");
+  EXPECT_EQ(FolderEntries(Work()), std::set<std::string>{"img"});
+  EXPECT_TRUE(FolderEntries(Img()).empty());
+}
+
+// Without From or Date the texts keep their fixed forms; the body's dot
+// lines are content, not the end of the message.
+TEST_F(ExtractMessageTest, PlainMessageWithoutSenderOrDate) {
+  const ExtractedMessage out = Extract(
+      "Subject: dots\n"
+      "\n"
+      "one\n"
+      ".\n"
+      "..two\n"
+      "a < b\n");
+  EXPECT_EQ(out.From, " <>");
+  EXPECT_EQ(out.To, "");
+  EXPECT_EQ(out.Date, "30/12/1899");
+  EXPECT_EQ(out.Subject, "dots");
+  EXPECT_EQ(out.Plain.substr(0, 25), "one\r\n.\r\n..two\r\na < b\r\n");
+  EXPECT_EQ(out.Html, out.Plain);
+}
+
+TEST_F(ExtractMessageTest, HtmlPartsConcatenateAndOtherTextsGoToPlain) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=outer\n"
+      "\n"
+      "--outer\n"
+      "Content-Type: multipart/alternative; boundary=inner\n"
+      "\n"
+      "preamble\n"
+      "--inner\n"
+      "Content-Type: text/html\n"
+      "\n"
+      "<p>one</p>\n"
+      "--inner--\n"
+      "--outer\n"
+      "Content-Type: text/calendar\n"
+      "\n"
+      "BEGIN:VCALENDAR\n"
+      "--outer\n"
+      "Content-Type: text/html\n"
+      "\n"
+      "<p>two</p>\n"
+      "--outer--\n");
+  EXPECT_EQ(out.Html, "<p>one</p>\r\n<p>two</p>\r\n");
+  EXPECT_EQ(out.Plain, "preamble\r\nBEGIN:VCALENDAR\r\n");
+}
+
+// A byte-order mark in front of a part is dropped, and a "?" that the
+// message really starts with is kept.
+TEST_F(ExtractMessageTest, ByteOrderMarkIsDroppedAndNothingElse) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: text/html; charset=utf-8\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "77u/PGh0bWw+w6k8L2h0bWw+\n");  // BOM "<html>é</html>"
+  EXPECT_EQ(out.Html.substr(0, 15), "<html>\xC3\xA9</html>");
+  const ExtractedMessage question = Extract(
+      "Content-Type: text/html\n"
+      "\n"
+      "?<b>x</b>\n");
+  EXPECT_EQ(question.Html.substr(0, 9), "?<b>x</b>");
+}
+
+TEST_F(ExtractMessageTest, InlineImagesGoToImgAndTheirReferencesPointThere) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/related; boundary=r\n"
+      "\n"
+      "--r\n"
+      "Content-Type: text/html\n"
+      "\n"
+      "<img src=\"CID:logo01\"><img src=\"cid:logo01\"><img src=\"cid:logo012\">"
+      "<img src=\"cid:raw@x\">\n"
+      "--r\n"
+      "Content-Type: image/png; name=\"logo.png\"\n"
+      "Content-ID: <logo01>\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "UE5HREFUQQ==\n"
+      "--r\n"
+      "Content-Type: application/octet-stream; name=\"raw.bin\"\n"
+      "Content-ID: <raw@x>\n"
+      "\n"
+      "raw\n"
+      "--r\n"
+      "Content-Type: application/pdf; name=\"doc.pdf\"\n"
+      "Content-ID: <doc@x>\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "JVBERg==\n"
+      "--r--\n");
+  const std::string logo = Img() + "logo.png";
+  EXPECT_EQ(out.Html, "<img src=\"" + logo + "\"><img src=\"" + logo +
+                          "\"><img src=\"cid:logo012\"><img src=\"" + Img() + "raw.bin\">\r\n");
+  EXPECT_EQ(ReadFile(logo), "PNGDATA");
+  EXPECT_EQ(FolderEntries(Img()), (std::set<std::string>{"logo.png", "raw.bin"}));
+  EXPECT_EQ(out.Attachments, Work() + "doc.pdf,");
+  EXPECT_EQ(ReadFile(Work() + "doc.pdf"), "%PDF");
+}
+
+// With no HTML to show it, an image with a Content-ID would be invisible.
+TEST_F(ExtractMessageTest, UnreferencedInlineImageIsListed) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=m\n"
+      "\n"
+      "--m\n"
+      "Content-Type: text/plain\n"
+      "\n"
+      "see the picture\n"
+      "--m\n"
+      "Content-Type: image/gif\n"
+      "Content-ID: <pic>\n"
+      "Content-Disposition: inline\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "R0lGODlh\n"
+      "--m--\n");
+  EXPECT_EQ(out.Attachments, Img() + "Fichier_joint_1.gif,");
+  EXPECT_EQ(ReadFile(Img() + "Fichier_joint_1.gif"), "GIF89a");
+}
+
+// The later of two same-named files gets a free name; nothing is overwritten.
+TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=m\n"
+      "\n"
+      "--m\n"
+      "Content-Type: text/html\n"
+      "\n"
+      "<img src=\"cid:i1\"><img src=\"cid:i2\">\n"
+      "--m\n"
+      "Content-Type: application/zip; name=\"a.zip\"\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "Zmlyc3Q=\n"
+      "--m\n"
+      "Content-Type: application/zip; name=\"a.zip\"\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "c2Vjb25k\n"
+      "--m\n"
+      "Content-Type: image/gif; name=\"p.gif\"\n"
+      "Content-ID: <i1>\n"
+      "\n"
+      "one\n"
+      "--m\n"
+      "Content-Type: image/gif; name=\"p.gif\"\n"
+      "Content-ID: <i2>\n"
+      "Content-Transfer-Encoding: base64\n"
+      "\n"
+      "dHdv\n"
+      "--m--\n");
+  EXPECT_EQ(out.Attachments, Work() + "a.zip," + Work() + "a (1).zip,");
+  EXPECT_EQ(ReadFile(Work() + "a.zip"), "first");
+  EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
+  EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
+  EXPECT_EQ(ReadFile(Img() + "p (1).gif"), "two");
+}
+
+struct TopLevelCase {
+  const char* label;
+  const char* message;
+  const char* plain;       // prefix Plain must start with ("" : empty)
+  const char* attachment;  // the one listed file's name ("" : none)
+  const char* bytes;       // its content
+};
+
+class TopLevelTypeTest : public ExtractMessageTest,
+                         public ::testing::WithParamInterface<TopLevelCase> {};
+
+// Every top-level type gives its texts and its attachments.
+TEST_P(TopLevelTypeTest, BodyAndAttachmentsAreKept) {
+  const TopLevelCase& c = GetParam();
+  const ExtractedMessage out = Extract(c.message);
+  EXPECT_EQ(out.Plain.substr(0, std::string(c.plain).size()), c.plain);
+  if (c.plain[0] == '\0') {
+    EXPECT_EQ(out.Plain, "");
+  }
+  if (c.attachment[0] == '\0') {
+    EXPECT_EQ(out.Attachments, "");
+  } else {
+    EXPECT_EQ(out.Attachments, Work() + c.attachment + ",");
+    EXPECT_EQ(ReadFile(Work() + c.attachment), c.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TopLevelTypeTest,
+    ::testing::Values(
+        TopLevelCase{"signed",
+                     "MIME-Version: 1.0\n"
+                     "Content-Type: multipart/signed; protocol=\"application/pgp-signature\"; "
+                     "boundary=s\n\n"
+                     "--s\nContent-Type: text/plain\n\nsigned text\n"
+                     "--s\nContent-Type: application/pgp-signature; name=\"signature.asc\"\n"
+                     "Content-Transfer-Encoding: base64\n\nU0lH\n--s--\n",
+                     "signed text\r\n", "signature.asc", "SIG"},
+        TopLevelCase{"report",
+                     "MIME-Version: 1.0\nContent-Type: multipart/report; boundary=r\n\n"
+                     "--r\nContent-Type: text/plain\n\nfailed\n"
+                     "--r\nContent-Type: message/delivery-status\n"
+                     "Content-Transfer-Encoding: base64\n\nU3RhdHVzOiA1LjAuMA==\n--r--\n",
+                     "failed\r\n", "Fichier_joint_1", "Status: 5.0.0"},
+        TopLevelCase{"pdf_only",
+                     "MIME-Version: 1.0\nContent-Type: application/pdf\n"
+                     "Content-Transfer-Encoding: base64\n\nJVBERi0x\n",
+                     "", "Fichier_joint_0.pdf", "%PDF-1"},
+        TopLevelCase{"pdf_without_mime_version", "Content-Type: application/pdf\n\n%PDF-1\n", "",
+                     "Fichier_joint_0.pdf", "%PDF-1\r\n"},
+        TopLevelCase{"calendar", "MIME-Version: 1.0\nContent-Type: text/calendar\n\nBEGIN:X\n",
+                     "BEGIN:X\r\n", "", ""},
+        TopLevelCase{"uuencode_in_plain",
+                     "Subject: files\n\nHere:\n\nbegin 644 hello.txt\n"
+                     ",:&5L;&\\@=V]R;&0*\n`\nend\n\nbye\n",
+                     "Here:\r\n", "hello.txt", "hello world\n"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+struct HostileNameCase {
+  const char* label;
+  std::string disposition;  // the Content-Disposition line
+  std::string expected;     // the name the file gets in the work folder
+};
+
+class HostileNameTest : public ExtractMessageTest,
+                        public ::testing::WithParamInterface<HostileNameCase> {};
+
+// Whatever the name, the file lands directly in the work folder.
+TEST_P(HostileNameTest, FileStaysInTheWorkFolder) {
+  const HostileNameCase& c = GetParam();
+  const ExtractedMessage out =
+      Extract(std::string("MIME-Version: 1.0\n"
+                          "Content-Type: multipart/mixed; boundary=m\n\n"
+                          "--m\nContent-Type: image/jpeg\n") +
+              c.disposition + "\nContent-Transfer-Encoding: base64\n\nREFUQQ==\n--m--\n");
+  EXPECT_EQ(out.Attachments, Work() + c.expected + ",");
+  EXPECT_EQ(ReadFile(Work() + c.expected), "DATA");
+  EXPECT_EQ(FolderEntries(Work()), (std::set<std::string>{"img", c.expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileNameTest,
+    ::testing::Values(
+        HostileNameCase{"dotdot", "Content-Disposition: attachment; filename=\"..\"",
+                        "Fichier_joint_0.jpg"},
+        HostileNameCase{"dot", "Content-Disposition: attachment; filename=\".\"",
+                        "Fichier_joint_0.jpg"},
+        HostileNameCase{"none", "Content-Disposition: attachment", "Fichier_joint_0.jpg"},
+        HostileNameCase{"absolute", "Content-Disposition: attachment; filename=\"/etc/passwd\"",
+                        "passwd"},
+        HostileNameCase{"climbing", "Content-Disposition: attachment; filename=\"a/../../b\"", "b"},
+        HostileNameCase{"encoded_slashes",
+                        "Content-Disposition: attachment; filename*=UTF-8''..%2F..%2Fx.jpg",
+                        "x.jpg"},
+        HostileNameCase{"controls",
+                        "Content-Disposition: attachment; filename*=UTF-8''a%01b%0Dc%7F.jpg",
+                        "a_b_c_.jpg"},
+        HostileNameCase{"latin1", "Content-Disposition: attachment; filename=\"\xE9t\xE9.jpg\"",
+                        "\xC3\xA9t\xC3\xA9.jpg"},
+        HostileNameCase{
+            "long",
+            "Content-Disposition: attachment; filename=\"" + std::string(300, 'x') + ".jpg\"",
+            std::string(251, 'x') + ".jpg"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+// A link planted at the attachment's name is neither followed nor replaced.
+TEST_F(ExtractMessageTest, PlantedLinkIsNotFollowed) {
+  TempDir outside;
+  const std::string target = outside.Write("victim", "untouched");
+  ASSERT_EQ(::symlink(target.c_str(), (Work() + "a.txt").c_str()), 0);
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+      "--m\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n"
+      "Content-Transfer-Encoding: base64\n\ncGF5bG9hZA==\n--m--\n");
+  EXPECT_EQ(out.Attachments, Work() + "a (1).txt,");
+  EXPECT_EQ(ReadFile(target), "untouched");
+  EXPECT_EQ(ReadFile(Work() + "a (1).txt"), "payload");
+}
+
+TEST_F(ExtractMessageTest, MissingFileRaisesWithTextsEmpty) {
+  ExtractedMessage out;
+  out.From = "stale";
+  out.Attachments = "stale,";
+  EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work(), out), EIdException);
+  EXPECT_EQ(out.From, "");
+  EXPECT_EQ(out.Attachments, "");
+  EXPECT_TRUE(std::filesystem::is_directory(Img()));
+}
+
+}  // namespace
+}  // namespace vellox
