@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 FILE    ?= data/sample.eml
 
-.PHONY: deps configure build run test fuzz clean
+.PHONY: deps configure build run test fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -30,5 +30,16 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_message
 	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fuzz/seeds"
 
+# Benchmarks against GMime 3 and Python's email package (not part of `make test`).
+# Temporary files go to memory, like the peers' output folders.
+BENCH_TMP := $(shell [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
+bench: deps
+	@bench/install-deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELLOX_BENCH=ON -DVELLOX_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target vellox vellox-extract
+	TMPDIR=$(BENCH_TMP) bench/extract.sh 'build-bench/vellox-extract {msg} {outdir}'
+	TMPDIR=$(BENCH_TMP) bench/batch.sh \
+	  'build-bench/vellox {msg} /exportCSV={csv} /exportPJ={pjdir} /exportLOG={log}'
+
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-bench build-asan
