@@ -86,15 +86,14 @@ void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
   list.clear();
   std::string text = CharsetToUtf8(charset, bytes);
   DropNuls(text);
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      list.emplace_back(text, start);
-      break;
-    }
-    list.emplace_back(text, start, end - start);
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* eol = p;
+    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+    list.emplace_back(p, eol);
+    if (eol == end) break;
+    p = eol + ((*eol == '\r' && eol + 1 < end && eol[1] == '\n') ? 2 : 1);
   }
 }
 

@@ -19,19 +19,28 @@ void TIdDecoderQuotedPrintable::DecodeChunk(std::string_view text) {
   // Blanks before the line end were added in transport (RFC 2045 rule 3):
   // drop them, keeping the line-end bytes in their order.
   std::size_t body_end = text.size();
-  std::string line_end;
+  std::size_t line_end_count = 0;
+  char line_end[2];  // at most CR LF are kept; more line-end bytes are rare
+  std::string extra_line_end;
   while (body_end > 0) {
     const char c = text[body_end - 1];
     if (IsLineEnd(c)) {
-      line_end.push_back(c);
+      if (line_end_count < 2)
+        line_end[line_end_count] = c;
+      else
+        extra_line_end.push_back(c);
+      ++line_end_count;
     } else if (c != ' ' && c != '\t') {
       break;
     }
     --body_end;
   }
-  std::string line(text.substr(0, body_end));
-  line.append(line_end.rbegin(), line_end.rend());
-  const std::string_view in(line);
+  // The chunk without its trailing blanks, its line-end bytes kept in order;
+  // line_ is reused from chunk to chunk.
+  line_.assign(text.data(), body_end);
+  line_.append(extra_line_end.rbegin(), extra_line_end.rend());
+  for (std::size_t k = std::min<std::size_t>(line_end_count, 2); k > 0; --k) line_ += line_end[k - 1];
+  const std::string_view in(line_);
 
   buffer_.clear();
   buffer_.reserve(in.size());

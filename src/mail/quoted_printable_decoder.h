@@ -16,6 +16,7 @@ class TIdDecoderQuotedPrintable : public TIdDecoder {
 
  private:
   std::string buffer_;
+  std::string line_;
 };
 
 }  // namespace vellox

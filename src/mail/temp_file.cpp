@@ -57,15 +57,22 @@ class Descriptor {
 std::string NewTempFileName(const std::string& folder, int& fd) {
   std::string prefix = IsFolder(folder) ? folder : UserWorkRoot();
   if (prefix.back() != '/') prefix += '/';
-  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch()).count();
-  auto counter = static_cast<uint32_t>(ticks);
+  // The counter starts at the millisecond tick and then goes on from the last
+  // name handed out, so a message with thousands of attachments does not
+  // probe every name already taken again for each new file.
+  static uint32_t next = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now().time_since_epoch()).count());
+  uint32_t counter = next;
   for (int attempt = 0; attempt < 100000; ++attempt, ++counter) {
     char name[24];
     std::snprintf(name, sizeof name, "Qvex%08X.tmp", counter);
     std::string path = prefix + name;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return path;
+    if (fd >= 0) {
+      next = counter + 1;
+      return path;
+    }
     if (errno != EEXIST) break;
   }
   throw EIdException("Cannot create a temporary file in " + prefix);
