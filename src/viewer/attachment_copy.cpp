@@ -55,12 +55,13 @@ AttachmentCopy CopyAttachment(const std::string& source, const std::string& fold
   struct stat st {};
   if (!in.Valid() || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
 
+  // Another run may take the free name between the look and the create: look again.
   UniqueFd out;
   for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
     result.Target = FreeFileName(folder + name);
     out.Reset(open(result.Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0666));
-    if (!out.Valid() && errno != EEXIST) return result;  // another run took the name: try again
+    if (!out.Valid() && errno != EEXIST) return result;
   }
   if (!out.Valid()) return result;
   if (!CopyBytes(in.Get(), out.Get()) || close(out.Release()) != 0) {
