@@ -126,8 +126,10 @@ TEST_F(OpenMessageTest, EachOpenReplacesTheWorkFolder) {
   const std::string first = state.FWorkFolder;
   EXPECT_EQ(first.rfind(state.FWorkRoot, 0), 0u);
   EXPECT_TRUE(Exists(first + "a.pdf"));
+  WriteFile(first + "left-over", "");
   opener.OpenMessageFile(dir / "m.eml");
-  EXPECT_FALSE(Exists(first));
+  // Two opens in one millisecond may reuse the name, never the content.
+  EXPECT_FALSE(Exists(first + "left-over"));
   EXPECT_TRUE(Exists(state.FWorkFolder + "a.pdf"));
   opener.RemoveCurrentWorkFolder();
   EXPECT_FALSE(Exists(state.FWorkFolder));
