@@ -17,8 +17,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# No window yet: the sample goes through the batch export into $(BUILD)/run/.
 run: build
-	$(BUILD)/vellox --dump "$(FILE)"
+	@mkdir -p $(BUILD)/run
+	@$(BUILD)/vellox "$(FILE)" "/exportCSV=$(BUILD)/run/export.csv" \
+	  "/exportPJ=$(BUILD)/run/pj" "/exportLOG=$(BUILD)/run/log.txt"; \
+	  status=$$?; \
+	  echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
+	  exit $$status
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

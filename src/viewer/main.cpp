@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "mail/message.h"
 #include "mail/message_file_source.h"
 #include "mail/structure_dump.h"
+#include "shared/version_info.h"
+#include "viewer/start_up.h"
 
 namespace {
 
@@ -22,10 +26,51 @@ int DumpMessage(const char* path) {
   }
 }
 
+constexpr const char* kUsage =
+    "usage: vellox [MESSAGE] [/exportCSV=FILE] [/exportPJ=FOLDER] [/exportLOG=FILE]\n"
+    "       vellox --help | --version | --dump MESSAGE\n"
+    "\n"
+    "MESSAGE comes first. With any /export option the message is exported without a window:\n"
+    "  /exportCSV=FILE   append one record (8 quoted fields separated by \";\") to FILE\n"
+    "  /exportPJ=FOLDER  copy the attachments into FOLDER (\"name (1).ext\" when taken)\n"
+    "  /exportLOG=FILE   append a dated account of the run to FILE\n"
+    "Option names ignore letter case; a later option of the same kind wins.\n"
+    "\n"
+    "Example:\n"
+    "  vellox msg.eml /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
+    "\n"
+    "Exit status of an export: 0 record written, 1 message could not be opened,\n"
+    "3 CSV record not written (no /exportCSV= value, or an error: see the log).\n"
+    "2: usage errors, and an interactive run in a build without a window.\n";
+
+int PrintVersion() {
+  std::string product = vellox::GetVersionInfoValue("ProductName");
+  if (product.empty()) product = vellox::kApplicationTitle;
+  const std::string version = vellox::GetVersionInfoValue("FileVersion");
+  std::printf("%s %s\n", product.c_str(), version.empty() ? "(unknown version)" : version.c_str());
+  return version.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) return DumpMessage(argv[2]);
-  std::fprintf(stderr, "usage: vellox --dump MESSAGE\n");
-  return 2;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    vellox::ViewerState state = vellox::StartUp(args, vellox::ProgramPath());
+    if (state.FBatch) return vellox::RunBatch(state);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vellox: %s\n", e.what());
+    return vellox::kExitUsage;
+  }
+  std::fputs("vellox: this build has no window; export without one: vellox MESSAGE "
+             "/exportCSV=out.csv [/exportPJ=folder] [/exportLOG=log.txt]\n",
+             stderr);
+  return vellox::kExitUsage;
 }

@@ -1,0 +1,75 @@
+#include "viewer/attachment_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "shared/free_file_name.h"
+#include "shared/unique_fd.h"
+
+namespace vellox {
+namespace {
+
+bool CopyBytes(int from, int to) {
+  for (;;) {
+    const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, 1 << 20, 0);
+    if (moved == 0) return true;
+    if (moved > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    break;  // the file systems cannot do it: plain reads and writes
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
+std::string AttachmentFileName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+AttachmentCopy CopyAttachment(const std::string& source, const std::string& folder) {
+  AttachmentCopy result;
+  const std::string name = AttachmentFileName(source);
+  result.Target = folder + name;
+  if (name.empty() || name == "." || name == "..") return result;
+
+  UniqueFd in(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!in.Valid() || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+
+  // Another run may take the free name between the look and the create: look again.
+  UniqueFd out;
+  for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
+    result.Target = FreeFileName(folder + name);
+    out.Reset(open(result.Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0666));
+    if (!out.Valid() && errno != EEXIST) return result;
+  }
+  if (!out.Valid()) return result;
+  if (!CopyBytes(in.Get(), out.Get()) || close(out.Release()) != 0) {
+    unlink(result.Target.c_str());
+    return result;
+  }
+  result.Copied = true;
+  return result;
+}
+
+}  // namespace vellox

@@ -1,0 +1,31 @@
+#pragma once
+// The dated account a batch run adds to its log file.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+// "dd/mm/yyyy hh:nn:ss" in local time.
+std::string LogTimeStamp(std::chrono::system_clock::time_point when);
+
+class BatchLog {
+ public:
+  // Adds "<time stamp>\t<event>".
+  void Add(std::string_view event);
+  void Add(std::string_view event, std::chrono::system_clock::time_point when);
+
+  // The event lines and the closing empty line, each ending with CR LF.
+  std::string Text() const;
+
+  // Appends Text() to the file under a lock (see AppendLinesLocked). Nothing
+  // happens for an empty path; errors are swallowed, as a log must never stop
+  // the run. False when the log could not be written.
+  bool AppendTo(const std::string& path) const;
+
+ private:
+  std::string lines_;
+};
+
+}  // namespace vellox

@@ -1,0 +1,37 @@
+#include "viewer/command_line.h"
+
+#include <string_view>
+
+#include "shared/text_util.h"
+
+namespace vellox {
+namespace {
+
+std::string OptionValue(std::string_view argument) {
+  const size_t equals = argument.find('=');
+  if (equals != std::string_view::npos) argument.remove_prefix(equals + 1);
+  return std::string(Trim(argument));
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  if (args.empty()) return line;
+  line.FFileName = args.front();
+  for (const std::string& argument : args) {
+    std::string* target = nullptr;
+    if (StartsText(argument, "/exportCSV"))
+      target = &line.FExportCsv;
+    else if (StartsText(argument, "/exportPJ"))
+      target = &line.FExportPj;
+    else if (StartsText(argument, "/exportLOG"))
+      target = &line.FExportLog;
+    if (target == nullptr) continue;
+    *target = OptionValue(argument);
+    line.FBatch = true;
+  }
+  return line;
+}
+
+}  // namespace vellox

@@ -1,0 +1,23 @@
+#pragma once
+// The viewer's command line: the file to open, then the batch options.
+
+#include <string>
+#include <vector>
+
+namespace vellox {
+
+struct CommandLine {
+  std::string FFileName;   // the first argument, whatever it holds
+  std::string FExportCsv;  // /exportCSV=
+  std::string FExportPj;   // /exportPJ=
+  std::string FExportLog;  // /exportLOG=
+  bool FBatch = false;     // at least one batch option was given
+};
+
+// `args` excludes the program name. Every argument, the first included, is
+// checked for an option prefix ignoring ASCII case; the value is what follows
+// the first "=" (the whole argument when there is none), trimmed of spaces and
+// control characters. A later option of the same kind wins.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace vellox

@@ -1,0 +1,120 @@
+#include "viewer/csv_export.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <exception>
+#include <system_error>
+
+#include "present/html_text.h"
+#include "shared/atomic_file.h"
+#include "shared/file_names.h"
+#include "viewer/attachment_copy.h"
+#include "viewer/batch_log.h"
+#include "viewer/locked_append.h"
+
+namespace vellox {
+namespace {
+
+constexpr std::string_view kSeparator = ";";
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Quote(std::string_view text) { return QuoteCsvField(TabsToSpaces(text)); }
+
+std::string QuoteList(std::string_view text) {
+  return Quote(ListSeparatorsTo(text, kSeparator));
+}
+
+std::string StartEvent(const std::string& fileName) {
+  return "Début du traitement du fichier \"" + fileName + "\" ...";
+}
+
+std::string ErrorEvent(const std::string& fileName, const std::string& error) {
+  return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
+}
+
+// Copies the attachments and returns the names for the record's last field.
+std::string CopyAttachments(std::string folder, const std::vector<std::string>& attachments,
+                            BatchLog& log) {
+  if (!folder.empty()) {
+    if (!MakeFolders(folder, 0777))
+      throw std::system_error(errno, std::generic_category(),
+                              "cannot create the folder \"" + folder + "\"");
+    if (folder.back() != '/') folder += '/';
+  }
+  std::string names;
+  for (const std::string& attachment : attachments) {
+    const std::string ownName = AttachmentFileName(attachment);
+    if (folder.empty()) {
+      names += ownName;
+    } else {
+      const AttachmentCopy copy = CopyAttachment(attachment, folder);
+      if (copy.Copied) {
+        names += AttachmentFileName(copy.Target);
+        log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + copy.Target +
+                "\"");
+      } else {
+        names += ownName;
+        log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
+                copy.Target + "\"");
+      }
+    }
+    names += kSeparator;
+  }
+  if (!names.empty()) names.pop_back();
+  return names;
+}
+
+}  // namespace
+
+std::string CsvRecord(const ExportTexts& texts, const std::string& attachmentNames) {
+  std::string record = Quote(texts.From);
+  for (const std::string* list : {&texts.To, &texts.Cc, &texts.Bcc}) {
+    record += kSeparator;
+    record += QuoteList(*list);
+  }
+  for (const std::string* text : {&texts.Subject, &texts.Date, &texts.Body, &attachmentNames}) {
+    record += kSeparator;
+    record += Quote(*text);
+  }
+  return CrLfLineEnds(record) + "\r\n";
+}
+
+ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
+                                 const std::vector<std::string>& attachments) {
+  BatchLog log;
+  log.Add(StartEvent(state.FFileName));
+  ExportOutcome outcome = ExportOutcome::RecordWritten;
+  if (!IsExistingFile(state.FFileName)) {
+    log.Add("ERREUR le fichier \"" + state.FFileName + "\" n'existe pas.");
+    outcome = ExportOutcome::MessageMissing;
+  } else if (state.FExportCsv.empty()) {
+    log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
+    outcome = ExportOutcome::NoCsvPath;
+  } else {
+    try {
+      const std::string names = CopyAttachments(attachments.empty() ? std::string() : state.FExportPj,
+                                                attachments, log);
+      AppendLinesLocked(state.FExportCsv, CsvRecord(texts, names));
+      log.Add("Fin du traitement des informations exportées dans \"" + state.FExportCsv + "\"");
+    } catch (const std::exception& e) {
+      log.Add(ErrorEvent(state.FFileName, e.what()));
+      outcome = ExportOutcome::CsvFailed;
+    }
+  }
+  log.AppendTo(state.FExportLog);
+  return outcome;
+}
+
+void LogOpenFailure(const ViewerState& state, const std::string& error) {
+  BatchLog log;
+  log.Add(StartEvent(state.FFileName));
+  log.Add(ErrorEvent(state.FFileName, error));
+  log.AppendTo(state.FExportLog);
+}
+
+}  // namespace vellox

@@ -1,0 +1,127 @@
+#include "viewer/open_message.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <exception>
+
+#include "present/html_file.h"
+#include "present/html_text.h"
+#include "shared/text_util.h"
+#include "viewer/work_folder.h"
+
+namespace vellox {
+namespace {
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+class OpenGuard {
+ public:
+  explicit OpenGuard(MessageWindow* window) : window_(window) {
+    if (window_ != nullptr) window_->BeginOpen();
+  }
+  ~OpenGuard() {
+    if (window_ != nullptr) window_->EndOpen();
+  }
+  OpenGuard(const OpenGuard&) = delete;
+  OpenGuard& operator=(const OpenGuard&) = delete;
+
+ private:
+  MessageWindow* window_;
+};
+
+}  // namespace
+
+MessageReaders MessageReaders::Default() {
+  MessageReaders readers;
+  readers.Extract = [](const std::string& file, const std::string& workFolder,
+                       ExtractedMessage& out) { ExtractMessage(file, workFolder, out); };
+  readers.PrepareHtml = [](const std::string& file, const std::string& workFolder,
+                           ExtractedMessage& out) {
+    PrepareHtmlFile(file, workFolder, out.From, out.To, out.Subject, out.Date, out.Html);
+  };
+  return readers;
+}
+
+std::vector<std::string> SplitAttachmentList(const std::string& list) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (size_t comma = list.find(','); comma != std::string::npos;
+       comma = list.find(',', start)) {
+    entries.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return entries;
+}
+
+std::string HtmlForView(std::string html, const std::string& plain) {
+  static constexpr std::string_view kDoctype = "<!DOCTYPE html>";
+  const size_t doctype = FindText(html, kDoctype);
+  if (doctype != std::string::npos) html.erase(doctype, kDoctype.size());
+  // A plain-text body is text, not markup: escaped before its line breaks
+  // become HTML ones.
+  if (html == plain) html = ReplaceAll(HtmlEscape(html), "\r\n", "<BR />");
+  return html;
+}
+
+std::string BatchBody(const ExtractedMessage& texts) {
+  if (!Trim(texts.Plain).empty()) return texts.Plain;
+  return HtmlToText(texts.Html);
+}
+
+MessageOpener::MessageOpener(ViewerState& state, MessageReaders readers)
+    : state_(state), readers_(std::move(readers)) {}
+
+void MessageOpener::RemoveCurrentWorkFolder() {
+  RemoveWorkFolder(state_.FWorkFolder, state_.ApplicationTitle);
+}
+
+void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* window) {
+  const OpenGuard guard(window);
+  RemoveCurrentWorkFolder();
+
+  OpenedMessage message;
+  state_.FWorkFolder.clear();
+  state_.FWorkFolder = CreateWorkFolder(state_.FWorkRoot, std::chrono::system_clock::now());
+
+  if (IsExistingFile(path)) {
+    const std::string extension = Extension(path);
+    if (SameText(extension, ".eml"))
+      readers_.Extract(path, state_.FWorkFolder, message.Texts);
+    else if (SameText(extension, ".htm") || SameText(extension, ".html"))
+      readers_.PrepareHtml(path, state_.FWorkFolder, message.Texts);
+  }
+  message.AttachmentList = SplitAttachmentList(message.Texts.Attachments);
+  message.Texts.Html = HtmlForView(std::move(message.Texts.Html), message.Texts.Plain);
+
+  if (window != nullptr) window->ShowMessage(state_, message);
+
+  if (state_.FBatch) {
+    const ExtractedMessage& t = message.Texts;
+    const ExportTexts texts{t.From, t.To, t.Cc, t.Bcc, t.Subject, t.Date, BatchBody(t)};
+    lastExport_ = ExportMessageToCsv(state_, texts, message.AttachmentList);
+  }
+}
+
+ExportOutcome MessageOpener::BatchRun() {
+  lastExport_.reset();
+  try {
+    OpenMessageFile(state_.FFileName);
+  } catch (const std::exception& e) {
+    LogOpenFailure(state_, e.what());
+    throw;
+  }
+  return lastExport_.value_or(ExportOutcome::CsvFailed);
+}
+
+}  // namespace vellox

@@ -1,0 +1,84 @@
+#pragma once
+// Opening a message file or an HTML file: the one road every open takes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "present/extract_message.h"
+#include "viewer/csv_export.h"
+#include "viewer/viewer_state.h"
+
+namespace vellox {
+
+// The texts of an opened file, ready to show.
+struct OpenedMessage {
+  ExtractedMessage Texts;                  // Html ready for the view
+  std::vector<std::string> AttachmentList; // paths in the work folder
+};
+
+// What a window adds to an open. A batch run passes none.
+class MessageWindow {
+ public:
+  virtual ~MessageWindow() = default;
+  // Before anything else (the wait cursor); EndOpen follows on every path.
+  virtual void BeginOpen() {}
+  virtual void EndOpen() {}
+  // Fills the view, the header fields, the attachment list, the caption and
+  // the print copy. An exception leaves the open unfinished and propagates.
+  virtual void ShowMessage(const ViewerState& state, const OpenedMessage& message) = 0;
+};
+
+// The routines that turn a file into texts; the real ones by default, others
+// in tests.
+struct MessageReaders {
+  std::function<void(const std::string& file, const std::string& workFolder,
+                     ExtractedMessage& out)>
+      Extract;
+  std::function<void(const std::string& file, const std::string& workFolder,
+                     ExtractedMessage& out)>
+      PrepareHtml;
+
+  static MessageReaders Default();
+};
+
+// Splits "path,path," into its entries; text after the last "," is dropped,
+// empty entries are kept.
+std::vector<std::string> SplitAttachmentList(const std::string& list);
+
+// The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it
+// then equals the plain text, the text is escaped and CR LF becomes "<BR />".
+std::string HtmlForView(std::string html, const std::string& plain);
+
+// The body a batch export records: the plain text unless it is blank, else
+// the HTML reduced to text.
+std::string BatchBody(const ExtractedMessage& texts);
+
+class MessageOpener {
+ public:
+  explicit MessageOpener(ViewerState& state, MessageReaders readers = MessageReaders::Default());
+
+  // Removes the previous work folder (when it is ours), makes a new one, reads
+  // `path` (.eml, .htm, .html; any other or a missing file gives empty texts),
+  // shows it in `window` when there is one, and in a batch run exports it.
+  // Errors of the readers and the window propagate; the export's outcome is
+  // kept in LastExport().
+  void OpenMessageFile(const std::string& path, MessageWindow* window = nullptr);
+
+  // Batch runs only: opens FFileName and exports it. The outcome of the
+  // export, or nothing when the open failed (logged, then rethrown).
+  ExportOutcome BatchRun();
+
+  // The removal rule applied to FWorkFolder, as at exit.
+  void RemoveCurrentWorkFolder();
+
+  const std::optional<ExportOutcome>& LastExport() const { return lastExport_; }
+
+ private:
+  ViewerState& state_;
+  MessageReaders readers_;
+  std::optional<ExportOutcome> lastExport_;
+};
+
+}  // namespace vellox

@@ -1,0 +1,57 @@
+#include "viewer/settings.h"
+
+#include <sys/stat.h>
+
+#include "shared/atomic_file.h"
+#include "shared/file_names.h"
+#include "shared/ini_file.h"
+#include "shared/special_folders.h"
+#include "shared/work_root.h"
+
+namespace vellox {
+namespace {
+
+constexpr std::string_view kSection = "General";
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string SettingsFileName(std::string_view programPath) {
+  const std::string besideProgram = std::string(programPath) + ".ini";
+  if (!programPath.empty() && IsFile(besideProgram)) return besideProgram;
+  const std::string config = GetSpecialFolder(CSIDL_APPDATA);
+  if (config.empty()) return {};
+  // The title before any language file could change it.
+  return config + "/" + kApplicationTitle + "/" + FileNameWithoutExt(programPath) + ".ini";
+}
+
+void LoadSettings(ViewerState& state) {
+  if (!state.SettingsFile.empty()) {
+    const IniFile ini(state.SettingsFile);
+    state.FDesactiverHyperliens = ini.ReadInteger(kSection, "DesactiverHyperliens", 1) != 0;
+    state.FLang = ini.ReadString(kSection, "Lang", "");
+  } else {
+    state.FDesactiverHyperliens = true;
+    state.FLang.clear();
+  }
+  if (state.FWorkRoot.empty()) {
+    state.FWorkRoot = UserWorkRoot();
+    if (state.FWorkRoot.back() != '/') state.FWorkRoot += '/';
+  }
+}
+
+void SaveSettings(const ViewerState& state) {
+  if (state.SettingsFile.empty()) return;
+  const size_t slash = state.SettingsFile.rfind('/');
+  if (slash != std::string::npos && slash > 0) MakeFolders(state.SettingsFile.substr(0, slash));
+  IniFile ini(state.SettingsFile);
+  ini.WriteInteger(kSection, "DesactiverHyperliens", state.FDesactiverHyperliens ? 1 : 0);
+  ini.WriteString(kSection, "Lang", state.FLang);
+  ini.UpdateFile();
+}
+
+}  // namespace vellox

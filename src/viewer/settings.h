@@ -1,0 +1,24 @@
+#pragma once
+// The viewer's settings file: section General, keys DesactiverHyperliens and Lang.
+
+#include <string>
+#include <string_view>
+
+#include "viewer/viewer_state.h"
+
+namespace vellox {
+
+// "<program path>.ini" when that file exists, else
+// <config>/Vellox/<program name without extension>.ini (which need not exist);
+// "" when there is no config folder at all.
+std::string SettingsFileName(std::string_view programPath);
+
+// Reads FDesactiverHyperliens (missing: true) and FLang (missing: "") from
+// state.SettingsFile, then sets FWorkRoot to the per-user work root when it is
+// empty. An unreadable file leaves the defaults; nothing is reported.
+void LoadSettings(ViewerState& state);
+
+// Writes both keys, creating the file's folders; failures are ignored.
+void SaveSettings(const ViewerState& state);
+
+}  // namespace vellox

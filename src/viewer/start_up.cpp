@@ -1,0 +1,56 @@
+#include "viewer/start_up.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "shared/registry_store.h"
+#include "viewer/command_line.h"
+#include "viewer/open_message.h"
+#include "viewer/settings.h"
+
+namespace vellox {
+
+std::string ProgramPath() {
+  std::string path(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<size_t>(length) >= path.size()) return {};
+  path.resize(static_cast<size_t>(length));
+  return path;
+}
+
+ViewerState StartUp(const std::vector<std::string>& args, const std::string& programPath) {
+  ViewerState state;
+  // Under the title the program starts with, before a language file may change it.
+  state.ReminderDue = ReadRegistryString(kApplicationTitle, "Merci").empty();
+  state.SettingsFile = SettingsFileName(programPath);
+  LoadSettings(state);
+  const CommandLine line = ParseCommandLine(args);
+  state.FFileName = line.FFileName;
+  state.FExportCsv = line.FExportCsv;
+  state.FExportPj = line.FExportPj;
+  state.FExportLog = line.FExportLog;
+  state.FBatch = line.FBatch;
+  return state;
+}
+
+int RunBatch(ViewerState& state) {
+  MessageOpener opener(state);
+  int status = kExitCsvNotWritten;
+  try {
+    switch (opener.BatchRun()) {
+      case ExportOutcome::RecordWritten: status = kExitRecordWritten; break;
+      case ExportOutcome::MessageMissing: status = kExitMessageNotOpened; break;
+      case ExportOutcome::NoCsvPath:
+      case ExportOutcome::CsvFailed: status = kExitCsvNotWritten; break;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vellox: %s: %s\n", state.FFileName.c_str(), e.what());
+    status = kExitMessageNotOpened;
+  }
+  opener.RemoveCurrentWorkFolder();
+  return status;
+}
+
+}  // namespace vellox

@@ -1,0 +1,257 @@
+// Runs the built program the way scripts do: no display, own config and
+// temporary folders, and looks only at exit statuses and written files.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "../shared/test_support.h"
+#include "shared/version_info.h"
+
+extern char** environ;
+
+namespace vellox {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class BatchProgramTest : public ::testing::Test {
+ protected:
+  // Starts the program without waiting; the output goes to files in `dir`.
+  pid_t Start(const std::vector<std::string>& args, int tag) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+          entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0)
+        continue;
+      env.push_back(entry);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + (dir / "config"));
+    env.push_back("TMPDIR=" + (dir / "tmp"));
+    mkdir((dir / "tmp").c_str(), 0700);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = {VELLOX_EXE};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = dir / ("out" + std::to_string(tag));
+    const std::string err = dir / ("err" + std::to_string(tag));
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+  }
+
+  ProgramRun Finish(pid_t pid, int tag) {
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+      run.status = WEXITSTATUS(status);
+    run.out = ReadFile(dir / ("out" + std::to_string(tag)));
+    run.err = ReadFile(dir / ("err" + std::to_string(tag)));
+    return run;
+  }
+
+  ProgramRun Vellox(const std::vector<std::string>& args) { return Finish(Start(args, 0), 0); }
+
+  TempFolder dir;
+};
+
+TEST_F(BatchProgramTest, HelpAndVersionAlone) {
+  const ProgramRun help = Vellox({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  const ProgramRun version = Vellox({"--version"});
+  EXPECT_EQ(version.status, 0);
+  const std::string fileVersion = GetVersionInfoValue("FileVersion", VELLOX_EXE);
+  ASSERT_FALSE(fileVersion.empty());
+  EXPECT_NE(version.out.find(fileVersion), std::string::npos);
+}
+
+TEST_F(BatchProgramTest, InteractiveRunSaysThereIsNoWindow) {
+  WriteFile(dir / "m.eml", "Subject: x\r\n\r\nx\r\n");
+  const ProgramRun run = Vellox({dir / "m.eml"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("/exportCSV="), std::string::npos);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+}
+
+TEST_F(BatchProgramTest, ProgramNeedsNoQtLibrary) {
+  const auto names = ReadElfSection(VELLOX_EXE, ".dynstr");
+  ASSERT_TRUE(names.has_value());
+  EXPECT_NE(names->find("libc.so"), std::string::npos);  // the list was really read
+  EXPECT_EQ(names->find("libQt"), std::string::npos);
+}
+
+struct BatchCase {
+  const char* name;
+  const char* message;  // under the temp folder; "" for an empty argument
+  const char* content;  // nullptr: create nothing; "/": a folder
+  std::vector<std::string> options;  // "@" stands for the temp folder
+  int status;
+  bool record;
+  const char* logged;
+};
+
+class BatchCaseTest : public BatchProgramTest,
+                      public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchCaseTest, ExitStatusRecordAndLog) {
+  const BatchCase& c = GetParam();
+  std::string message = *c.message ? dir / c.message : std::string();
+  if (c.content != nullptr && std::string(c.content) == "/")
+    mkdir(message.c_str(), 0700);
+  else if (c.content != nullptr)
+    WriteFile(message, c.content);
+  std::vector<std::string> args = {message};
+  for (std::string option : c.options) {
+    if (const size_t at = option.find('@'); at != std::string::npos)
+      option.replace(at, 1, dir.Path());
+    args.push_back(option);
+  }
+  const ProgramRun run = Vellox(args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  const std::string csv = ReadFile(dir / "out/o.csv");
+  EXPECT_EQ(!csv.empty(), c.record) << csv;
+  const std::string log = ReadFile(dir / "log/l.txt");
+  EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+}
+
+const std::vector<std::string> kAll = {"/exportCSV=@/out/o.csv", "/exportPJ=@/pj",
+                                       "/exportLOG=@/log/l.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchCaseTest,
+    ::testing::Values(
+        BatchCase{"OtherExtensionGivesAnEmptyRecord", "note.txt", "hello", kAll, 0, true,
+                  "Fin du traitement des informations exportées"},
+        BatchCase{"SpacesQuotesNonAscii", "d\xC3\xA9j\xC3\xA0 \"vu\" 'x'.txt", "", kAll, 0, true,
+                  "Fin du traitement"},
+        BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
+                  true, "Fin du traitement"},
+        BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
+        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false, "n'existe pas."},
+        BatchCase{"EmptyPath", "", nullptr, kAll, 1, false, "n'existe pas."},
+        BatchCase{"NoCsvPath", "note.txt", "x",
+                  {"/exportPJ=@/pj", "/exportCSV=  ", "/exportLOG=@/log/l.txt"}, 3, false,
+                  "ERREUR le chemin du fichier d'export CSV n'est pas renseigné."},
+        BatchCase{"CsvFolderIsAFile", "note.txt", "x",
+                  {"/exportCSV=@/note.txt/o.csv", "/exportLOG=@/log/l.txt"}, 3, false,
+                  "ERREUR lors du traitement du fichier"},
+        BatchCase{"OptionsInAnyCaseWithBlanks", "note.txt", "x",
+                  {"/EXPORTcsv=  @/out/o.csv\t", "/ExportLog=@/log/l.txt "}, 0, true,
+                  "Fin du traitement"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(BatchProgramTest, HtmlBodyIsRecordedAsText) {
+  WriteFile(dir / "page.html", "<html><body><p>Salut &amp; bye</p></body></html>");
+  ASSERT_EQ(Vellox({dir / "page.html", "/exportCSV=" + (dir / "o.csv")}).status, 0);
+  EXPECT_NE(ReadFile(dir / "o.csv").find("\"Salut & bye"), std::string::npos);
+}
+
+TEST_F(BatchProgramTest, UnreadableMessageIsNotOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteFile(dir / "secret.eml", "Subject: x\r\n\r\nx\r\n");
+  chmod((dir / "secret.eml").c_str(), 0);
+  const ProgramRun run = Vellox({dir / "secret.eml", "/exportCSV=" + (dir / "o.csv"),
+                          "/exportLOG=" + (dir / "l.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "o.csv"));
+  EXPECT_NE(ReadFile(dir / "l.txt").find("\tERREUR lors du traitement du fichier"),
+            std::string::npos);
+}
+
+TEST_F(BatchProgramTest, ParallelRunsSharingTheFilesLoseNothing) {
+  WriteFile(dir / "note.txt", "x");
+  constexpr int kRuns = 8;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kRuns; ++i)
+    pids.push_back(Start({dir / "note.txt", "/exportCSV=" + (dir / "o.csv"),
+                          "/exportLOG=" + (dir / "l.txt")},
+                         i));
+  for (int i = 0; i < kRuns; ++i) EXPECT_EQ(Finish(pids[i], i).status, 0);
+  const std::string record = "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n";
+  std::string all;
+  for (int i = 0; i < kRuns; ++i) all += record;
+  EXPECT_EQ(ReadFile(dir / "o.csv"), all);
+  // Each run's lines arrive together: start, end, then the empty line.
+  const std::string run = "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tDébut du traitement[^\\r]*\\r\\n"
+                          "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tFin du traitement[^\\r]*\\r\\n\\r\\n";
+  EXPECT_TRUE(std::regex_match(ReadFile(dir / "l.txt"),
+                               std::regex("(" + run + "){" + std::to_string(kRuns) + "}")));
+}
+
+// Attachment names from the message must not lead a copy out of the
+// attachment folder. Needs the real extraction.
+TEST_F(BatchProgramTest, HostileAttachmentNamesStayInTheFolder) {
+  const std::string longName(300, 'n');
+  const std::vector<std::string> names = {"..", "/etc/passwd", "a/../../b", longName + ".txt",
+                                          "ctl\x01\x1f" "name.txt"};
+  std::string mail =
+      "From: a@x\r\nTo: b@x\r\nSubject: names\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+      "--B\r\nContent-Type: text/plain\r\n\r\nbody\r\n";
+  for (const std::string& name : names)
+    mail += "--B\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Transfer-Encoding: base64\r\n"
+            "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\nQUJD\r\n";
+  mail += "--B--\r\n";
+  std::filesystem::create_directories(dir / "inbox/deep");
+  WriteFile(dir / "inbox/deep/m.eml", mail);
+
+  const ProgramRun run = Vellox({dir / "inbox/deep/m.eml", "/exportCSV=" + (dir / "o.csv"),
+                                 "/exportPJ=" + (dir / "pj"), "/exportLOG=" + (dir / "l.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::set<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "pj")) {
+    EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    EXPECT_EQ(ReadFile(entry.path()), "ABC") << entry.path();
+    EXPECT_LE(entry.path().filename().string().size(), 255u);
+    copies.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(copies.size(), names.size());
+  // Nothing was written anywhere else in the test folder tree.
+  std::set<std::string> others;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    const std::string path = entry.path().string();
+    if (path.rfind(dir / "pj", 0) == 0 || path.rfind(dir / "tmp", 0) == 0 ||
+        path.rfind(dir / "config", 0) == 0)
+      continue;
+    others.insert(path.substr(dir.Path().size()));
+  }
+  EXPECT_EQ(others, (std::set<std::string>{"/err0", "/out0", "/inbox", "/inbox/deep",
+                                           "/inbox/deep/m.eml", "/l.txt", "/o.csv"}));
+  const std::string csv = ReadFile(dir / "o.csv");
+  for (const std::string& copy : copies)
+    EXPECT_NE(csv.find(copy), std::string::npos) << copy;
+}
+
+}  // namespace
+}  // namespace vellox

@@ -1,0 +1,158 @@
+#include "viewer/csv_export.h"
+
+#include <sys/stat.h>
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "../shared/test_support.h"
+
+namespace vellox {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// The log with each "dd/mm/yyyy hh:nn:ss\t" replaced by "T\t", so that the
+// event lines can be compared whole.
+std::string LogEvents(const std::string& path) {
+  static const std::regex stamp(R"((^|\n)\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\t)");
+  return std::regex_replace(ReadFile(path), stamp, "$1T\t");
+}
+
+TEST(CsvRecord, QuotesSeparatesListsAndKeepsBodyLines) {
+  ExportTexts texts{"\"Doe, J\" <j@x>", "a@x, \"B, C\" <b@x>", "", "c@x,d@x",
+                    "Sub\tject", "05/03/2024 08:08:09", "line 1\nline \"2\"\r"};
+  EXPECT_EQ(CsvRecord(texts, "r.pdf;r (1).pdf"),
+            "\"\"\"Doe, J\"\" <j@x>\";\"a@x;\"\"B;C\"\" <b@x>\";\"\";\"c@x;d@x\";\"Sub ject\";"
+            "\"05/03/2024 08:08:09\";\"line 1\r\nline \"\"2\"\"\r\n\";\"r.pdf;r (1).pdf\"\r\n");
+  EXPECT_EQ(CsvRecord({}, ""), "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+}
+
+class CsvExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.FBatch = true;
+    state.FFileName = dir / "msg.eml";
+    WriteFile(state.FFileName, "x");
+    work = dir / "work/";
+    mkdir(work.c_str(), 0700);
+    state.FExportCsv = dir / "out/o.csv";
+    state.FExportPj = dir / "pj";
+    state.FExportLog = dir / "logs/log.txt";
+  }
+  std::string Attachment(const std::string& name, const std::string& content) {
+    WriteFile(work + name, content);
+    return work + name;
+  }
+
+  TempFolder dir;
+  std::string work;
+  ViewerState state;
+  ExportTexts texts{"f@x", "t@x", "", "", "Subject", "", "Body"};
+};
+
+TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
+  const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
+                                         Attachment("readme", "R")};
+  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+
+  const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
+  EXPECT_EQ(ReadFile(state.FExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
+                                            "\"report (1).pdf;readme (1)\"\r\n");
+  EXPECT_EQ(ReadFile(dir / "pj/report (1).pdf"), "PDF");
+  EXPECT_EQ(ReadFile(dir / "pj/readme (1)"), "R");
+  EXPECT_EQ(ReadFile(work + "report.pdf"), "PDF");  // copied, not moved
+
+  const std::string pj = dir / "pj/";
+  const std::string run =
+      "T\tDébut du traitement du fichier \"" + state.FFileName + "\" ...\r\n"
+      "T\t - déplacement de la pièce jointe \"report.pdf\" vers \"" + pj + "report%s.pdf\"\r\n"
+      "T\t - déplacement de la pièce jointe \"readme\" vers \"" + pj + "readme%s\"\r\n"
+      "T\tFin du traitement des informations exportées dans \"" + state.FExportCsv + "\"\r\n"
+      "\r\n";
+  const auto fill = [&](const std::string& suffix) {
+    return std::regex_replace(run, std::regex("%s"), suffix);
+  };
+  EXPECT_EQ(LogEvents(state.FExportLog), fill("") + fill(" (1)"));
+}
+
+TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
+  const std::vector<std::string> list = {Attachment("a.txt", "A")};
+  ViewerState missing = state;
+  missing.FFileName = dir / "nope.eml";
+  EXPECT_EQ(ExportMessageToCsv(missing, texts, list), ExportOutcome::MessageMissing);
+  ViewerState folder = state;
+  folder.FFileName = dir.Path();  // a folder is not a message file
+  EXPECT_EQ(ExportMessageToCsv(folder, texts, list), ExportOutcome::MessageMissing);
+  ViewerState noCsv = state;
+  noCsv.FExportCsv.clear();
+  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list), ExportOutcome::NoCsvPath);
+
+  struct stat st {};
+  EXPECT_NE(stat(state.FExportCsv.c_str(), &st), 0);
+  EXPECT_NE(stat(state.FExportPj.c_str(), &st), 0);
+  EXPECT_EQ(LogEvents(state.FExportLog),
+            "T\tDébut du traitement du fichier \"" + missing.FFileName + "\" ...\r\n"
+            "T\tERREUR le fichier \"" + missing.FFileName + "\" n'existe pas.\r\n\r\n"
+            "T\tDébut du traitement du fichier \"" + dir.Path() + "\" ...\r\n"
+            "T\tERREUR le fichier \"" + dir.Path() + "\" n'existe pas.\r\n\r\n"
+            "T\tDébut du traitement du fichier \"" + state.FFileName + "\" ...\r\n"
+            "T\tERREUR le chemin du fichier d'export CSV n'est pas renseigné.\r\n\r\n");
+}
+
+TEST_F(CsvExportTest, FailedCopyIsLoggedAndTheRecordStillWritten) {
+  const std::vector<std::string> list = {work + "gone.bin", work + "..", work,
+                                         Attachment("ok.txt", "k")};
+  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  EXPECT_NE(ReadFile(state.FExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
+  const std::string log = LogEvents(state.FExportLog);
+  const std::string pj = dir / "pj/";
+  EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"gone.bin\" vers \"" + pj +
+                     "gone.bin\""),
+            std::string::npos);
+  EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"..\""), std::string::npos);
+  EXPECT_NE(log.find(" - déplacement de la pièce jointe \"ok.txt\""), std::string::npos);
+  struct stat st {};
+  EXPECT_NE(stat((dir / "gone.bin").c_str(), &st), 0);  // nothing lands beside the folder
+}
+
+TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
+  state.FExportPj.clear();
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+            ExportOutcome::RecordWritten);
+  EXPECT_NE(ReadFile(state.FExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
+  EXPECT_EQ(LogEvents(state.FExportLog).find("pièce jointe"), std::string::npos);
+}
+
+TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
+  WriteFile(dir / "blocker", "");
+  state.FExportCsv = dir / "blocker/o.csv";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::CsvFailed);
+  const std::string log = LogEvents(state.FExportLog);
+  EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FFileName + "\" : "),
+            std::string::npos);
+  EXPECT_NE(log.find(state.FExportCsv), std::string::npos);  // the error names the file
+  EXPECT_EQ(log.find("Fin du traitement"), std::string::npos);
+
+  state.FExportLog.clear();
+  state.FExportCsv = dir / "o2.csv";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
+}
+
+TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
+  WriteFile(dir / "blocker", "");
+  state.FExportPj = dir / "blocker/pj";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+            ExportOutcome::CsvFailed);
+  struct stat st {};
+  EXPECT_NE(stat(state.FExportCsv.c_str(), &st), 0);
+  EXPECT_NE(LogEvents(state.FExportLog).find("ERREUR lors du traitement"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellox

@@ -1,0 +1,180 @@
+#include "viewer/open_message.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "../shared/test_support.h"
+
+namespace vellox {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+TEST(SplitAttachmentList, EntriesEndWithCommas) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(SplitAttachmentList(""), List{});
+  EXPECT_EQ(SplitAttachmentList("/w/a.pdf,/w/b c.txt,"), (List{"/w/a.pdf", "/w/b c.txt"}));
+  EXPECT_EQ(SplitAttachmentList(",/w/a,,tail"), (List{"", "/w/a", ""}));
+}
+
+TEST(HtmlForView, PlainBodyIsEscapedAndDoctypeDroppedOnce) {
+  struct Case {
+    const char* html;
+    const char* plain;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a <b>x</b> & c\r\nnext\r\n", "a <b>x</b> & c\r\nnext\r\n",
+       "a &lt;b&gt;x&lt;/b&gt; &amp; c<BR />next<BR />"},
+      {"", "", ""},
+      {"<p>hi</p>", "hi", "<p>hi</p>"},
+      {"<!doctype HTML><!DOCTYPE html><p>x</p>", "x", "<!DOCTYPE html><p>x</p>"},
+      // Once the declaration is gone the HTML may equal the plain text.
+      {"<!DOCTYPE html>a<b", "a<b", "a&lt;b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlForView(c.html, c.plain), c.shown) << c.html;
+}
+
+TEST(BatchBody, PlainUnlessBlank) {
+  ExtractedMessage texts;
+  texts.Plain = "text\r\n";
+  texts.Html = "<p>other</p>";
+  EXPECT_EQ(BatchBody(texts), "text\r\n");
+  texts.Plain = " \r\n\t";
+  EXPECT_EQ(BatchBody(texts), "other");
+}
+
+// A window that records what it is given.
+class RecordingWindow : public MessageWindow {
+ public:
+  void BeginOpen() override { calls += "begin;"; }
+  void EndOpen() override { calls += "end;"; }
+  void ShowMessage(const ViewerState& state, const OpenedMessage& message) override {
+    calls += "show;";
+    shownFolder = state.FWorkFolder;
+    shown = message;
+    if (fail) throw std::runtime_error("view failed");
+  }
+  std::string calls;
+  std::string shownFolder;
+  OpenedMessage shown;
+  bool fail = false;
+};
+
+class OpenMessageTest : public ::testing::Test {
+ protected:
+  OpenMessageTest() {
+    state.FWorkRoot = dir / "Vellox-test/";
+    readers.Extract = [this](const std::string& file, const std::string& workFolder,
+                             ExtractedMessage& out) {
+      ++extracts;
+      if (file.find("bad") != std::string::npos) throw std::runtime_error("cannot load");
+      out.From = "f@x";
+      out.To = "a@x, b@x";
+      out.Subject = "S";
+      out.Plain = "Plain <text>\r\n";
+      out.Html = out.Plain;
+      WriteFile(workFolder + "a.pdf", "A");
+      out.Attachments = workFolder + "a.pdf,";
+    };
+    readers.PrepareHtml = [this](const std::string&, const std::string&, ExtractedMessage& out) {
+      ++htmlFiles;
+      out.Html = "<html><p>page</p></html>";
+    };
+  }
+
+  TempFolder dir;
+  ViewerState state;
+  MessageReaders readers;
+  int extracts = 0;
+  int htmlFiles = 0;
+};
+
+TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
+  WriteFile(dir / "MSG.EML", "x");
+  WriteFile(dir / "page.Html", "x");
+  WriteFile(dir / "note.txt", "x");
+  MessageOpener opener(state, readers);
+  RecordingWindow window;
+  opener.OpenMessageFile(dir / "MSG.EML", &window);
+  EXPECT_EQ(window.shown.Texts.Html, "Plain &lt;text&gt;<BR />");
+  EXPECT_EQ(window.shown.AttachmentList, std::vector<std::string>{window.shownFolder + "a.pdf"});
+  opener.OpenMessageFile(dir / "page.Html", &window);
+  EXPECT_EQ(window.shown.Texts.Html, "<html><p>page</p></html>");
+  for (const std::string& nothing : {dir / "note.txt", dir / "missing.eml", std::string()}) {
+    opener.OpenMessageFile(nothing, &window);
+    EXPECT_EQ(window.shown.Texts.Html, "") << nothing;
+    EXPECT_TRUE(window.shown.AttachmentList.empty());
+  }
+  EXPECT_EQ(extracts, 1);
+  EXPECT_EQ(htmlFiles, 1);
+  EXPECT_FALSE(opener.LastExport().has_value());  // not a batch run
+}
+
+TEST_F(OpenMessageTest, EachOpenReplacesTheWorkFolder) {
+  WriteFile(dir / "m.eml", "x");
+  MessageOpener opener(state, readers);
+  opener.OpenMessageFile(dir / "m.eml");
+  const std::string first = state.FWorkFolder;
+  EXPECT_EQ(first.rfind(state.FWorkRoot, 0), 0u);
+  EXPECT_TRUE(Exists(first + "a.pdf"));
+  WriteFile(first + "left-over", "");
+  opener.OpenMessageFile(dir / "m.eml");
+  // Two opens in one millisecond may reuse the name, never the content.
+  EXPECT_FALSE(Exists(first + "left-over"));
+  EXPECT_TRUE(Exists(state.FWorkFolder + "a.pdf"));
+  opener.RemoveCurrentWorkFolder();
+  EXPECT_FALSE(Exists(state.FWorkFolder));
+}
+
+TEST_F(OpenMessageTest, WindowIsToldTheOpenEndedWhenAStepFails) {
+  WriteFile(dir / "bad.eml", "x");
+  WriteFile(dir / "m.eml", "x");
+  MessageOpener opener(state, readers);
+  RecordingWindow window;
+  EXPECT_THROW(opener.OpenMessageFile(dir / "bad.eml", &window), std::runtime_error);
+  EXPECT_EQ(window.calls, "begin;end;");
+  window.calls.clear();
+  window.fail = true;
+  EXPECT_THROW(opener.OpenMessageFile(dir / "m.eml", &window), std::runtime_error);
+  EXPECT_EQ(window.calls, "begin;show;end;");
+}
+
+TEST_F(OpenMessageTest, BatchRunExportsTheOpenedMessage) {
+  state.FBatch = true;
+  state.FFileName = dir / "m.eml";
+  state.FExportCsv = dir / "o.csv";
+  state.FExportPj = dir / "pj";
+  WriteFile(state.FFileName, "x");
+  MessageOpener opener(state, readers);
+  EXPECT_EQ(opener.BatchRun(), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ReadFile(dir / "o.csv"),
+            "\"f@x\";\"a@x;b@x\";\"\";\"\";\"S\";\"\";\"Plain <text>\r\n\";\"a.pdf\"\r\n");
+  EXPECT_EQ(ReadFile(dir / "pj/a.pdf"), "A");
+}
+
+TEST_F(OpenMessageTest, BatchRunLogsAFailedOpenAndWritesNoRecord) {
+  state.FBatch = true;
+  state.FFileName = dir / "bad.eml";
+  state.FExportCsv = dir / "o.csv";
+  state.FExportLog = dir / "log.txt";
+  WriteFile(state.FFileName, "x");
+  MessageOpener opener(state, readers);
+  EXPECT_THROW(opener.BatchRun(), std::runtime_error);
+  EXPECT_FALSE(Exists(dir / "o.csv"));
+  const std::string log = ReadFile(dir / "log.txt");
+  EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + state.FFileName +
+                     "\" : cannot load\r\n\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellox
