@@ -34,11 +34,16 @@ bool TIdIOHandlerStreamMsg::Fill() {
 }
 
 std::string TIdIOHandlerStreamMsg::ReadLine(std::string_view terminator) {
+  std::string line;
+  ReadLine(line, terminator);
+  return line;
+}
+
+void TIdIOHandlerStreamMsg::ReadLine(std::string& line, std::string_view terminator) {
   for (;;) {
     const size_t from = pos_ + scanned_;
     const size_t at = buffer_.find(terminator, from);
     if (at != std::string::npos) {
-      std::string line;
       if (realEnd_ != std::string::npos && pos_ < realEnd_ && at + terminator.size() > realEnd_) {
         // The terminator lies in the synthetic text: the real data end the
         // line, and the "." of the synthetic text comes next on its own.
@@ -52,7 +57,7 @@ std::string TIdIOHandlerStreamMsg::ReadLine(std::string_view terminator) {
         if (terminator == kLF && !line.empty() && line.back() == '\r') line.pop_back();
       }
       scanned_ = 0;
-      return line;
+      return;
     }
     // Resume the search where it stopped, minus a terminator's overlap.
     const size_t avail = buffer_.size() - pos_;
@@ -61,21 +66,25 @@ std::string TIdIOHandlerStreamMsg::ReadLine(std::string_view terminator) {
       if (pos_ >= buffer_.size()) throw EIdConnClosedGracefully();
       // Only unterminated bytes are left after the synthetic text: impossible,
       // since that text ends with CR LF, but never loop on it.
-      std::string rest = buffer_.substr(pos_);
+      line.assign(buffer_, pos_);
       pos_ = buffer_.size();
       scanned_ = 0;
-      return rest;
+      return;
     }
   }
 }
 
 MessageLine TIdIOHandlerStreamMsg::ReadMessageLine(std::string_view terminator) {
-  MessageLine result{ReadLine(terminator), false};
-  if (result.text == ".")
-    result.endOfMessage = true;
-  else if (result.text.size() >= 2 && result.text[0] == '.' && result.text[1] == '.')
-    result.text.erase(0, 1);
+  MessageLine result;
+  ReadMessageLine(result, terminator);
   return result;
+}
+
+void TIdIOHandlerStreamMsg::ReadMessageLine(MessageLine& line, std::string_view terminator) {
+  ReadLine(line.text, terminator);
+  line.endOfMessage = line.text == ".";
+  if (!line.endOfMessage && line.text.size() >= 2 && line.text[0] == '.' && line.text[1] == '.')
+    line.text.erase(0, 1);
 }
 
 }  // namespace vellox

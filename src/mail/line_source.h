@@ -26,10 +26,13 @@ class TIdIOHandlerStreamMsg {
   // The next line without its terminator; with "\n", one CR before the LF
   // goes too. Bytes are returned unchanged.
   std::string ReadLine(std::string_view terminator = kLF);
+  // The same into `line`, reusing its storage (the hot loops read millions).
+  void ReadLine(std::string& line, std::string_view terminator);
 
   // ReadLine plus the transparency rules: "." alone ends the message, a
   // leading ".." loses one dot.
   MessageLine ReadMessageLine(std::string_view terminator = kLF);
+  void ReadMessageLine(MessageLine& line, std::string_view terminator);
 
  private:
   bool Fill();  // false when nothing more can come

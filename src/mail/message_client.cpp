@@ -1,6 +1,7 @@
 #include "mail/message_client.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mail/decoder_registry.h"
 #include "mail/header_params.h"
@@ -81,25 +82,34 @@ void DropLastBlankLine(std::vector<std::string>& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
+void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
                          std::string_view charset) {
   list.clear();
-  std::string text = CharsetToUtf8(charset, bytes);
+  std::string text = EncodingForCharset(charset)->TakeUtf8(std::move(bytes));
   DropNuls(text);
+  // Cut at CR LF, CR or LF: find the next LF and the next CR with memchr,
+  // refreshing each only once it has been passed.
   const char* p = text.data();
   const char* const end = p + text.size();
+  const char* nextLF = nullptr;
+  const char* nextCR = nullptr;
+  auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  };
   while (p < end) {
-    const char* eol = p;
-    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+    if (!nextLF || nextLF < p) nextLF = find(p, '\n');
+    if (!nextCR || nextCR < p) nextCR = find(p, '\r');
+    const char* eol = std::min(nextLF, nextCR);
     list.emplace_back(p, eol);
     if (eol == end) break;
     p = eol + ((*eol == '\r' && eol + 1 < end && eol[1] == '\n') ? 2 : 1);
   }
 }
 
-void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
+void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
                              std::string_view contentType) {
-  DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", MimeQuoting));
+  DecodeTextByCharset(std::move(bytes), list, HeaderParam(contentType, "charset", MimeQuoting));
 }
 
 void TIdMessageClient::ReadMessage(TIdMessage& message, ByteSource& source, bool headersOnly) {
@@ -145,7 +155,7 @@ void TIdMessageClient::ReadMessageBody(TIdMessage& message) {
       bytes += line.text;
       bytes += "\r\n";
     }
-    DecodeTextByCharset(bytes, message.Body, message.CharSet);
+    DecodeTextByCharset(std::move(bytes), message.Body, message.CharSet);
     return;
   }
   const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
@@ -210,15 +220,14 @@ void TIdMessageClient::StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMes
   PartBodyResult r = decoder->ReadPartBody(buffer);
   endOfMessage_ = r.endOfMessage;
   if (intoBody) {
-    DecodeTextByCharset(buffer.Data(), message.Body, message.CharSet);
+    DecodeTextByCharset(std::move(buffer.Data()), message.Body, message.CharSet);
   } else {
     PartGuard guard(message.Parts);
     auto owned = std::make_unique<TIdText>(&message);
     TIdText& text = *owned;
     message.Parts.push_back(std::move(owned));
     const std::string contentType = PartHeader(message, *decoder, "Content-Type");
-    DecodeTextByContentType(buffer.Data(), text.Body, contentType);
-    buffer.Data().clear();
+    DecodeTextByContentType(std::move(buffer.Data()), text.Body, contentType);
     DropLastBlankLine(text.Body);
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));

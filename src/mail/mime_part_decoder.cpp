@@ -144,13 +144,14 @@ PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
   PartBodyResult result;
   std::string collected;  // BinHex needs its whole text at once
   bool first = true;
+  MessageLine line;  // reused for every line of the part
   for (;;) {
-    MessageLine line;
     if (PendingFirstLine) {
       line.text = std::move(*PendingFirstLine);
+      line.endOfMessage = false;
       PendingFirstLine.reset();
     } else {
-      line = lines_.ReadMessageLine(terminator);
+      lines_.ReadMessageLine(line, terminator);
     }
     if (line.endOfMessage) {
       result.endOfMessage = true;

@@ -1,15 +1,22 @@
 #include "mail/quoted_printable_decoder.h"
 
+#include <array>
+#include <cstring>
+
 namespace vellox {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> table{};
+  table.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<signed char>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<signed char>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<signed char>(c - 'a' + 10);
+  return table;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -42,36 +49,43 @@ void TIdDecoderQuotedPrintable::DecodeChunk(std::string_view text) {
   for (std::size_t k = std::min<std::size_t>(line_end_count, 2); k > 0; --k) line_ += line_end[k - 1];
   const std::string_view in(line_);
 
-  buffer_.clear();
-  buffer_.reserve(in.size());
+  // The output is never longer than the input: write through a pointer.
+  buffer_.resize(in.size());
+  char* out = buffer_.data();
+  const std::size_t n = in.size();
   std::size_t i = 0;
-  while (i < in.size()) {
-    const std::size_t eq = in.find('=', i);
-    if (eq == std::string_view::npos) {
-      buffer_.append(in.substr(i));
-      break;
-    }
-    buffer_.append(in.substr(i, eq - i));
-    i = eq + 1;
-    if (i == in.size()) break;  // a final "=" is dropped
-
+  while (i < n) {
+    // Copy the run up to the next "=" in one go.
+    const void* eq = std::memchr(in.data() + i, '=', n - i);
+    const std::size_t run = eq ? static_cast<const char*>(eq) - (in.data() + i) : n - i;
+    std::memcpy(out, in.data() + i, run);
+    out += run;
+    i += run;
+    if (i == n) break;
+    ++i;  // the "="
+    if (i == n) break;  // a final "=" is dropped
     int value = 0;
     int digits = 0;
-    while (digits < 2 && i < in.size() && HexValue(in[i]) >= 0) {
-      value = value * 16 + HexValue(in[i]);
+    while (digits < 2 && i < n) {
+      const int h = HexValue(in[i]);
+      if (h < 0) break;
+      value = value * 16 + h;
       ++digits;
       ++i;
     }
     if (digits == 0) {
       // Soft line break, or a stray "=" whose next character is kept.
-      for (int n = 0; n < 2 && i < in.size() && IsLineEnd(in[i]); ++n) ++i;
-    } else if (value == 0x20 && i < in.size() && IsLineEnd(in[i])) {
-      buffer_.append(" \r\n");
-      for (int n = 0; n < 2 && i < in.size() && IsLineEnd(in[i]); ++n) ++i;
+      for (int k = 0; k < 2 && i < n && IsLineEnd(in[i]); ++k) ++i;
+    } else if (value == 0x20 && i < n && IsLineEnd(in[i])) {
+      *out++ = ' ';
+      *out++ = '\r';
+      *out++ = '\n';
+      for (int k = 0; k < 2 && i < n && IsLineEnd(in[i]); ++k) ++i;
     } else {
-      buffer_.push_back(static_cast<char>(value));
+      *out++ = static_cast<char>(value);
     }
   }
+  buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
   Emit(buffer_);
 }
 

@@ -23,6 +23,10 @@ class IIdTextEncoding {
   // undecodable unit becomes U+FFFD. Safe to call from several threads.
   virtual std::string ToUtf8(std::string_view bytes) const = 0;
 
+  // The same, for a text the caller gives away: encodings that keep valid
+  // UTF-8 as it is hand the buffer back instead of copying a large part.
+  virtual std::string TakeUtf8(std::string bytes) const { return ToUtf8(bytes); }
+
   // A name for the charset (diagnostics) and its Windows code page, 0 when
   // it has none.
   virtual std::string_view Name() const = 0;

@@ -16,6 +16,7 @@ namespace vellox {
 class TId8BitEncoding : public IIdTextEncoding {
  public:
   std::string ToUtf8(std::string_view bytes) const override;
+  std::string TakeUtf8(std::string bytes) const override;
   std::string_view Name() const override { return "8bit"; }
   uint16_t CodePage() const override { return 0; }
 };
@@ -38,6 +39,7 @@ class TIdWindows1252Encoding final : public IIdTextEncoding {
 class TIdUTF8Encoding final : public IIdTextEncoding {
  public:
   std::string ToUtf8(std::string_view bytes) const override;
+  std::string TakeUtf8(std::string bytes) const override;
   std::string_view Name() const override { return "UTF-8"; }
   uint16_t CodePage() const override { return 65001; }
   std::string_view ByteOrderMark() const override { return "\xEF\xBB\xBF"; }

@@ -11,13 +11,13 @@
 #include "mail/encoded_words.h"
 #include "mail/exceptions.h"
 #include "mail/message.h"
+#include "mail/utf8_text.h"
 #include "mail/message_file_source.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/date_text.h"
 #include "present/free_file.h"
 #include "present/header_texts.h"
-#include "present/utf8_to_ansi.h"
 #include "shared/text_util.h"
 #include "shared/unique_fd.h"
 
@@ -34,8 +34,14 @@ std::string_view MediaTypeOf(std::string_view contentType) {
                                                                : contentType.substr(0, semicolon);
 }
 
+// The reader stores text as valid UTF-8 (it decodes every charset, repairing
+// bad bytes), so a text body needs no further conversion: only a leading
+// byte-order mark is dropped where it is used.
 std::string BodyText(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
+  text.reserve(size);
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
@@ -121,9 +127,9 @@ class Extraction {
   void AddSingleBody(TIdMessage& message, std::string_view mediaType) {
     const std::string body = BodyText(message.Body);
     if (SameText(mediaType, "text/html")) {
-      html_ = Utf8ToAnsi(body);
+      html_ = WithoutUtf8ByteOrderMark(body);
     } else if (StartsText(mediaType, "text/")) {
-      plain_ = Utf8ToAnsi(body);
+      plain_ = WithoutUtf8ByteOrderMark(body);
     } else if (!message.Body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
       out_.Attachments += SaveBytes(body, workFolder_, name) + ",";
@@ -132,10 +138,12 @@ class Extraction {
 
   void AddPart(TIdMessagePart& part, size_t index) {
     if (part.Kind() == TIdMessagePartKind::Text) {
-      const std::string body = BodyText(static_cast<TIdText&>(part).Body);
+      auto& lines = static_cast<TIdText&>(part).Body;
+      const std::string body = BodyText(lines);
+      lines = {};  // the joined text replaces them; keeps the peak lower
       if (body.empty()) return;
       std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
-      into += Utf8ToAnsi(body);
+      into += WithoutUtf8ByteOrderMark(body);
       return;
     }
     auto& attachment = static_cast<TIdAttachmentFile&>(part);
