@@ -10,10 +10,13 @@
 #include "mail/message.h"
 #include "mail/message_file_source.h"
 #include "mail/structure_dump.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -25,7 +28,7 @@ std::vector<fs::path> FixtureMessages() {
   return paths;
 }
 
-class GoldenStructure : public testing::TestWithParam<fs::path> {};
+class GoldenStructure : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(GoldenStructure, MatchesExpectedDump) {
   const fs::path eml = GetParam();
@@ -49,8 +52,8 @@ TEST_P(GoldenStructure, MatchesExpectedDump) {
   EXPECT_EQ(actual, ReadFile(expectedPath.string())) << eml.filename();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenStructure, testing::ValuesIn(FixtureMessages()),
-                         [](const testing::TestParamInfo<fs::path>& p) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenStructure, ::testing::ValuesIn(FixtureMessages()),
+                         [](const ::testing::TestParamInfo<fs::path>& p) {
                            std::string name = p.param.stem().string();
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -13,7 +13,7 @@ struct ParamCase {
 
 void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.value; }
 
-class HeaderParamTest : public testing::TestWithParam<ParamCase> {};
+class HeaderParamTest : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(HeaderParamTest, ReadsParameter) {
   const ParamCase& c = GetParam();
@@ -22,7 +22,7 @@ TEST_P(HeaderParamTest, ReadsParameter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderParamTest,
-    testing::Values(
+    ::testing::Values(
         ParamCase{"text/plain; charset=UTF-8", "charset", "UTF-8"},
         ParamCase{"text/plain; CHARSET=\"utf-8\"", "charset", "utf-8"},
         ParamCase{"text/plain; charset=utf-8; format=flowed", "format", "flowed"},

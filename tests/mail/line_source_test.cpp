@@ -4,10 +4,13 @@
 
 #include "mail/exceptions.h"
 #include "mail/message_file_source.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
 
 using namespace std::string_literals;
 

@@ -5,10 +5,13 @@
 
 #include "mail/exceptions.h"
 #include "mail/message.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
 
 using Lines = std::vector<std::string>;
 

@@ -5,7 +5,7 @@
 
 #include "mail/utf8_text.h"
 #include "present/free_file.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
@@ -60,7 +60,7 @@ TEST(FileSizeText, UsesTheDecimalSeparatorOfTheUsersLocale) {
 }
 
 TEST(FileSizeText, MeasuresTheFileAtThePath) {
-  testing::TempFolder folder;
+  testing::TempDir folder;
   testing::WriteFile(folder / "a.bin", std::string(3000, 'x'));
   EXPECT_EQ(FileSizeText(folder / "a.bin"), "3 ko");
   EXPECT_EQ(FileSizeText(folder / "missing.bin"), "");

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 TEST(DeleteFolder, RemovesATreeWithoutFollowingItsLinks) {
-  TempFolder outside;
+  TempDir outside;
   WriteFile(outside / "keep.txt", "precious");
-  TempFolder root;
+  TempDir root;
   const std::string work = root / "Vellox240101120000000";
   fs::create_directories(work + "/img/deep/er");
   WriteFile(work + "/a.pdf", "pdf");
@@ -36,9 +36,9 @@ TEST(DeleteFolder, RemovesATreeWithoutFollowingItsLinks) {
 }
 
 TEST(DeleteFolder, ALinkNamedWithAFinalSlashIsRemovedAsALink) {
-  TempFolder outside;
+  TempDir outside;
   WriteFile(outside / "keep.txt", "precious");
-  TempFolder root;
+  TempDir root;
   const std::string link = root / "link";
   ASSERT_EQ(symlink(outside.Path().c_str(), link.c_str()), 0);
 
@@ -48,7 +48,7 @@ TEST(DeleteFolder, ALinkNamedWithAFinalSlashIsRemovedAsALink) {
 }
 
 TEST(DeleteFolder, DeletesASingleFileAndFailsForNothing) {
-  TempFolder root;
+  TempDir root;
   WriteFile(root / "f.txt", "x");
   EXPECT_TRUE(DeleteFolder(root / "f.txt"));
   EXPECT_FALSE(fs::exists(root / "f.txt"));
@@ -58,7 +58,7 @@ TEST(DeleteFolder, DeletesASingleFileAndFailsForNothing) {
 
 TEST(DeleteFolder, ReportsFailureWhenSomethingInsideCannotBeRemoved) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "w/locked");
   WriteFile(root / "w/locked/f", "x");
   chmod((root / "w/locked").c_str(), 0500);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 // Each report as "F <path relative to the root>" or "D <path>"; "begin" and
@@ -43,18 +43,22 @@ class FolderScanner : public ::testing::Test {
     fs::create_directories(root_ / "sub/deeper");
     for (const char* name : {"a.txt", "b.log", "c.TXT", "sub/d.txt", "sub/deeper/e.txt"})
       WriteFile(root_ / name, name);
-    scanner_.Dossier = root_.Path();
+    scanner_.Dossier = RootPath();
+  }
+
+  std::string RootPath() const {  // the folder as a user names it, no final "/"
+    return root_.Path().substr(0, root_.Path().size() - 1);
   }
 
   // Reports of one folder come in file-system order: the expectations below
   // are sorted within each run of file reports of the same pattern.
   std::vector<std::string> Run() {
-    Recorder recorder(scanner_, root_.Path());
+    Recorder recorder(scanner_, RootPath());
     scanner_.Execute();
     return recorder.log;
   }
 
-  TempFolder root_;
+  TempDir root_;
   TScruteDossier scanner_;
 };
 

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 TEST(IniFile, ReadsSectionsAndKeysIgnoringCaseAndLineEnds) {
-  TempFolder folder;
+  TempDir folder;
   WriteFile(folder / "a.ini",
             "; settings\r\n"
             "[General]\r\n"
@@ -40,7 +40,7 @@ TEST(IniFile, ReadsSectionsAndKeysIgnoringCaseAndLineEnds) {
 }
 
 TEST(IniFile, ReadIntegerFallsBackOnAnythingButAnInteger) {
-  TempFolder folder;
+  TempDir folder;
   WriteFile(folder / "n.ini", "[S]\na= 42 \nb=-7\nc=+3\nd=12abc\ne=\nf=0x10\ng=99999999999999999999\nh=+-1\n");
   IniFile ini(folder / "n.ini");
   const struct {
@@ -52,7 +52,7 @@ TEST(IniFile, ReadIntegerFallsBackOnAnythingButAnInteger) {
 }
 
 TEST(IniFile, RewriteKeepsCommentsLineEndsAndPlacesNewKeysInTheirSection) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder / "s.ini";
   WriteFile(path,
             "\xEF\xBB\xBF; top comment\r\n"
@@ -86,7 +86,7 @@ TEST(IniFile, RewriteKeepsCommentsLineEndsAndPlacesNewKeysInTheirSection) {
 }
 
 TEST(IniFile, RefusesTextsThatWouldBreakTheFileApart) {
-  TempFolder folder;
+  TempDir folder;
   IniFile ini(folder / "r.ini");
   EXPECT_FALSE(ini.WriteString("S", "k", "a\r\n[Evil]\r\nx=1"));
   EXPECT_FALSE(ini.WriteString("S", "k=x", "v"));
@@ -100,7 +100,7 @@ TEST(IniFile, RefusesTextsThatWouldBreakTheFileApart) {
 }
 
 TEST(IniFile, SaveCreatesFoldersReplacesAtomicallyAndLeavesNoTemporaryFile) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder / "config/Vellox/vellox.ini";
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("General", "Lang"), "");  // missing file reads as empty
@@ -124,7 +124,7 @@ TEST(IniFile, SaveCreatesFoldersReplacesAtomicallyAndLeavesNoTemporaryFile) {
 }
 
 TEST(IniFile, SavingThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
-  TempFolder folder;
+  TempDir folder;
   WriteFile(folder / "real.ini", "[S]\nk=old\n");
   ASSERT_EQ(symlink((folder / "real.ini").c_str(), (folder / "link.ini").c_str()), 0);
   IniFile ini(folder / "link.ini");
@@ -135,7 +135,7 @@ TEST(IniFile, SavingThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
 }
 
 TEST(IniFile, UpdateFileFailsWhenTheFolderCannotBeMade) {
-  TempFolder folder;
+  TempDir folder;
   WriteFile(folder / "plain", "x");
   IniFile ini(folder / "plain/sub/a.ini");  // a file stands where a folder should be
   ASSERT_TRUE(ini.WriteString("S", "k", "v"));
@@ -143,7 +143,7 @@ TEST(IniFile, UpdateFileFailsWhenTheFolderCannotBeMade) {
 }
 
 TEST(IniFile, DeleteKeyAndEraseSection) {
-  TempFolder folder;
+  TempDir folder;
   WriteFile(folder / "d.ini", "[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nw=4\n");
   IniFile ini(folder / "d.ini");
   ini.DeleteKey("a", "X");

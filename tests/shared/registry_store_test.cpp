@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "shared/ini_file.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempFolder;
+using testing::TempDir;
 
 class RegistryStore : public ::testing::Test {
  protected:
-  TempFolder config_;
+  TempDir config_;
   ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.Path()};
 };
 

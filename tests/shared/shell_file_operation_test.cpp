@@ -6,18 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 TEST(ShellFileOperation, DoesNothingForEmptyOrEqualPathsOrUnknownOperations) {
-  TempFolder root;
+  TempDir root;
   WriteFile(root / "a.txt", "a");
   const struct {
     std::string source, destination;
@@ -41,7 +41,7 @@ TEST(ShellFileOperation, DoesNothingForEmptyOrEqualPathsOrUnknownOperations) {
 }
 
 TEST(ShellFileOperation, CopiesAFoldersFilesIntoANewFolder) {
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "img/sub");
   WriteFile(root / "img/p1.png", "one");
   WriteFile(root / "img/noext", "two");
@@ -55,7 +55,7 @@ TEST(ShellFileOperation, CopiesAFoldersFilesIntoANewFolder) {
 }
 
 TEST(ShellFileOperation, ReplaceOrRenameOnCollision) {
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "dest");
   WriteFile(root / "a.txt", "new");
   WriteFile(root / "dest/a.txt", "old");
@@ -71,9 +71,9 @@ TEST(ShellFileOperation, ReplaceOrRenameOnCollision) {
 }
 
 TEST(ShellFileOperation, ReplacingNeverWritesThroughALinkAtTheTarget) {
-  TempFolder outside;
+  TempDir outside;
   WriteFile(outside / "victim.txt", "precious");
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "dest");
   WriteFile(root / "a.txt", "new");
   ASSERT_EQ(symlink((outside / "victim.txt").c_str(), (root / "dest/a.txt").c_str()), 0);
@@ -85,7 +85,7 @@ TEST(ShellFileOperation, ReplacingNeverWritesThroughALinkAtTheTarget) {
 }
 
 TEST(ShellFileOperation, MoveRenameAndDelete) {
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "tree/sub");
   WriteFile(root / "tree/sub/f", "f");
   WriteFile(root / "x.txt", "x");
@@ -107,7 +107,7 @@ TEST(ShellFileOperation, MoveRenameAndDelete) {
 }
 
 TEST(ShellFileOperation, RefusesToCopyAFolderIntoItself) {
-  TempFolder root;
+  TempDir root;
   fs::create_directories(root / "a");
   WriteFile(root / "a/f", "f");
   EXPECT_FALSE(ShellFileOperation(root / "a", root / "a/inner", FO_COPY, true, false));

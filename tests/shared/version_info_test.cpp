@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "shared/build_version.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 // A minimal ELF file: header, the section names, the version note, and three
@@ -68,7 +68,7 @@ std::string MakeElf(ElfLayout layout, const std::string& note) {
 const std::string kNote = std::string("FileVersion=9.8.7.6\0ProductName=Test\0Empty=\0", 44);
 
 TEST(VersionInfo, ReadsTheNoteOfEveryElfClassAndByteOrder) {
-  TempFolder folder;
+  TempDir folder;
   for (ElfLayout layout : {ElfLayout{true, false}, ElfLayout{false, true}, ElfLayout{false, false},
                            ElfLayout{true, true}}) {
     const std::string path = folder / "prog";
@@ -90,7 +90,7 @@ TEST(VersionInfo, TheRunningProgramCarriesTheBuildVersion) {
 }
 
 TEST(VersionInfo, ATruncatedCopyOfTheProgramGivesNothing) {
-  TempFolder folder;
+  TempDir folder;
   const std::string program = ReadFile("/proc/self/exe");
   ASSERT_GT(program.size(), 4096u);
   WriteFile(folder / "whole", program);
@@ -102,7 +102,7 @@ TEST(VersionInfo, ATruncatedCopyOfTheProgramGivesNothing) {
 }
 
 TEST(VersionInfo, DamagedOrForeignFilesGiveNothing) {
-  TempFolder folder;
+  TempDir folder;
   const std::string good = MakeElf({true, false}, kNote);
   const size_t table = good.size() - 3 * 64;
   const struct {

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 #include "shared/version_info.h"
 
 extern char** environ;
@@ -22,7 +22,7 @@ namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 struct ProgramRun {
@@ -79,7 +79,7 @@ class BatchProgramTest : public ::testing::Test {
 
   ProgramRun Vellox(const std::vector<std::string>& args) { return Finish(Start(args, 0), 0); }
 
-  TempFolder dir;
+  TempDir dir;
 };
 
 TEST_F(BatchProgramTest, HelpAndVersionAlone) {
@@ -246,8 +246,8 @@ TEST_F(BatchProgramTest, HostileAttachmentNamesStayInTheFolder) {
       continue;
     others.insert(path.substr(dir.Path().size()));
   }
-  EXPECT_EQ(others, (std::set<std::string>{"/err0", "/out0", "/inbox", "/inbox/deep",
-                                           "/inbox/deep/m.eml", "/l.txt", "/o.csv"}));
+  EXPECT_EQ(others, (std::set<std::string>{"err0", "out0", "inbox", "inbox/deep",
+                                           "inbox/deep/m.eml", "l.txt", "o.csv"}));
   const std::string csv = ReadFile(dir / "o.csv");
   for (const std::string& copy : copies)
     EXPECT_NE(csv.find(copy), std::string::npos) << copy;

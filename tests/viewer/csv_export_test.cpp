@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 // The log with each "dd/mm/yyyy hh:nn:ss\t" replaced by "T\t", so that the
@@ -48,7 +48,7 @@ class CsvExportTest : public ::testing::Test {
     return work + name;
   }
 
-  TempFolder dir;
+  TempDir dir;
   std::string work;
   ViewerState state;
   ExportTexts texts{"f@x", "t@x", "", "", "Subject", "", "Body"};

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 TEST(CrLfLineEnds, EveryKindOfBreakBecomesCrLf) {
@@ -26,7 +26,7 @@ TEST(CrLfLineEnds, EveryKindOfBreakBecomesCrLf) {
 }
 
 TEST(AppendLinesLocked, AppendsWithoutTouchingWhatIsThere) {
-  TempFolder folder;
+  TempDir folder;
   const std::pair<std::string, std::string> cases[] = {
       {"", "new\r\n"},
       {"old\r\n", "old\r\nnew\r\n"},
@@ -44,7 +44,7 @@ TEST(AppendLinesLocked, AppendsWithoutTouchingWhatIsThere) {
 }
 
 TEST(AppendLinesLocked, CreatesMissingFoldersAndReportsFailures) {
-  TempFolder folder;
+  TempDir folder;
   AppendLinesLocked(folder / "a/b/c.csv", "x\r\n");
   EXPECT_EQ(ReadFile(folder / "a/b/c.csv"), "x\r\n");
   WriteFile(folder / "file", "");
@@ -55,7 +55,7 @@ TEST(AppendLinesLocked, CreatesMissingFoldersAndReportsFailures) {
 // Several processes append many multi-line records to one file: each record
 // must arrive whole and none may be lost.
 TEST(AppendLinesLocked, ParallelProcessesLoseNothing) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder / "shared.csv";
   constexpr int kProcesses = 6;
   constexpr int kRecords = 150;

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
 using testing::ReadFile;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 bool Exists(const std::string& path) {
@@ -91,7 +91,7 @@ class OpenMessageTest : public ::testing::Test {
     };
   }
 
-  TempFolder dir;
+  TempDir dir;
   ViewerState state;
   MessageReaders readers;
   int extracts = 0;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 #include "shared/work_root.h"
 
 namespace vellox {
@@ -10,11 +10,11 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 TEST(SettingsFileName, BesideTheProgramWhenPresentElseConfigFolder) {
-  TempFolder folder;
+  TempDir folder;
   const ScopedEnv config("XDG_CONFIG_HOME", folder / "config");
   const std::string program = folder / "vellox";
   EXPECT_EQ(SettingsFileName(program), folder / "config/Vellox/vellox.ini");
@@ -23,7 +23,7 @@ TEST(SettingsFileName, BesideTheProgramWhenPresentElseConfigFolder) {
 }
 
 TEST(Settings, MissingFileGivesDefaultsAndTheWorkRoot) {
-  TempFolder folder;
+  TempDir folder;
   ViewerState state;
   state.SettingsFile = folder / "none.ini";
   LoadSettings(state);
@@ -34,7 +34,7 @@ TEST(Settings, MissingFileGivesDefaultsAndTheWorkRoot) {
 }
 
 TEST(Settings, ReadsValuesAndKeepsAGivenWorkRoot) {
-  TempFolder folder;
+  TempDir folder;
   ViewerState state;
   state.SettingsFile = folder / "v.ini";
   state.FWorkRoot = "/elsewhere/";
@@ -55,7 +55,7 @@ TEST(Settings, ReadsValuesAndKeepsAGivenWorkRoot) {
 }
 
 TEST(Settings, SaveCreatesFoldersAndRoundTrips) {
-  TempFolder folder;
+  TempDir folder;
   ViewerState saved;
   saved.SettingsFile = folder / "a/b/vellox.ini";
   saved.FDesactiverHyperliens = false;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../shared/test_support.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFile;
 
 bool IsFolder(const std::string& path) {
@@ -29,7 +29,7 @@ TEST(WorkFolder, StampIsLocalTimeWithMilliseconds) {
 }
 
 TEST(WorkFolder, TwoOpensInTheSameMillisecondGetTheirOwnFolders) {
-  TempFolder root;
+  TempDir root;
   const std::string rootPath = root / "deep/Vellox/";
   const auto when = At(1709622489045);
   const std::string first = CreateWorkFolder(rootPath, when);
@@ -47,7 +47,7 @@ TEST(WorkFolder, CreateFailsLoudlyWhereNothingCanBeMade) {
 }
 
 TEST(WorkFolder, RemovedOnlyWhenThePathHoldsTheTitle) {
-  TempFolder root;
+  TempDir root;
   const std::string ours = CreateWorkFolder(root / "Vellox-1/", At(0));
   WriteFile(ours + "attachment.pdf", "x");
   const std::string foreign = CreateWorkFolder(root / "other/", At(0));

@@ -1,6 +1,6 @@
 #pragma once
-// Temporary folders, files and environment settings for the presentation
-// tests; each undoes itself.
+// Helpers every test program shares: temporary folders, files, and
+// environment settings that undo themselves.
 
 #include <stdlib.h>
 #include <time.h>
@@ -14,7 +14,8 @@
 
 namespace vellox::testing {
 
-// A private folder whose path ends with "/", removed with its content.
+// A private folder, removed with its content (links inside are not followed).
+// Path() ends with "/".
 class TempDir {
  public:
   TempDir() {
@@ -24,12 +25,14 @@ class TempDir {
   }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);  // does not follow links
+    std::filesystem::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+  // Writes a file in the folder and returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ + name, std::ios::binary) << bytes;
     return path_ + name;
@@ -38,6 +41,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
