@@ -10,6 +10,7 @@
 #include "mail/header_params.h"
 #include "mail/message.h"
 #include "mail/temp_file.h"
+#include "shared/file_copy.h"
 
 namespace vellox {
 

@@ -37,21 +37,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::string NewTempFileName(const std::string& folder, int& fd) {
@@ -108,36 +93,6 @@ void TempFileSink::Close() {
   Flush();
   const int rc = ::close(std::exchange(fd_, -1));
   if (rc != 0 && errno != EINTR) throw EIdException("Error writing attachment data.");
-}
-
-bool CopyFileBytes(const std::string& from, const std::string& to) {
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return false;
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (out.get() < 0) return false;
-  struct stat st {};
-  if (fstat(in.get(), &st) != 0) return false;
-  // copy_file_range lets the kernel share or copy the blocks without a trip
-  // through user space; fall back to read/write where it is not supported.
-  off_t left = st.st_size;
-  while (left > 0) {
-    const ssize_t n = copy_file_range(in.get(), nullptr, out.get(), nullptr,
-                                      static_cast<size_t>(left), 0);
-    if (n <= 0) break;
-    left -= n;
-  }
-  if (left > 0) {
-    if (lseek(in.get(), st.st_size - left, SEEK_SET) < 0) return false;
-    char buf[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(in.get(), buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      if (!WriteAll(out.get(), buf, static_cast<size_t>(n))) return false;
-    }
-  }
-  return ::close(out.release()) == 0;
 }
 
 }  // namespace vellox

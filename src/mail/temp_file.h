@@ -33,7 +33,4 @@ class TempFileSink final : public ByteSink {
   unsigned long long written_ = 0;
 };
 
-// Copies a file's bytes to `to`, replacing it; false on any failure.
-bool CopyFileBytes(const std::string& from, const std::string& to);
-
 }  // namespace vellox

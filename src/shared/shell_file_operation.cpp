@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "shared/text_util.h"
 #include "shared/atomic_file.h"
+#include "shared/file_copy.h"
 #include "shared/folder_delete.h"
 #include "shared/free_file_name.h"
+#include "shared/text_util.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
@@ -88,36 +89,6 @@ std::vector<std::string> ExpandSource(const std::string& source, bool& isPattern
   return entries;
 }
 
-bool CopyBytes(int in, int out) {
-  for (;;) {
-    const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-    if (copied == 0) return true;
-    if (copied > 0) continue;
-    if (errno == EINTR) continue;
-    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
-    return false;
-  }
-  // File systems without copy_file_range between them: plain reads and writes
-  // from where the kernel copy stopped.
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += put;
-    }
-  }
-}
-
 // Makes room for a new entry at `to` when replacing: an existing non-folder
 // is removed (a link is removed, never written through); a folder stays, to
 // be merged into, and only a folder may be merged into one.
@@ -147,7 +118,7 @@ bool CopyEntry(const std::string& from, const std::string& to) {
     UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       status->st_mode & 0777));
     if (!out.Valid()) return false;
-    const bool ok = CopyBytes(in.Get(), out.Get());
+    const bool ok = CopyFileContents(in.Get(), out.Get());
     if (close(out.Release()) != 0 || !ok) {
       unlink(to.c_str());
       return false;

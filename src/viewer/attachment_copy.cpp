@@ -6,39 +6,11 @@
 
 #include <cerrno>
 
+#include "shared/file_copy.h"
 #include "shared/free_file_name.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
-namespace {
-
-bool CopyBytes(int from, int to) {
-  for (;;) {
-    const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, 1 << 20, 0);
-    if (moved == 0) return true;
-    if (moved > 0) continue;
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-    break;  // the file systems cannot do it: plain reads and writes
-  }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(from, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
-  }
-}
-
-}  // namespace
 
 std::string AttachmentFileName(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -64,7 +36,7 @@ AttachmentCopy CopyAttachment(const std::string& source, const std::string& fold
     if (!out.Valid() && errno != EEXIST) return result;
   }
   if (!out.Valid()) return result;
-  if (!CopyBytes(in.Get(), out.Get()) || close(out.Release()) != 0) {
+  if (!CopyFileContents(in.Get(), out.Get()) || close(out.Release()) != 0) {
     unlink(result.Target.c_str());
     return result;
   }
