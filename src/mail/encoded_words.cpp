@@ -35,13 +35,6 @@ std::optional<EncodedWord> FindEncodedWord(std::string_view text, size_t start, 
                      text.substr(p2 + 1, p3 - p2 - 1), text.substr(p3 + 1, p4 - p3 - 1)};
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string DecodeQ(std::string_view data) {
   std::string out;
   out.reserve(data.size());

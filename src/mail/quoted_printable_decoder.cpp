@@ -1,22 +1,12 @@
 #include "mail/quoted_printable_decoder.h"
 
-#include <array>
 #include <cstring>
+
+#include "shared/text_util.h"
 
 namespace vellox {
 
 namespace {
-
-constexpr std::array<signed char, 256> kHexValues = [] {
-  std::array<signed char, 256> table{};
-  table.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<signed char>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<signed char>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<signed char>(c - 'a' + 10);
-  return table;
-}();
-
-int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "mail/exceptions.h"
+#include "shared/file_copy.h"
 #include "shared/work_root.h"
 
 namespace vellox {
@@ -22,19 +23,6 @@ constexpr size_t kSinkBuffer = 1 << 16;
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -72,7 +60,7 @@ void TempFileSink::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kSinkBuffer) {
     Flush();
     if (bytes.size() >= kSinkBuffer) {
-      if (!WriteAll(fd_, bytes.data(), bytes.size()))
+      if (!WriteAll(fd_, bytes))
         throw EIdException("Error writing attachment data.");
       return;
     }
@@ -83,7 +71,7 @@ void TempFileSink::Write(std::string_view bytes) {
 
 void TempFileSink::Flush() {
   if (buffer_.empty()) return;
-  const bool ok = WriteAll(fd_, buffer_.data(), buffer_.size());
+  const bool ok = WriteAll(fd_, buffer_);
   buffer_.clear();
   if (!ok) throw EIdException("Error writing attachment data.");
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "shared/file_copy.h"
+
 namespace vellox {
 namespace {
 
@@ -27,18 +29,6 @@ class FdCloser {
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 std::string ResolveLink(const std::string& path) {
   struct stat st {};

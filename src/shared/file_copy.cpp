@@ -9,6 +9,18 @@
 
 namespace vellox {
 
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
 bool CopyFileContents(int from, int to) {
   for (;;) {
     const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
@@ -27,14 +39,7 @@ bool CopyFileContents(int from, int to) {
       if (errno == EINTR) continue;
       return false;
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += put;
-    }
+    if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
   }
 }
 

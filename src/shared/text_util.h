@@ -22,6 +22,14 @@ std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+inline int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Position of needle in haystack ignoring ASCII case, npos when absent.
 size_t FindText(std::string_view haystack, std::string_view needle, size_t from = 0);
 
