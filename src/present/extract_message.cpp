@@ -11,13 +11,14 @@
 #include "mail/encoded_words.h"
 #include "mail/exceptions.h"
 #include "mail/message.h"
-#include "mail/utf8_text.h"
 #include "mail/message_file_source.h"
+#include "mail/utf8_text.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/date_text.h"
 #include "present/free_file.h"
 #include "present/header_texts.h"
+#include "shared/file_copy.h"
 #include "shared/text_util.h"
 #include "shared/unique_fd.h"
 
@@ -85,13 +86,7 @@ std::string SaveAttachment(TIdAttachmentFile& part, const std::string& folder,
 std::string SaveBytes(std::string_view bytes, const std::string& folder, const std::string& name) {
   const std::string path = CreateFreeFile(folder, name);
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  while (fd.Valid() && !bytes.empty()) {
-    const ssize_t n = ::write(fd.Get(), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  if (!fd.Valid() || !bytes.empty() || ::close(fd.Release()) != 0) {
+  if (!fd.Valid() || !WriteAll(fd.Get(), bytes) || ::close(fd.Release()) != 0) {
     ::unlink(path.c_str());
     throw EIdException("Error saving attachment.");
   }

@@ -12,8 +12,9 @@ namespace vellox {
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
+      if (written == 0) errno = EIO;  // no progress: never spin on it
       return false;
     }
     data.remove_prefix(static_cast<size_t>(written));

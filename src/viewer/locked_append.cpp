@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "shared/atomic_file.h"
+#include "shared/file_copy.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
@@ -73,18 +74,12 @@ void AppendLinesLocked(const std::string& path, std::string_view lines) {
   if (!EndsWithLineBreak(fd.Get(), before)) bytes = "\r\n";
   bytes.append(lines);
 
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t written = write(fd.Get(), rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = written < 0 ? errno : EIO;
-      if (ftruncate(fd.Get(), before) != 0) {
-        // Nothing more can be done: the error below says the write failed.
-      }
-      Fail(error, "cannot write", path);
+  if (!WriteAll(fd.Get(), bytes)) {
+    const int error = errno;
+    if (ftruncate(fd.Get(), before) != 0) {
+      // Nothing more can be done: the error below says the write failed.
     }
-    rest.remove_prefix(static_cast<size_t>(written));
+    Fail(error, "cannot write", path);
   }
   // The lock goes with the descriptor.
 }
