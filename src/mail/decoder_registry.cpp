@@ -27,8 +27,7 @@ std::unique_ptr<TIdMessageDecoder> CheckMimeStart(TIdMessage& message,
   }
   const std::string& t = message.ContentTransferEncoding;
   if (t.empty()) return nullptr;
-  if (HeaderMediaTypeIs(message.ContentType, "multipart") && !SameText(t, "7bit") &&
-      !SameText(t, "8bit") && !SameText(t, "binary"))
+  if (HeaderMediaTypeIs(message.ContentType, "multipart") && !IsIdentityTransferEncoding(t))
     return nullptr;
   if (SameText(t, "base64") || SameText(t, "quoted-printable")) {
     auto decoder = std::make_unique<TIdMessageDecoderMIME>(message, lines);

@@ -278,6 +278,10 @@ bool HeaderValueIs(std::string_view value, std::string_view text) {
   return SameText(HeaderMainValue(value), text);
 }
 
+bool IsIdentityTransferEncoding(std::string_view encoding) {
+  return SameText(encoding, "7bit") || SameText(encoding, "8bit") || SameText(encoding, "binary");
+}
+
 std::string EnsureAngleBrackets(std::string_view text) {
   if (text.empty()) return {};
   std::string out(text);

@@ -47,6 +47,10 @@ bool HeaderMediaTypeIs(std::string_view value, std::string_view wanted);
 bool HeaderMediaTypeIn(std::string_view value, std::initializer_list<std::string_view> wanted);
 bool HeaderValueIs(std::string_view value, std::string_view text);
 
+// "7bit", "8bit" or "binary" (any case): transfer encodings that leave the
+// bytes as they are, the only ones a multipart may carry.
+bool IsIdentityTransferEncoding(std::string_view encoding);
+
 std::string EnsureAngleBrackets(std::string_view text);
 std::vector<std::string> SplitCommaList(std::string_view text);
 

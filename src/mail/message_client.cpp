@@ -26,10 +26,6 @@ bool IsListedEncoding(std::string_view t) {
   return false;
 }
 
-bool IsIdentityEncoding(std::string_view t) {
-  return SameText(t, "7bit") || SameText(t, "8bit") || SameText(t, "binary");
-}
-
 // The value of a part's header: from the message for a single-part body,
 // else from the decoder's header lines.
 std::string PartHeader(const TIdMessage& message, const TIdMessageDecoder& decoder,
@@ -57,7 +53,8 @@ void ApplyPartHeaders(const TIdMessage& message, const TIdMessageDecoder& decode
 
 void DropNonIdentityTransferOfMultipart(TIdMessagePart& part, std::string_view contentType) {
   const std::string transfer = part.ContentTransfer();
-  if (HeaderMediaTypeIs(contentType, "multipart") && !transfer.empty() && !IsIdentityEncoding(transfer))
+  if (HeaderMediaTypeIs(contentType, "multipart") && !transfer.empty() &&
+      !IsIdentityTransferEncoding(transfer))
     part.SetContentTransfer("");
 }
 

@@ -13,10 +13,6 @@ namespace vellox {
 
 namespace {
 
-bool IsIdentityEncoding(std::string_view t) {
-  return SameText(t, "7bit") || SameText(t, "8bit") || SameText(t, "binary");
-}
-
 std::string_view DropLeading(std::string_view s, bool controlsToo) {
   size_t i = 0;
   while (i < s.size() &&
@@ -51,7 +47,7 @@ TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage& owner, TIdIOHandlerStre
     : TIdMessageDecoder(owner, lines), Boundary(owner.BoundaryStack.TopBoundary()) {
   const std::string& t = owner.ContentTransferEncoding;
   BodyFromMessage = !t.empty() && !HeaderMediaTypeIs(owner.ContentType, "multipart") &&
-                    !IsIdentityEncoding(t);
+                    !IsIdentityTransferEncoding(t);
 }
 
 void TIdMessageDecoderMIME::ClassifyPart(std::string_view contentType,
@@ -110,7 +106,8 @@ PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
     contentType = HeaderValue("Content-Type");
     transfer = HeaderValue("Content-Transfer-Encoding");
   }
-  if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") && !IsIdentityEncoding(transfer))
+  if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") &&
+      !IsIdentityTransferEncoding(transfer))
     transfer.clear();
   if (transfer.empty()) {
     if (HeaderValueIs(contentType, "application/mac-binhex40"))
