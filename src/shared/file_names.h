@@ -6,6 +6,10 @@
 
 namespace vellox {
 
+// The file name of a path: what follows its last "/" (the whole path when it
+// has none).
+std::string BaseName(std::string_view path);
+
 // The file name of a path (after its last "/") without the part that starts
 // at the name's last "."; a name without "." is returned whole.
 std::string FileNameWithoutExt(std::string_view path);

@@ -14,6 +14,7 @@
 
 #include "shared/atomic_file.h"
 #include "shared/file_copy.h"
+#include "shared/file_names.h"
 #include "shared/folder_delete.h"
 #include "shared/free_file_name.h"
 #include "shared/text_util.h"
@@ -25,11 +26,6 @@ namespace {
 std::string DropFinalSlash(std::string_view path) {
   if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   return std::string(path);
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ParentOf(const std::string& path) {

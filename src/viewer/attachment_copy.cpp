@@ -7,19 +7,15 @@
 #include <cerrno>
 
 #include "shared/file_copy.h"
+#include "shared/file_names.h"
 #include "shared/free_file_name.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
 
-std::string AttachmentFileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 AttachmentCopy CopyAttachment(const std::string& source, const std::string& folder) {
   AttachmentCopy result;
-  const std::string name = AttachmentFileName(source);
+  const std::string name = BaseName(source);
   result.Target = folder + name;
   if (name.empty() || name == "." || name == "..") return result;
 

@@ -11,9 +11,6 @@ struct AttachmentCopy {
   std::string Target;
 };
 
-// The file name part of a path (after its last "/").
-std::string AttachmentFileName(const std::string& path);
-
 // Copies the file at `source` into `folder` (ending with "/") under its own
 // name, or under the first free "name (n).ext" when that name is taken. The
 // target is created exclusively and never through a link, so a concurrent run

@@ -48,13 +48,13 @@ std::string CopyAttachments(std::string folder, const std::vector<std::string>& 
   }
   std::string names;
   for (const std::string& attachment : attachments) {
-    const std::string ownName = AttachmentFileName(attachment);
+    const std::string ownName = BaseName(attachment);
     if (folder.empty()) {
       names += ownName;
     } else {
       const AttachmentCopy copy = CopyAttachment(attachment, folder);
       if (copy.Copied) {
-        names += AttachmentFileName(copy.Target);
+        names += BaseName(copy.Target);
         log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + copy.Target +
                 "\"");
       } else {
