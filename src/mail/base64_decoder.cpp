@@ -7,18 +7,18 @@ namespace {
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 static_assert(kBase64Alphabet.size() == 64);
-constexpr TDecodeTable kBase64Table = MakeDecodeTable(kBase64Alphabet);
+constexpr AlphabetTable kBase64Table = MakeDecodeTable(kBase64Alphabet);
 
 }  // namespace
 
-TIdDecoderMIME::TIdDecoderMIME() : TIdDecoder4to3(kBase64Table, '=') {}
+Base64Decoder::Base64Decoder() : SixBitDecoder(kBase64Table, '=') {}
 
-void TIdDecoderMIME::ResetState() {
+void Base64Decoder::ResetState() {
   carry_bits_ = 0;
   carry_count_ = 0;
 }
 
-void TIdDecoderMIME::FlushCarry() {
+void Base64Decoder::FlushCarry() {
   // Two characters hold one byte, three hold two; a lone character holds
   // less than a byte and is dropped.
   if (carry_count_ == 2) {
@@ -30,8 +30,8 @@ void TIdDecoderMIME::FlushCarry() {
   ResetState();
 }
 
-void TIdDecoderMIME::DecodeIntoBuffer(std::string_view text) {
-  const TDecodeTable& table = DecodeTable();
+void Base64Decoder::DecodeIntoBuffer(std::string_view text) {
+  const AlphabetTable& table = DecodeTable();
   const char fill = FillChar();
   buffer_.resize(text.size() / 4 * 3 + 6);
   char* const begin = buffer_.data();
@@ -80,22 +80,22 @@ void TIdDecoderMIME::DecodeIntoBuffer(std::string_view text) {
   buffer_.resize(static_cast<std::size_t>(dst - begin));
 }
 
-void TIdDecoderMIME::DecodeChunk(std::string_view text) {
+void Base64Decoder::DecodeChunk(std::string_view text) {
   DecodeIntoBuffer(text);
   FlushCarry();
   Emit(buffer_);
 }
 
-void TIdDecoderMIMELineByLine::DecodeChunk(std::string_view text) {
+void Base64LineDecoder::DecodeChunk(std::string_view text) {
   DecodeIntoBuffer(text);
   Emit(buffer_);
 }
 
-void TIdDecoderMIMELineByLine::EndDecoding() {
+void Base64LineDecoder::EndDecoding() {
   buffer_.clear();
   FlushCarry();
   Emit(buffer_);
-  TIdDecoderMIME::EndDecoding();
+  Base64Decoder::EndDecoding();
 }
 
 }  // namespace vellox

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "mail/decoder_4to3.h"
+#include "mail/six_bit_decoder.h"
 
 namespace vellox {
 
 // Decodes each chunk as a whole: an incomplete group at the end of a chunk
 // is completed as if padded.
-class TIdDecoderMIME : public TIdDecoder4to3 {
+class Base64Decoder : public SixBitDecoder {
  public:
-  TIdDecoderMIME();
+  Base64Decoder();
   void DecodeChunk(std::string_view text) override;
 
  protected:
@@ -39,7 +39,7 @@ class TIdDecoderMIME : public TIdDecoder4to3 {
 
 // Feeds lines one at a time: a group may run from one line into the next,
 // and the carry is completed only by EndDecoding.
-class TIdDecoderMIMELineByLine : public TIdDecoderMIME {
+class Base64LineDecoder : public Base64Decoder {
  public:
   void DecodeChunk(std::string_view text) override;
   void EndDecoding() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 
 namespace vellox {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kBinHexAlphabet =
     "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
 static_assert(kBinHexAlphabet.size() == 64);
-constexpr TDecodeTable kBinHexTable = MakeDecodeTable(kBinHexAlphabet);
+constexpr AlphabetTable kBinHexTable = MakeDecodeTable(kBinHexAlphabet);
 
 constexpr unsigned char kRunMarker = 0x90;
 
@@ -31,7 +31,7 @@ std::string_view ClippedSlice(std::string_view bytes, std::uint64_t from, std::u
 
 }  // namespace
 
-TIdDecoderBinHex4::TIdDecoderBinHex4() : TIdDecoder4to3(kBinHexTable, '=') {}
+BinHexDecoder::BinHexDecoder() : SixBitDecoder(kBinHexTable, '=') {}
 
 std::string ExpandBinHexRuns(std::string_view packed) {
   std::string out;
@@ -66,15 +66,15 @@ std::string_view BinHexContentFork(std::string_view file) {
   return ClippedSlice(file, data_at + 2, resource_length);  // after the data fork's CRC
 }
 
-void TIdDecoderBinHex4::DecodeChunk(std::string_view text) {
+void BinHexDecoder::DecodeChunk(std::string_view text) {
   const std::size_t start = text.find(':');
   if (start == std::string_view::npos)
-    throw EIdMissingColon(
-        "Block passed to TIdDecoderBinHex4.Decode is missing a starting colon :");
+    throw MissingColonError(
+        "Block passed to BinHexDecoder.Decode is missing a starting colon :");
   const std::size_t stop = text.find(':', start + 1);
   if (stop == std::string_view::npos)
-    throw EIdMissingColon(
-        "Block passed to TIdDecoderBinHex4.Decode is missing a terminating colon :");
+    throw MissingColonError(
+        "Block passed to BinHexDecoder.Decode is missing a terminating colon :");
 
   std::string encoded;
   encoded.reserve(stop - start);

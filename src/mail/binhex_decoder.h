@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "mail/decoder_4to3.h"
+#include "mail/six_bit_decoder.h"
 
 namespace vellox {
 
-class TIdDecoderBinHex4 : public TIdDecoder4to3 {
+class BinHexDecoder : public SixBitDecoder {
  public:
-  TIdDecoderBinHex4();
+  BinHexDecoder();
   void DecodeChunk(std::string_view text) override;
 };
 

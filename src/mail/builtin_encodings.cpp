@@ -6,28 +6,28 @@
 
 namespace vellox {
 
-std::string TId8BitEncoding::ToUtf8(std::string_view bytes) const {
+std::string FallbackEncoding::ToUtf8(std::string_view bytes) const {
   if (IsValidUtf8(bytes)) return std::string(WithoutUtf8ByteOrderMark(bytes));
   return Windows1252ToUtf8(bytes);
 }
 
-std::string TId8BitEncoding::TakeUtf8(std::string bytes) const {
+std::string FallbackEncoding::TakeUtf8(std::string bytes) const {
   if (!IsValidUtf8(bytes)) return Windows1252ToUtf8(bytes);
   bytes.erase(0, bytes.size() - WithoutUtf8ByteOrderMark(bytes).size());
   return bytes;
 }
 
-std::string TIdWindows1252Encoding::ToUtf8(std::string_view bytes) const {
+std::string Windows1252Encoding::ToUtf8(std::string_view bytes) const {
   return Windows1252ToUtf8(bytes);
 }
 
-std::string TIdUTF8Encoding::ToUtf8(std::string_view bytes) const {
+std::string Utf8Encoding::ToUtf8(std::string_view bytes) const {
   bytes = WithoutUtf8ByteOrderMark(bytes);
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return RepairUtf8(bytes);
 }
 
-std::string TIdUTF8Encoding::TakeUtf8(std::string bytes) const {
+std::string Utf8Encoding::TakeUtf8(std::string bytes) const {
   bytes.erase(0, bytes.size() - WithoutUtf8ByteOrderMark(bytes).size());
   if (IsValidUtf8(bytes)) return bytes;
   return RepairUtf8(bytes);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 
 namespace vellox {
 
@@ -26,7 +26,7 @@ FileSource::FileSource(const std::string& path) {
     fd_ = -1;
     errno = EISDIR;
   }
-  if (fd_ < 0) throw EIdException("Cannot open file " + path + ": " + std::strerror(errno));
+  if (fd_ < 0) throw MailError("Cannot open file " + path + ": " + std::strerror(errno));
 }
 
 FileSource::~FileSource() {
@@ -37,7 +37,7 @@ size_t FileSource::Read(char* into, size_t room) {
   for (;;) {
     const ssize_t got = ::read(fd_, into, room);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) throw EIdException(std::string("Error reading file: ") + std::strerror(errno));
+    if (errno != EINTR) throw MailError(std::string("Error reading file: ") + std::strerror(errno));
   }
 }
 

@@ -25,7 +25,7 @@ class StringSource final : public ByteSource {
   size_t pos_ = 0;
 };
 
-// A file read from the start; throws EIdException when it cannot be opened
+// A file read from the start; throws MailError when it cannot be opened
 // (a missing file, a folder, no permission).
 class FileSource final : public ByteSource {
  public:

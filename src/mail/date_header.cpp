@@ -67,7 +67,7 @@ Meridiem MeridiemOf(std::string_view word) {
 // with AM or PM attached or as the next word. Its separator is taken from
 // the word itself, so a "." further on (in a comment) changes nothing, and
 // whatever follows the AM or PM (the zone) stays in rest.
-bool ReadTime(std::string& rest, TDateTime& value) {
+bool ReadTime(std::string& rest, DateTime& value) {
   const std::size_t word_end = rest.find(' ');
   std::string word = rest.substr(0, word_end);
   std::string after = word_end == std::string::npos ? "" : rest.substr(word_end);
@@ -95,14 +95,14 @@ bool ReadTime(std::string& rest, TDateTime& value) {
   const int second = ReadIntegerOr(word, 0);
   if (meridiem == Meridiem::Am && hour == 12) hour = 0;
   if (meridiem == Meridiem::Pm && hour >= 0 && hour < 12) hour += 12;
-  TDateTime time = 0;
+  DateTime time = 0;
   if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
   value += time;
   rest = after;
   return true;
 }
 
-bool ParseRfcDate(std::string& s, TDateTime& value) {
+bool ParseRfcDate(std::string& s, DateTime& value) {
   // A leading day name, with or without a blank after its comma.
   if (s.size() >= 3 && DayFromName(std::string_view(s).substr(0, 3)) != 0) {
     if (s.size() >= 5 && s[3] == ',' && s[4] != ' ') s.insert(s.begin() + 4, ' ');
@@ -144,7 +144,7 @@ bool ParseRfcDate(std::string& s, TDateTime& value) {
   if (AllDigits(year_text) && year_text.size() == 2) year += year <= 49 ? 2000 : 1900;
   if (AllDigits(year_text) && year_text.size() == 3) year += 1900;
 
-  TDateTime date = 0;
+  DateTime date = 0;
   if (!TryEncodeDate(year, month, day, date)) return false;
   LeftTrim(s);
   if (!ReadTime(s, date)) return false;
@@ -155,7 +155,7 @@ bool ParseRfcDate(std::string& s, TDateTime& value) {
 
 }  // namespace
 
-bool ParseIsoDateText(std::string& text, TDateTime& value) {
+bool ParseIsoDateText(std::string& text, DateTime& value) {
   value = kNoDate;
   const std::string_view s = text;
   const std::size_t length = s.size();
@@ -207,8 +207,8 @@ bool ParseIsoDateText(std::string& text, TDateTime& value) {
       }
     }
   }
-  TDateTime date = 0;
-  TDateTime time = 0;
+  DateTime date = 0;
+  DateTime time = 0;
   if (!TryEncodeDate(year, month, day, date) ||
       !TryEncodeTime(hour, minute, second, millisecond, time))
     return false;
@@ -217,7 +217,7 @@ bool ParseIsoDateText(std::string& text, TDateTime& value) {
   return true;
 }
 
-bool ParseDateText(std::string& text, TDateTime& value) {
+bool ParseDateText(std::string& text, DateTime& value) {
   value = kNoDate;
   std::string s(Trim(text));
   // Folded header lines leave tabs between the words.
@@ -225,7 +225,7 @@ bool ParseDateText(std::string& text, TDateTime& value) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   if (s.empty()) return false;
 
-  TDateTime parsed = kNoDate;
+  DateTime parsed = kNoDate;
   if (!ParseIsoDateText(s, parsed) && !ParseRfcDate(s, parsed)) return false;
   LeftTrim(s);
   text = s;
@@ -233,7 +233,7 @@ bool ParseDateText(std::string& text, TDateTime& value) {
   return true;
 }
 
-TDateTime ZoneOffsetDays(std::string_view text) {
+DateTime ZoneOffsetDays(std::string_view text) {
   text = Trim(text);
   std::size_t word_end = 0;
   while (word_end < text.size() && static_cast<unsigned char>(text[word_end]) > 0x20) ++word_end;
@@ -254,15 +254,15 @@ TDateTime ZoneOffsetDays(std::string_view text) {
   return zone[0] == '-' ? -offset : offset;
 }
 
-TDateTime DateHeaderToLocal(std::string_view text) {
+DateTime DateHeaderToLocal(std::string_view text) {
   std::string rest(text);
-  TDateTime written = kNoDate;
+  DateTime written = kNoDate;
   if (!ParseDateText(rest, written)) return kNoDate;
-  const TDateTime utc = written - ZoneOffsetDays(rest);
-  const std::optional<TDateTime> offset = LocalUtcOffsetAt(utc);
+  const DateTime utc = written - ZoneOffsetDays(rest);
+  const std::optional<DateTime> offset = LocalUtcOffsetAt(utc);
   if (!offset) return kNoDate;
-  const TDateTime local = utc + *offset;
-  TDateTimeParts parts;
+  const DateTime local = utc + *offset;
+  DateTimeParts parts;
   return DecodeDateTime(local, parts) ? local : kNoDate;
 }
 

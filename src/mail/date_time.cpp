@@ -34,7 +34,7 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
-bool InRange(TDateTime value) {
+bool InRange(DateTime value) {
   return std::isfinite(value) && value >= double(kFirstDay) && value < double(kEndDay);
 }
 
@@ -48,7 +48,7 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+bool TryEncodeDate(int year, int month, int day, DateTime& value) {
   if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month)) return false;
   value = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
                                             static_cast<unsigned>(day))) +
@@ -56,7 +56,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
   return true;
 }
 
-bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value) {
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, DateTime& value) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
       millisecond < 0 || millisecond > 999)
     return false;
@@ -65,7 +65,7 @@ bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime&
   return true;
 }
 
-bool DecodeDateTime(TDateTime value, TDateTimeParts& parts) {
+bool DecodeDateTime(DateTime value, DateTimeParts& parts) {
   if (!InRange(value)) return false;
   const auto total_ms = static_cast<std::int64_t>(std::llround(value * double(kMsPerDay)));
   std::int64_t days = total_ms / kMsPerDay;
@@ -75,7 +75,7 @@ bool DecodeDateTime(TDateTime value, TDateTimeParts& parts) {
     --days;
   }
   if (days >= kEndDay) return false;  // rounded up past 9999-12-31 23:59:59.999
-  TDateTimeParts out;
+  DateTimeParts out;
   CivilFromDays(days - static_cast<std::int64_t>(kUnixEpoch), out.Year, out.Month, out.Day);
   out.Millisecond = static_cast<int>(ms_of_day % 1000);
   const auto seconds = static_cast<int>(ms_of_day / 1000);
@@ -86,11 +86,11 @@ bool DecodeDateTime(TDateTime value, TDateTimeParts& parts) {
   return true;
 }
 
-TDateTime UnixSecondsToDateTime(std::int64_t seconds) {
+DateTime UnixSecondsToDateTime(std::int64_t seconds) {
   return kUnixEpoch + static_cast<double>(seconds) / double(kSecondsPerDay);
 }
 
-bool DateTimeToUnixSeconds(TDateTime value, std::int64_t& seconds) {
+bool DateTimeToUnixSeconds(DateTime value, std::int64_t& seconds) {
   if (!InRange(value)) return false;
   seconds = std::llround((value - kUnixEpoch) * double(kSecondsPerDay));
   return true;

@@ -9,15 +9,15 @@
 
 namespace vellox {
 
-using TDateTime = double;
+using DateTime = double;
 
-inline constexpr TDateTime kNoDate = 0.0;
+inline constexpr DateTime kNoDate = 0.0;
 inline constexpr double kMinutesPerDay = 24.0 * 60.0;
 inline constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
 // 1970-01-01 00:00 UTC, the origin of time_t.
-inline constexpr TDateTime kUnixEpoch = 25569.0;
+inline constexpr DateTime kUnixEpoch = 25569.0;
 
-struct TDateTimeParts {
+struct DateTimeParts {
   int Year = 0;
   int Month = 0;  // 1..12
   int Day = 0;    // 1..31
@@ -33,18 +33,18 @@ int DaysInMonth(int year, int month);
 
 // False, with value untouched, for a date that does not exist or a year
 // outside 1..9999.
-bool TryEncodeDate(int year, int month, int day, TDateTime& value);
+bool TryEncodeDate(int year, int month, int day, DateTime& value);
 // False for hour > 23, minute or second > 59, millisecond > 999 or a
 // negative field.
-bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value);
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, DateTime& value);
 
 // The calendar fields of value, rounded to the millisecond. False for NaN,
 // infinities and values outside the years 1..9999.
-bool DecodeDateTime(TDateTime value, TDateTimeParts& parts);
+bool DecodeDateTime(DateTime value, DateTimeParts& parts);
 
-TDateTime UnixSecondsToDateTime(std::int64_t seconds);
+DateTime UnixSecondsToDateTime(std::int64_t seconds);
 // Rounded to the nearest second; false when value is outside the years
 // 1..9999.
-bool DateTimeToUnixSeconds(TDateTime value, std::int64_t& seconds);
+bool DateTimeToUnixSeconds(DateTime value, std::int64_t& seconds);
 
 }  // namespace vellox

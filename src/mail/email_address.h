@@ -11,10 +11,10 @@
 
 namespace vellox {
 
-class TIdEMailAddressItem {
+class EmailAddress {
  public:
-  TIdEMailAddressItem() = default;
-  explicit TIdEMailAddressItem(std::string_view text) { SetText(text); }
+  EmailAddress() = default;
+  explicit EmailAddress(std::string_view text) { SetText(text); }
 
   const std::string& Address() const { return address_; }
   void SetAddress(std::string address) { address_ = std::move(address); }
@@ -43,14 +43,14 @@ class TIdEMailAddressItem {
   std::string name_;
 };
 
-class TIdEMailAddressList {
+class EmailAddressList {
  public:
-  TIdEMailAddressItem& Add();
+  EmailAddress& Add();
   size_t Count() const { return items_.size(); }
-  TIdEMailAddressItem& Items(size_t index) { return *items_.at(index); }
-  const TIdEMailAddressItem& Items(size_t index) const { return *items_.at(index); }
-  TIdEMailAddressItem& operator[](size_t index) { return Items(index); }
-  const TIdEMailAddressItem& operator[](size_t index) const { return Items(index); }
+  EmailAddress& Items(size_t index) { return *items_.at(index); }
+  const EmailAddress& Items(size_t index) const { return *items_.at(index); }
+  EmailAddress& operator[](size_t index) { return Items(index); }
+  const EmailAddress& operator[](size_t index) const { return Items(index); }
   void Delete(size_t index);
   void Clear() { items_.clear(); }
 
@@ -62,12 +62,12 @@ class TIdEMailAddressList {
 
  private:
   // Items are handed out by reference, so each lives at a fixed address.
-  std::vector<std::unique_ptr<TIdEMailAddressItem>> items_;
+  std::vector<std::unique_ptr<EmailAddress>> items_;
 };
 
 // Splits a header value into the list, then decodes the encoded words of each
 // display name; decoding after the split keeps an encoded "," from splitting.
-void DecodeAddressList(std::string_view value, TIdEMailAddressList& list);
+void DecodeAddressList(std::string_view value, EmailAddressList& list);
 
 // The text between a leading double quote and the next one (or the end);
 // a text not starting with a double quote is returned unchanged.

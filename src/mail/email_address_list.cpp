@@ -14,7 +14,7 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view kListDelimiters = ":;(\", \t";
 
-bool FormatsToNothing(const TIdEMailAddressItem& item) {
+bool FormatsToNothing(const EmailAddress& item) {
   const std::string text = item.Text();
   const std::string_view trimmed = Trim(text);
   return trimmed.empty() || trimmed == "<>";
@@ -22,16 +22,16 @@ bool FormatsToNothing(const TIdEMailAddressItem& item) {
 
 }  // namespace
 
-TIdEMailAddressItem& TIdEMailAddressList::Add() {
-  items_.push_back(std::make_unique<TIdEMailAddressItem>());
+EmailAddress& EmailAddressList::Add() {
+  items_.push_back(std::make_unique<EmailAddress>());
   return *items_.back();
 }
 
-void TIdEMailAddressList::Delete(size_t index) {
+void EmailAddressList::Delete(size_t index) {
   if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-std::string TIdEMailAddressList::AddressListText() const {
+std::string EmailAddressList::AddressListText() const {
   std::string result;
   for (const auto& item : items_) {
     // Empty texts are skipped only until something has been written.
@@ -46,7 +46,7 @@ std::string TIdEMailAddressList::AddressListText() const {
 // Commas split items except inside double quotes or comments; a backslash
 // keeps the next character (both go to the item's parser); a group's display
 // name (up to ":") is dropped and its members become items.
-void TIdEMailAddressList::SetAddressListText(std::string_view text) {
+void EmailAddressList::SetAddressListText(std::string_view text) {
   Clear();
   if (Trim(text).empty()) return;
   std::string_view rest = text;
@@ -57,7 +57,7 @@ void TIdEMailAddressList::SetAddressListText(std::string_view text) {
   }
 
   auto addUnlessEmpty = [this](std::string_view itemText) {
-    TIdEMailAddressItem& item = Add();
+    EmailAddress& item = Add();
     item.SetText(itemText);
     if (FormatsToNothing(item)) items_.pop_back();
   };
@@ -123,10 +123,10 @@ void TIdEMailAddressList::SetAddressListText(std::string_view text) {
   }
 }
 
-void DecodeAddressList(std::string_view value, TIdEMailAddressList& list) {
+void DecodeAddressList(std::string_view value, EmailAddressList& list) {
   list.SetAddressListText(value);
   for (size_t i = 0; i < list.Count(); ++i) {
-    TIdEMailAddressItem& item = list[i];
+    EmailAddress& item = list[i];
     item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
   }
 }

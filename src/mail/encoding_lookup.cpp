@@ -4,56 +4,56 @@
 #include <string>
 
 #include "mail/charset_table.h"
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/text_encodings.h"
 #include "shared/text_util.h"
 
 namespace vellox {
 
 TextEncodingPtr Encoding8Bit() {
-  static const TextEncodingPtr instance = std::make_shared<TId8BitEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<FallbackEncoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingASCII() {
-  static const TextEncodingPtr instance = std::make_shared<TIdASCIIEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<AsciiEncoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingUTF8() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF8Encoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf8Encoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingUTF7() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF7Encoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf7Encoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingUTF16LE() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF16LittleEndianEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf16LeEncoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingUTF16BE() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF16BigEndianEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf16BeEncoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingWindows1252() {
-  static const TextEncodingPtr instance = std::make_shared<TIdWindows1252Encoding>();
+  static const TextEncodingPtr instance = std::make_shared<Windows1252Encoding>();
   return instance;
 }
 
 namespace {
 
 TextEncodingPtr EncodingUTF32LE() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF32LittleEndianEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf32LeEncoding>();
   return instance;
 }
 
 TextEncodingPtr EncodingUTF32BE() {
-  static const TextEncodingPtr instance = std::make_shared<TIdUTF32BigEndianEncoding>();
+  static const TextEncodingPtr instance = std::make_shared<Utf32BeEncoding>();
   return instance;
 }
 
@@ -70,8 +70,8 @@ class IconvEncodingCache {
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
     TextEncodingPtr encoding;
     try {
-      encoding = std::make_shared<TIdMBCSEncoding>(codePage, iconvName);
-    } catch (const EIdException&) {
+      encoding = std::make_shared<IconvEncoding>(codePage, iconvName);
+    } catch (const MailError&) {
       encoding = nullptr;
     }
     if (entries_.size() >= kMaxEntries) entries_.clear();
@@ -159,7 +159,7 @@ TextEncodingPtr EncodingForCodePage(uint16_t codePage) {
   const std::string_view iconvName = CodePageIconvName(codePage);
   TextEncodingPtr encoding;
   if (!iconvName.empty()) encoding = Cache().Find(std::string(iconvName), codePage);
-  if (!encoding) throw EIdException("Invalid codepage (" + std::to_string(codePage) + ")");
+  if (!encoding) throw MailError("Invalid codepage (" + std::to_string(codePage) + ")");
   return encoding;
 }
 
@@ -169,7 +169,7 @@ TextEncodingPtr EncodingForCharset(std::string_view charset) {
   if (const uint16_t codePage = CharsetCodePage(charset); codePage != 0) {
     try {
       return EncodingForCodePage(codePage);
-    } catch (const EIdException&) {
+    } catch (const MailError&) {
       return Encoding8Bit();
     }
   }

@@ -14,27 +14,27 @@ bool IsFoldDropped(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\
 
 }  // namespace
 
-std::string_view TIdHeaderList::NameAt(size_t i) const {
+std::string_view HeaderList::NameAt(size_t i) const {
   if (i >= lines_.size()) return {};
   std::string_view line = lines_[i];
   const size_t colon = line.find(':');
   return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
 }
 
-int TIdHeaderList::IndexOfHeader(std::string_view name) const {
+int HeaderList::IndexOfHeader(std::string_view name) const {
   for (size_t i = 0; i < lines_.size(); ++i)
     if (lines_[i].find(':') != std::string::npos && SameText(NameAt(i), name))
       return static_cast<int>(i);
   return -1;
 }
 
-size_t TIdHeaderList::EndOfHeader(size_t i) const {
+size_t HeaderList::EndOfHeader(size_t i) const {
   ++i;
   while (i < lines_.size() && IsContinuation(lines_[i])) ++i;
   return i;
 }
 
-std::string TIdHeaderList::ValueAt(int index, size_t* next) const {
+std::string HeaderList::ValueAt(int index, size_t* next) const {
   if (index < 0 || static_cast<size_t>(index) >= lines_.size()) {
     if (next) *next = lines_.size();
     return {};
@@ -61,7 +61,7 @@ std::string TIdHeaderList::ValueAt(int index, size_t* next) const {
   return std::string(Trim(value));
 }
 
-void TIdHeaderList::SetHeader(std::string_view name, std::string_view value) {
+void HeaderList::SetHeader(std::string_view name, std::string_view value) {
   const int found = IndexOfHeader(name);
   if (value.empty()) {
     if (found >= 0)
@@ -81,7 +81,7 @@ void TIdHeaderList::SetHeader(std::string_view name, std::string_view value) {
   lines_.insert(pos, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
 }
 
-void TIdHeaderList::AddHeader(std::string_view name, std::string_view value) {
+void HeaderList::AddHeader(std::string_view name, std::string_view value) {
   if (name.empty() || value.empty()) return;
   std::string line(name);
   line += ": ";

@@ -1,5 +1,5 @@
 #pragma once
-// TIdHeaderList: header lines as read ("Name: value"), folded continuation
+// HeaderList: header lines as read ("Name: value"), folded continuation
 // lines kept as separate entries. Lookups unfold; stores fold at 78 columns.
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace vellox {
 
-class TIdHeaderList {
+class HeaderList {
  public:
   static constexpr size_t kFoldWidth = 78;
 
@@ -40,26 +40,5 @@ class TIdHeaderList {
 // Cuts a header line into pieces of at most `width` columns where it can:
 // at the last space, tab or comma outside double quotes.
 std::vector<std::string> FoldHeaderLine(std::string_view line, size_t width);
-
-// TIdMIMEBoundary: the boundaries of the open multiparts, innermost on top,
-// each with the index of the part that opened it (-1 for the message).
-class TIdMIMEBoundary {
- public:
-  void Push(std::string boundary, int parentIndex) { entries_.push_back({std::move(boundary), parentIndex}); }
-  void Pop() {
-    if (!entries_.empty()) entries_.pop_back();
-  }
-  std::string TopBoundary() const { return entries_.empty() ? std::string() : entries_.back().boundary; }
-  int TopParent() const { return entries_.empty() ? -1 : entries_.back().parent; }
-  size_t Count() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
-
- private:
-  struct Entry {
-    std::string boundary;
-    int parent;
-  };
-  std::vector<Entry> entries_;
-};
 
 }  // namespace vellox

@@ -14,17 +14,17 @@ bool IsControlOrSpace(char c) {
   return u <= 0x20 || u == 0x7F;
 }
 
-std::string_view SpecialsOf(TIdHeaderQuotingType quoting) {
+std::string_view SpecialsOf(HeaderQuoting quoting) {
   switch (quoting) {
-    case NoQuoting: return "";
-    case MailQuoting: return "()<>@,;:\\./\"";
-    case MimeQuoting: return "()<>@,;:\\/[]?=\"";
-    case WebQuoting: return "()<>@,;:\\/[]?={} \t\"";
+    case HeaderQuoting::No: return "";
+    case HeaderQuoting::Mail: return "()<>@,;:\\./\"";
+    case HeaderQuoting::Mime: return "()<>@,;:\\/[]?=\"";
+    case HeaderQuoting::Web: return "()<>@,;:\\/[]?={} \t\"";
   }
   return "";
 }
 
-bool InDelimiters(char c, TIdHeaderQuotingType quoting) {
+bool InDelimiters(char c, HeaderQuoting quoting) {
   return IsControlOrSpace(c) || SpecialsOf(quoting).find(c) != std::string_view::npos;
 }
 
@@ -152,7 +152,7 @@ std::string HeaderMainValue(std::string_view value) {
   return std::string(Trim(value.substr(0, value.find(';'))));
 }
 
-HeaderParamList SplitHeaderParams(std::string_view value, TIdHeaderQuotingType quoting) {
+HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting) {
   (void)quoting;  // quoted values follow one rule whatever the quoting kind
   HeaderParamList pairs;
   const size_t semi = value.find(';');
@@ -191,7 +191,7 @@ HeaderParamList SplitHeaderParams(std::string_view value, TIdHeaderQuotingType q
 }
 
 std::string HeaderParam(std::string_view value, std::string_view name,
-                        TIdHeaderQuotingType quoting) {
+                        HeaderQuoting quoting) {
   const HeaderParamList pairs = SplitHeaderParams(value, quoting);
   bool extended = false;
   std::string decoded = ExtendedParam(pairs, name, extended);
@@ -202,7 +202,7 @@ std::string HeaderParam(std::string_view value, std::string_view name,
 }
 
 RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
-                                 std::string_view newValue, TIdHeaderQuotingType quoting) {
+                                 std::string_view newValue, HeaderQuoting quoting) {
   HeaderParamList pairs = SplitHeaderParams(value, quoting);
   RebuiltHeader result;
   result.oldValue = HeaderParam(value, name, quoting);
@@ -235,16 +235,16 @@ RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
 }
 
 RebuiltHeader RemoveHeaderParam(std::string_view value, std::string_view name,
-                                TIdHeaderQuotingType quoting) {
+                                HeaderQuoting quoting) {
   return ReplaceHeaderParam(value, name, "", quoting);
 }
 
-std::string QuoteParamValue(std::string_view text, TIdHeaderQuotingType quoting) {
+std::string QuoteParamValue(std::string_view text, HeaderQuoting quoting) {
   if (text.empty()) return {};
   std::string out;
   out.reserve(text.size() + 2);
   bool quote = false;
-  const bool escapeCR = quoting == MailQuoting || quoting == MimeQuoting;
+  const bool escapeCR = quoting == HeaderQuoting::Mail || quoting == HeaderQuoting::Mime;
   for (char c : text) {
     if (c == '"' || c == '\\' || (c == '\r' && escapeCR)) {
       out += '\\';

@@ -10,8 +10,7 @@
 
 namespace vellox {
 
-enum class TIdHeaderQuotingType { NoQuoting, MailQuoting, MimeQuoting, WebQuoting };
-using enum TIdHeaderQuotingType;
+enum class HeaderQuoting { No, Mail, Mime, Web };
 
 struct HeaderParamPair {
   std::string name;
@@ -23,24 +22,24 @@ using HeaderParamList = std::vector<HeaderParamPair>;
 std::string HeaderMainValue(std::string_view value);
 
 // Parameters in order of appearance, as written (names not decoded).
-HeaderParamList SplitHeaderParams(std::string_view value, TIdHeaderQuotingType quoting);
+HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting);
 
 // The value of the parameter `name`, ignoring case. An RFC 2231 form of the
 // parameter (continuations, charset) wins over the plain one; its value is
 // returned decoded to UTF-8.
 std::string HeaderParam(std::string_view value, std::string_view name,
-                        TIdHeaderQuotingType quoting);
+                        HeaderQuoting quoting);
 
 struct RebuiltHeader {
   std::string value;     // the rebuilt header value
   std::string oldValue;  // the parameter's value before the change
 };
 RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
-                                 std::string_view newValue, TIdHeaderQuotingType quoting);
+                                 std::string_view newValue, HeaderQuoting quoting);
 RebuiltHeader RemoveHeaderParam(std::string_view value, std::string_view name,
-                                TIdHeaderQuotingType quoting);
+                                HeaderQuoting quoting);
 
-std::string QuoteParamValue(std::string_view text, TIdHeaderQuotingType quoting);
+std::string QuoteParamValue(std::string_view text, HeaderQuoting quoting);
 
 bool MediaTypeIs(std::string_view type, std::string_view wanted);
 bool HeaderMediaTypeIs(std::string_view value, std::string_view wanted);

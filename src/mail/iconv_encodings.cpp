@@ -1,6 +1,6 @@
 #include <string>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/text_encodings.h"
 #include "mail/utf8_text.h"
 
@@ -10,13 +10,13 @@ namespace {
 
 IconvToUtf8 OpenConverter(const std::string& iconvName, uint16_t codePage) {
   std::optional<IconvToUtf8> converter = IconvToUtf8::Open(iconvName);
-  if (!converter) throw EIdException("Invalid codepage (" + std::to_string(codePage) + ")");
+  if (!converter) throw MailError("Invalid codepage (" + std::to_string(codePage) + ")");
   return std::move(*converter);
 }
 
 }  // namespace
 
-TIdMBCSEncoding::TIdMBCSEncoding(uint16_t codePage, std::string iconvName)
+IconvEncoding::IconvEncoding(uint16_t codePage, std::string iconvName)
     : codePage_(codePage),
       iconvName_(std::move(iconvName)),
       converter_(OpenConverter(iconvName_, codePage)) {
@@ -26,7 +26,7 @@ TIdMBCSEncoding::TIdMBCSEncoding(uint16_t codePage, std::string iconvName)
 // Decides once whether ASCII-only input may skip iconv. Each byte is tried
 // alone from the initial state: stateful charsets (ISO-2022, UTF-7) fail on
 // their escape byte, EBCDIC and ISO 646 variants map letters elsewhere.
-bool TIdMBCSEncoding::MapsAsciiToItself() {
+bool IconvEncoding::MapsAsciiToItself() {
   std::string out;
   for (int b = 0; b < 0x80; ++b) {
     const char byte = static_cast<char>(b);
@@ -37,7 +37,7 @@ bool TIdMBCSEncoding::MapsAsciiToItself() {
   return true;
 }
 
-std::string TIdMBCSEncoding::ToUtf8(std::string_view bytes) const {
+std::string IconvEncoding::ToUtf8(std::string_view bytes) const {
   if (asciiCompatible_ && IsAscii(bytes)) return std::string(bytes);
   std::string out;
   std::lock_guard lock(mutex_);
@@ -45,7 +45,7 @@ std::string TIdMBCSEncoding::ToUtf8(std::string_view bytes) const {
   return out;
 }
 
-TIdWideUnicodeEncoding::TIdWideUnicodeEncoding(uint16_t codePage, size_t unitSize,
+WideUnicodeEncoding::WideUnicodeEncoding(uint16_t codePage, size_t unitSize,
                                                bool bigEndian)
     : codePage_(codePage),
       unitSize_(unitSize),
@@ -61,12 +61,12 @@ constexpr std::string_view kUtf32LeMark("\xFF\xFE\x00\x00", 4);
 constexpr std::string_view kUtf32BeMark("\x00\x00\xFE\xFF", 4);
 }  // namespace
 
-std::string_view TIdWideUnicodeEncoding::ByteOrderMark() const {
+std::string_view WideUnicodeEncoding::ByteOrderMark() const {
   if (unitSize_ == 2) return bigEndian_ ? kUtf16BeMark : kUtf16LeMark;
   return bigEndian_ ? kUtf32BeMark : kUtf32LeMark;
 }
 
-std::string TIdWideUnicodeEncoding::ToUtf8(std::string_view bytes) const {
+std::string WideUnicodeEncoding::ToUtf8(std::string_view bytes) const {
   const std::string_view littleMark = unitSize_ == 2 ? kUtf16LeMark : kUtf32LeMark;
   const std::string_view bigMark = unitSize_ == 2 ? kUtf16BeMark : kUtf32BeMark;
   bool big = bigEndian_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 
 namespace vellox {
 
@@ -20,12 +20,12 @@ bool ToLocalTime(std::time_t instant, std::tm& local) {
 
 // Compares the local calendar reading of the instant with the instant
 // itself, which needs neither tm_gmtoff nor timegm.
-std::optional<TDateTime> OffsetAtUnixSeconds(std::int64_t seconds) {
+std::optional<DateTime> OffsetAtUnixSeconds(std::int64_t seconds) {
   const auto instant = static_cast<std::time_t>(seconds);
   if (static_cast<std::int64_t>(instant) != seconds) return std::nullopt;
   std::tm local{};
   if (!ToLocalTime(instant, local)) return std::nullopt;
-  TDateTime day = 0;
+  DateTime day = 0;
   if (!TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, day))
     return std::nullopt;
   // tm_sec may be 60 for a leap second: counted as plain seconds here.
@@ -37,15 +37,15 @@ std::optional<TDateTime> OffsetAtUnixSeconds(std::int64_t seconds) {
 
 }  // namespace
 
-std::optional<TDateTime> LocalUtcOffsetAt(TDateTime utc) {
+std::optional<DateTime> LocalUtcOffsetAt(DateTime utc) {
   std::int64_t seconds = 0;
   if (!DateTimeToUnixSeconds(utc, seconds)) return std::nullopt;
   return OffsetAtUnixSeconds(seconds);
 }
 
-TDateTime LocalUtcOffset() {
-  const std::optional<TDateTime> offset = OffsetAtUnixSeconds(std::time(nullptr));
-  if (!offset) throw EIdFailedToRetreiveTimeZoneInfo();
+DateTime LocalUtcOffset() {
+  const std::optional<DateTime> offset = OffsetAtUnixSeconds(std::time(nullptr));
+  if (!offset) throw TimeZoneError();
   return *offset;
 }
 

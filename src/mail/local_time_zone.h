@@ -11,10 +11,10 @@ namespace vellox {
 // The offset in force at the UTC instant utc, daylight saving time
 // included; nothing when the instant is outside the years 1..9999 or the
 // C library cannot convert it.
-std::optional<TDateTime> LocalUtcOffsetAt(TDateTime utc);
+std::optional<DateTime> LocalUtcOffsetAt(DateTime utc);
 
-// The offset in force now. Throws EIdFailedToRetreiveTimeZoneInfo when the
+// The offset in force now. Throws TimeZoneError when the
 // C library cannot tell.
-TDateTime LocalUtcOffset();
+DateTime LocalUtcOffset();
 
 }  // namespace vellox

@@ -3,17 +3,17 @@
 #include "mail/date_header.h"
 #include "mail/encoded_words.h"
 #include "mail/header_params.h"
-#include "mail/message_client.h"
+#include "mail/message_reader.h"
 #include "shared/text_util.h"
 
 namespace vellox {
 
-TIdEMailAddressItem& TIdMessage::From() {
+EmailAddress& Message::From() {
   if (FromList.Count() == 0) FromList.Add();
   return FromList[0];
 }
 
-void TIdMessage::Clear() {
+void Message::Clear() {
   CCList.Clear();
   BccList.Clear();
   FromList.Clear();
@@ -21,12 +21,12 @@ void TIdMessage::Clear() {
   Recipients.Clear();
   NewsGroups.clear();
   Headers.Clear();
-  BoundaryStack.Clear();
+  Boundaries.Clear();
   Body.clear();
   Parts.clear();  // destroying attachment parts deletes their data files
   Date = 0;
-  Priority = mpNormal;
-  Encoding = meDefault;
+  Priority = MessagePriority::Normal;
+  Encoding = MessageEncoding::Default;
   SinglePartBody = false;
   Organization.clear();
   References.clear();
@@ -40,16 +40,16 @@ void TIdMessage::Clear() {
   ReceiptRecipient.SetText("");
 }
 
-void TIdMessage::LoadFromMessageStream(ByteSource& source, bool headersOnly) {
+void Message::LoadFromMessageStream(ByteSource& source, bool headersOnly) {
   Clear();
-  TIdMessageClient client;
+  MessageReader client;
   client.ReadMessage(*this, source, headersOnly);
 }
 
-void TIdMessage::ApplyHeaders() {
+void Message::ApplyHeaders() {
   ContentType = Headers.ValueOf("Content-Type");
   if (!ContentType.empty()) {
-    RebuiltHeader r = RemoveHeaderParam(ContentType, "charset", MimeQuoting);
+    RebuiltHeader r = RemoveHeaderParam(ContentType, "charset", HeaderQuoting::Mime);
     ContentType = std::move(r.value);
     CharSet = std::move(r.oldValue);
     if (CharSet.empty() && HeaderMediaTypeIs(ContentType, "text")) CharSet = "us-ascii";
@@ -75,7 +75,7 @@ void TIdMessage::ApplyHeaders() {
   Date = DateHeaderToLocal(Headers.ValueOf("Date"));
   Sender.SetText(Headers.ValueOf("Sender"));
 
-  Priority = mpNormal;
+  Priority = MessagePriority::Normal;
   for (const char* name : {"X-Priority", "Priority", "Importance", "X-MSMail-Priority"}) {
     const std::string value = Headers.ValueOf(name);
     if (!value.empty()) {
@@ -84,19 +84,19 @@ void TIdMessage::ApplyHeaders() {
     }
   }
 
-  RebuiltHeader r = RemoveHeaderParam(ContentType, "boundary", MimeQuoting);
+  RebuiltHeader r = RemoveHeaderParam(ContentType, "boundary", HeaderQuoting::Mime);
   ContentType = std::move(r.value);
-  if (!r.oldValue.empty()) BoundaryStack.Push(std::move(r.oldValue), -1);
+  if (!r.oldValue.empty()) Boundaries.Push(std::move(r.oldValue), -1);
 
-  Encoding = Headers.ValueOf("MIME-Version").empty() ? mePlainText : meMIME;
+  Encoding = Headers.ValueOf("MIME-Version").empty() ? MessageEncoding::PlainText : MessageEncoding::Mime;
 }
 
-TIdMessagePriority ParsePriority(std::string_view text) {
+MessagePriority ParsePriority(std::string_view text) {
   const std::string lower = LowerCase(text);
   if (lower.find("non-urgent") != std::string::npos || lower.find("low") != std::string::npos)
-    return mpLowest;
+    return MessagePriority::Lowest;
   if (lower.find("urgent") != std::string::npos || lower.find("high") != std::string::npos)
-    return mpHighest;
+    return MessagePriority::Highest;
   std::string_view word = Trim(text);
   word = word.substr(0, word.find(' '));
   int value = 3;
@@ -114,11 +114,11 @@ TIdMessagePriority ParsePriority(std::string_view text) {
     if (digits) value = word[0] == '-' ? -parsed : parsed;
   }
   switch (value) {
-    case 1: return mpHighest;
-    case 2: return mpHigh;
-    case 4: return mpLow;
-    case 5: return mpLowest;
-    default: return mpNormal;
+    case 1: return MessagePriority::Highest;
+    case 2: return MessagePriority::High;
+    case 4: return MessagePriority::Low;
+    case 5: return MessagePriority::Lowest;
+    default: return MessagePriority::Normal;
   }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// TIdMessage: one Internet message read into memory: its header fields, the
+// Message: one Internet message read into memory: its header fields, the
 // body lines outside any part, and the parts in file order.
 
 #include <string>
 #include <vector>
 
+#include "mail/boundary_stack.h"
 #include "mail/byte_source.h"
 #include "mail/date_time.h"
 #include "mail/email_address.h"
@@ -13,40 +14,38 @@
 
 namespace vellox {
 
-enum class TIdMessagePriority { mpHighest, mpHigh, mpNormal, mpLow, mpLowest };
-enum class TIdMessageEncoding { meDefault, meMIME, mePlainText };
-using enum TIdMessagePriority;
-using enum TIdMessageEncoding;
+enum class MessagePriority { Highest, High, Normal, Low, Lowest };
+enum class MessageEncoding { Default, Mime, PlainText };
 
-class TIdMessage {
+class Message {
  public:
-  TIdMessage() = default;
-  TIdMessage(const TIdMessage&) = delete;
-  TIdMessage& operator=(const TIdMessage&) = delete;
+  Message() = default;
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
 
-  TIdHeaderList Headers;
+  HeaderList Headers;
   std::string ContentType;
   std::string CharSet;
   std::string ContentTransferEncoding;
   std::string ContentDisposition;
   std::string Subject;
-  TIdEMailAddressList FromList, Recipients, CCList, BccList, ReplyTo;
-  TIdEMailAddressItem Sender, ReceiptRecipient;
+  EmailAddressList FromList, Recipients, CCList, BccList, ReplyTo;
+  EmailAddress Sender, ReceiptRecipient;
   std::string Organization, References, MessageId, InReplyTo;
   std::vector<std::string> NewsGroups;
-  TDateTime Date = 0;
-  TIdMessagePriority Priority = mpNormal;
-  TIdMessageEncoding Encoding = meDefault;
+  DateTime Date = 0;
+  MessagePriority Priority = MessagePriority::Normal;
+  MessageEncoding Encoding = MessageEncoding::Default;
   std::vector<std::string> Body;  // UTF-8 lines
-  TIdMessageParts Parts;
-  TIdMIMEBoundary BoundaryStack;
+  MessageParts Parts;
+  BoundaryStack Boundaries;
   bool SinglePartBody = false;
   bool NoDecode = false;
   std::string AttachmentTempDirectory;  // empty: the per-user work root
   bool ExceptionOnBlockedAttachments = false;
 
   // The first sender; an empty one is added when there is none.
-  TIdEMailAddressItem& From();
+  EmailAddress& From();
 
   void Clear();
   // Reads a message from `source` (headers only when asked). Exceptions of
@@ -56,6 +55,6 @@ class TIdMessage {
   void ApplyHeaders();
 };
 
-TIdMessagePriority ParsePriority(std::string_view text);
+MessagePriority ParsePriority(std::string_view text);
 
 }  // namespace vellox

@@ -33,7 +33,7 @@ class MessageStreamSource final : public ByteSource {
 // A message file, read through MessageStreamSource.
 class MessageFileSource final : public ByteSource {
  public:
-  // Throws EIdException when the file cannot be opened.
+  // Throws MailError when the file cannot be opened.
   explicit MessageFileSource(const std::string& path) : file_(path), stream_(file_) {}
   size_t Read(char* into, size_t room) override { return stream_.Read(into, room); }
 

@@ -6,7 +6,7 @@
 #include <cstdio>  // rename
 
 #include "mail/encoded_words.h"
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/header_params.h"
 #include "mail/message.h"
 #include "mail/temp_file.h"
@@ -14,16 +14,16 @@
 
 namespace vellox {
 
-void TIdMessagePart::SetContentType(std::string_view value) {
-  RebuiltHeader charset = RemoveHeaderParam(value, "charset", MimeQuoting);
-  RebuiltHeader name = RemoveHeaderParam(charset.value, "name", MimeQuoting);
+void MessagePart::SetContentType(std::string_view value) {
+  RebuiltHeader charset = RemoveHeaderParam(value, "charset", HeaderQuoting::Mime);
+  RebuiltHeader name = RemoveHeaderParam(charset.value, "name", HeaderQuoting::Mime);
   Headers.SetHeader("Content-Type", name.value);
   if (!charset.oldValue.empty()) CharSet = std::move(charset.oldValue);
   if (!name.oldValue.empty()) Name = std::move(name.oldValue);
 }
 
-void TIdMessagePart::SetContentDisposition(std::string_view value) {
-  RebuiltHeader r = RemoveHeaderParam(value, "filename", MimeQuoting);
+void MessagePart::SetContentDisposition(std::string_view value) {
+  RebuiltHeader r = RemoveHeaderParam(value, "filename", HeaderQuoting::Mime);
   Headers.SetHeader("Content-Disposition", r.value);
   if (!r.oldValue.empty()) {
     std::string decoded = DecodeHeaderText(r.oldValue);
@@ -31,9 +31,9 @@ void TIdMessagePart::SetContentDisposition(std::string_view value) {
   }
 }
 
-std::string TIdMessagePart::DefaultContentType(std::string_view value) const {
+std::string MessagePart::DefaultContentType(std::string_view value) const {
   if (!value.empty()) return std::string(value);
-  if (owner_ == nullptr || owner_->Encoding != meMIME) return {};
+  if (owner_ == nullptr || owner_->Encoding != MessageEncoding::Mime) return {};
   if (ParentPart == -1) return "text/plain";
   if (ParentPart >= 0 && static_cast<size_t>(ParentPart) < owner_->Parts.size() &&
       HeaderMediaTypeIs(owner_->Parts[static_cast<size_t>(ParentPart)]->ContentType(),
@@ -42,14 +42,14 @@ std::string TIdMessagePart::DefaultContentType(std::string_view value) const {
   return "text/plain";
 }
 
-TIdAttachmentFile::TIdAttachmentFile(TIdMessage* owner) : TIdAttachment(owner) {}
+AttachmentPart::AttachmentPart(Message* owner) : MessagePart(owner) {}
 
-TIdAttachmentFile::~TIdAttachmentFile() {
+AttachmentPart::~AttachmentPart() {
   sink_.reset();
   if (ownsDataFile_ && !dataPath_.empty()) ::unlink(dataPath_.c_str());
 }
 
-ByteSink& TIdAttachmentFile::BeginData() {
+ByteSink& AttachmentPart::BeginData() {
   sink_.reset();
   if (ownsDataFile_ && !dataPath_.empty()) ::unlink(dataPath_.c_str());
   int fd = -1;
@@ -60,7 +60,7 @@ ByteSink& TIdAttachmentFile::BeginData() {
   return *sink_;
 }
 
-void TIdAttachmentFile::EndData() {
+void AttachmentPart::EndData() {
   if (sink_) {
     dataSize_ = sink_->Written();
     std::unique_ptr<TempFileSink> sink = std::move(sink_);
@@ -69,16 +69,16 @@ void TIdAttachmentFile::EndData() {
   struct stat st {};
   blocked_ = ::stat(dataPath_.c_str(), &st) != 0;
   if (blocked_ && (Owner() == nullptr || Owner()->ExceptionOnBlockedAttachments)) {
-    throw EIdMessageCannotLoad("Attachment " + dataPath_ + " is blocked.");
+    throw MessageLoadError("Attachment " + dataPath_ + " is blocked.");
   }
 }
 
-void TIdAttachmentFile::SaveToFile(const std::string& path) const {
+void AttachmentPart::SaveToFile(const std::string& path) const {
   if (dataPath_.empty() || !CopyFileBytes(dataPath_, path))
-    throw EIdException("Error saving attachment.");
+    throw MailError("Error saving attachment.");
 }
 
-void TIdAttachmentFile::MoveDataTo(const std::string& path) {
+void AttachmentPart::MoveDataTo(const std::string& path) {
   if (ownsDataFile_ && ::rename(dataPath_.c_str(), path.c_str()) == 0) {
     ownsDataFile_ = false;
     dataPath_ = path;

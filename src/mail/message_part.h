@@ -12,21 +12,21 @@
 
 namespace vellox {
 
-class TIdMessage;
+class Message;
 
-enum class TIdMessagePartKind { Text, Attachment };
+enum class PartKind { Text, Attachment };
 
-// Abstract: only TIdText and TIdAttachmentFile are ever made.
-class TIdMessagePart {
+// Abstract: a part is a TextPart or an AttachmentPart.
+class MessagePart {
  public:
-  virtual ~TIdMessagePart() = default;
-  TIdMessagePart(const TIdMessagePart&) = delete;
-  TIdMessagePart& operator=(const TIdMessagePart&) = delete;
+  virtual ~MessagePart() = default;
+  MessagePart(const MessagePart&) = delete;
+  MessagePart& operator=(const MessagePart&) = delete;
 
-  virtual TIdMessagePartKind Kind() const = 0;
+  virtual PartKind Kind() const = 0;
 
-  TIdHeaderList Headers;       // the MIME headers the properties below write
-  TIdHeaderList ExtraHeaders;  // every other header line of the part
+  HeaderList Headers;       // the MIME headers the properties below write
+  HeaderList ExtraHeaders;  // every other header line of the part
   std::string CharSet;
   std::string FileName;
   std::string Name;
@@ -51,45 +51,35 @@ class TIdMessagePart {
   // `value`, or when empty the type a MIME reader assumes for this part.
   std::string DefaultContentType(std::string_view value) const;
 
-  TIdMessage* Owner() const { return owner_; }
+  Message* Owner() const { return owner_; }
 
  protected:
-  explicit TIdMessagePart(TIdMessage* owner) : owner_(owner) {}
+  explicit MessagePart(Message* owner) : owner_(owner) {}
 
  private:
-  TIdMessage* owner_;
+  Message* owner_;
 };
 
-class TIdText final : public TIdMessagePart {
+class TextPart final : public MessagePart {
  public:
-  explicit TIdText(TIdMessage* owner) : TIdMessagePart(owner) {}
-  TIdMessagePartKind Kind() const override { return TIdMessagePartKind::Text; }
+  explicit TextPart(Message* owner) : MessagePart(owner) {}
+  PartKind Kind() const override { return PartKind::Text; }
   std::vector<std::string> Body;  // UTF-8 lines
-};
-
-class TIdAttachment : public TIdMessagePart {
- public:
-  // A sink for the part's bytes, valid until EndData.
-  virtual ByteSink& BeginData() = 0;
-  virtual void EndData() = 0;
-  // Copies the data to `path`, replacing a file there.
-  virtual void SaveToFile(const std::string& path) const = 0;
-
- protected:
-  using TIdMessagePart::TIdMessagePart;
 };
 
 class TempFileSink;
 
-class TIdAttachmentFile final : public TIdAttachment {
+class AttachmentPart final : public MessagePart {
  public:
-  explicit TIdAttachmentFile(TIdMessage* owner);
-  ~TIdAttachmentFile() override;
-  TIdMessagePartKind Kind() const override { return TIdMessagePartKind::Attachment; }
+  explicit AttachmentPart(Message* owner);
+  ~AttachmentPart() override;
+  PartKind Kind() const override { return PartKind::Attachment; }
 
-  ByteSink& BeginData() override;
-  void EndData() override;
-  void SaveToFile(const std::string& path) const override;
+  // A sink for the part's bytes, valid until EndData.
+  ByteSink& BeginData();
+  void EndData();
+  // Copies the data to `path`, replacing a file there.
+  void SaveToFile(const std::string& path) const;
   // Moves the data file to `path` (a rename when possible, else a copy);
   // the part no longer owns a file afterwards.
   void MoveDataTo(const std::string& path);
@@ -108,6 +98,6 @@ class TIdAttachmentFile final : public TIdAttachment {
   std::unique_ptr<TempFileSink> sink_;
 };
 
-using TIdMessageParts = std::vector<std::unique_ptr<TIdMessagePart>>;
+using MessageParts = std::vector<std::unique_ptr<MessagePart>>;
 
 }  // namespace vellox

@@ -37,29 +37,29 @@ std::string HeaderLineToNameValue(std::string_view line) {
 }
 
 std::string PartFileName(std::string_view contentType, std::string_view disposition) {
-  std::string v = HeaderParam(disposition, "filename", MimeQuoting);
-  if (v.empty()) v = HeaderParam(contentType, "name", MimeQuoting);
+  std::string v = HeaderParam(disposition, "filename", HeaderQuoting::Mime);
+  if (v.empty()) v = HeaderParam(contentType, "name", HeaderQuoting::Mime);
   if (v.empty()) return {};
   return CleanPartFileName(DecodeHeaderText(v));
 }
 
-TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage& owner, TIdIOHandlerStreamMsg& lines)
-    : TIdMessageDecoder(owner, lines), Boundary(owner.BoundaryStack.TopBoundary()) {
+MimePartDecoder::MimePartDecoder(Message& owner, LineReader& lines)
+    : PartDecoder(owner, lines), Boundary(owner.Boundaries.TopBoundary()) {
   const std::string& t = owner.ContentTransferEncoding;
   BodyFromMessage = !t.empty() && !HeaderMediaTypeIs(owner.ContentType, "multipart") &&
                     !IsIdentityTransferEncoding(t);
 }
 
-void TIdMessageDecoderMIME::ClassifyPart(std::string_view contentType,
+void MimePartDecoder::ClassifyPart(std::string_view contentType,
                                          std::string_view disposition) {
   FileName = PartFileName(contentType, disposition);
   PartKind = HeaderMediaTypeIn(contentType, {"text", "multipart"}) &&
                      !HeaderValueIs(disposition, "attachment")
-                 ? PartText
-                 : PartAttachment;
+                 ? DecodedPartKind::Text
+                 : DecodedPartKind::Attachment;
 }
 
-void TIdMessageDecoderMIME::ReadPartHeader() {
+void MimePartDecoder::ReadPartHeader() {
   if (BodyFromMessage) {
     ClassifyPart(owner_.ContentType, owner_.ContentDisposition);
     return;
@@ -67,7 +67,7 @@ void TIdMessageDecoderMIME::ReadPartHeader() {
   for (;;) {
     MessageLine line = lines_.ReadMessageLine();
     if (line.endOfMessage) {
-      PartKind = PartEnd;
+      PartKind = DecodedPartKind::End;
       return;
     }
     if (line.text.empty()) break;
@@ -86,18 +86,18 @@ void TIdMessageDecoderMIME::ReadPartHeader() {
   const std::string contentType = HeaderValue("Content-Type");
   if (HeaderMediaTypeIs(contentType, "multipart")) {
     const int index = static_cast<int>(owner_.Parts.size());
-    std::string b = HeaderParam(contentType, "boundary", MimeQuoting);
+    std::string b = HeaderParam(contentType, "boundary", HeaderQuoting::Mime);
     if (b.empty()) {
-      owner_.BoundaryStack.Push(Boundary, index);
+      owner_.Boundaries.Push(Boundary, index);
     } else {
-      owner_.BoundaryStack.Push(b, index);
+      owner_.Boundaries.Push(b, index);
       Boundary = std::move(b);
     }
   }
   ClassifyPart(contentType, HeaderValue("Content-Disposition"));
 }
 
-PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
+PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   std::string contentType, transfer;
   if (BodyFromMessage) {
     contentType = owner_.ContentType;
@@ -116,16 +116,16 @@ PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
       transfer = "7bit";
   }
 
-  std::unique_ptr<TIdDecoder> decoder;
+  std::unique_ptr<TransferDecoder> decoder;
   bool base64 = false, quotedPrintable = false, binhex = false;
   if (SameText(transfer, "base64")) {
-    decoder = std::make_unique<TIdDecoderMIMELineByLine>();
+    decoder = std::make_unique<Base64LineDecoder>();
     base64 = true;
   } else if (SameText(transfer, "quoted-printable")) {
-    decoder = std::make_unique<TIdDecoderQuotedPrintable>();
+    decoder = std::make_unique<QuotedPrintableDecoder>();
     quotedPrintable = true;
   } else if (SameText(transfer, "binhex40")) {
-    decoder = std::make_unique<TIdDecoderBinHex4>();
+    decoder = std::make_unique<BinHexDecoder>();
     binhex = true;
   }
   if (decoder) decoder->BeginDecoding(destination);
@@ -156,11 +156,11 @@ PartBodyResult TIdMessageDecoderMIME::ReadPartBody(ByteSink& destination) {
     }
     if (!Boundary.empty()) {
       if (SameText(line.text, start)) {
-        result.next = std::make_unique<TIdMessageDecoderMIME>(owner_, lines_);
+        result.next = std::make_unique<MimePartDecoder>(owner_, lines_);
         break;
       }
       if (SameText(line.text, close)) {
-        owner_.BoundaryStack.Pop();
+        owner_.Boundaries.Pop();
         break;
       }
     }

@@ -8,9 +8,9 @@
 
 namespace vellox {
 
-class TIdMessageDecoderMIME final : public TIdMessageDecoder {
+class MimePartDecoder final : public PartDecoder {
  public:
-  TIdMessageDecoderMIME(TIdMessage& owner, TIdIOHandlerStreamMsg& lines);
+  MimePartDecoder(Message& owner, LineReader& lines);
 
   void ReadPartHeader() override;
   PartBodyResult ReadPartBody(ByteSink& destination) override;
@@ -23,10 +23,10 @@ class TIdMessageDecoderMIME final : public TIdMessageDecoder {
   void ClassifyPart(std::string_view contentType, std::string_view disposition);
 };
 
-class TIdMessageDecoderMIMEIgnore final : public TIdMessageDecoder {
+class IgnorePartDecoder final : public PartDecoder {
  public:
-  using TIdMessageDecoder::TIdMessageDecoder;
-  void ReadPartHeader() override { PartKind = PartIgnore; }
+  using PartDecoder::PartDecoder;
+  void ReadPartHeader() override { PartKind = DecodedPartKind::Ignore; }
   PartBodyResult ReadPartBody(ByteSink&) override { return {}; }
 };
 

@@ -4,7 +4,7 @@
 
 namespace vellox {
 
-std::string TIdMessageDecoder::HeaderValue(std::string_view name) const {
+std::string PartDecoder::HeaderValue(std::string_view name) const {
   for (const std::string& line : Headers) {
     const size_t eq = line.find('=');
     if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), name))

@@ -9,28 +9,27 @@
 #include <vector>
 
 #include "mail/byte_sink.h"
-#include "mail/line_source.h"
+#include "mail/line_reader.h"
 
 namespace vellox {
 
-class TIdMessage;
+class Message;
 
-enum class TIdMessageDecoderPartType { PartText, PartAttachment, PartIgnore, PartEnd };
-using enum TIdMessageDecoderPartType;
+enum class DecodedPartKind { Text, Attachment, Ignore, End };
 
-class TIdMessageDecoder;
+class PartDecoder;
 
 struct PartBodyResult {
-  std::unique_ptr<TIdMessageDecoder> next;  // the decoder of the following part
+  std::unique_ptr<PartDecoder> next;  // the decoder of the following part
   bool endOfMessage = false;
 };
 
-class TIdMessageDecoder {
+class PartDecoder {
  public:
-  TIdMessageDecoder(TIdMessage& owner, TIdIOHandlerStreamMsg& lines) : owner_(owner), lines_(lines) {}
-  virtual ~TIdMessageDecoder() = default;
-  TIdMessageDecoder(const TIdMessageDecoder&) = delete;
-  TIdMessageDecoder& operator=(const TIdMessageDecoder&) = delete;
+  PartDecoder(Message& owner, LineReader& lines) : owner_(owner), lines_(lines) {}
+  virtual ~PartDecoder() = default;
+  PartDecoder(const PartDecoder&) = delete;
+  PartDecoder& operator=(const PartDecoder&) = delete;
 
   virtual void ReadPartHeader() {}
   virtual PartBodyResult ReadPartBody(ByteSink& destination) = 0;
@@ -41,11 +40,11 @@ class TIdMessageDecoder {
 
   std::vector<std::string> Headers;  // "Name=value" lines, unfolded
   std::string FileName;
-  TIdMessageDecoderPartType PartKind = PartText;
+  DecodedPartKind PartKind = DecodedPartKind::Text;
 
  protected:
-  TIdMessage& owner_;
-  TIdIOHandlerStreamMsg& lines_;
+  Message& owner_;
+  LineReader& lines_;
 };
 
 // Cuts directories off an attachment name and replaces the characters that

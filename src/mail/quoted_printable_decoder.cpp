@@ -12,7 +12,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-void TIdDecoderQuotedPrintable::DecodeChunk(std::string_view text) {
+void QuotedPrintableDecoder::DecodeChunk(std::string_view text) {
   // Blanks before the line end were added in transport (RFC 2045 rule 3):
   // drop them, keeping the line-end bytes in their order.
   std::size_t body_end = text.size();

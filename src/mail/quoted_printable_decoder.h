@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "mail/decoder.h"
+#include "mail/transfer_decoder.h"
 
 namespace vellox {
 
-class TIdDecoderQuotedPrintable : public TIdDecoder {
+class QuotedPrintableDecoder : public TransferDecoder {
  public:
   void DecodeChunk(std::string_view text) override;
 

@@ -73,16 +73,16 @@ std::string Hex(uint64_t value) {
   return buf;
 }
 
-const char* EncodingName(TIdMessageEncoding e) {
+const char* EncodingName(MessageEncoding e) {
   switch (e) {
-    case meDefault: return "default";
-    case meMIME: return "mime";
-    case mePlainText: return "plain";
+    case MessageEncoding::Default: return "default";
+    case MessageEncoding::Mime: return "mime";
+    case MessageEncoding::PlainText: return "plain";
   }
   return "?";
 }
 
-std::string AddressList(const TIdEMailAddressList& list) {
+std::string AddressList(const EmailAddressList& list) {
   std::string out;
   for (size_t i = 0; i < list.Count(); ++i) {
     if (i) out += ", ";
@@ -93,7 +93,7 @@ std::string AddressList(const TIdEMailAddressList& list) {
 
 }  // namespace
 
-std::string DumpMessageStructure(const TIdMessage& message) {
+std::string DumpMessageStructure(const Message& message) {
   std::string out;
   auto field = [&out](std::string_view name, std::string_view value) {
     out += name;
@@ -118,15 +118,15 @@ std::string DumpMessageStructure(const TIdMessage& message) {
   out += "body: " + std::to_string(message.Body.size()) + " lines, " + std::to_string(body.Size()) +
          " bytes, " + Hex(body.Hash()) + "\n";
   for (size_t i = 0; i < message.Parts.size(); ++i) {
-    const TIdMessagePart& part = *message.Parts[i];
+    const MessagePart& part = *message.Parts[i];
     Fnv1a data;
     std::string kind;
-    if (part.Kind() == TIdMessagePartKind::Text) {
+    if (part.Kind() == PartKind::Text) {
       kind = "text";
-      data = HashLines(static_cast<const TIdText&>(part).Body);
+      data = HashLines(static_cast<const TextPart&>(part).Body);
     } else {
       kind = "attachment";
-      data = HashFile(static_cast<const TIdAttachmentFile&>(part).DataPath());
+      data = HashFile(static_cast<const AttachmentPart&>(part).DataPath());
     }
     out += "part " + std::to_string(i) + " " + kind + " parent=" + std::to_string(part.ParentPart) +
            " type=" + Quoted(part.ContentType()) + " charset=" + Quoted(part.CharSet) +

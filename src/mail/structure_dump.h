@@ -8,8 +8,8 @@
 
 namespace vellox {
 
-class TIdMessage;
+class Message;
 
-std::string DumpMessageStructure(const TIdMessage& message);
+std::string DumpMessageStructure(const Message& message);
 
 }  // namespace vellox

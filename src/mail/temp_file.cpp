@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "shared/file_copy.h"
 #include "shared/work_root.h"
 
@@ -48,7 +48,7 @@ std::string NewTempFileName(const std::string& folder, int& fd) {
     }
     if (errno != EEXIST) break;
   }
-  throw EIdException("Cannot create a temporary file in " + prefix);
+  throw MailError("Cannot create a temporary file in " + prefix);
 }
 
 TempFileSink::~TempFileSink() {
@@ -61,7 +61,7 @@ void TempFileSink::Write(std::string_view bytes) {
     Flush();
     if (bytes.size() >= kSinkBuffer) {
       if (!WriteAll(fd_, bytes))
-        throw EIdException("Error writing attachment data.");
+        throw MailError("Error writing attachment data.");
       return;
     }
   }
@@ -73,14 +73,14 @@ void TempFileSink::Flush() {
   if (buffer_.empty()) return;
   const bool ok = WriteAll(fd_, buffer_);
   buffer_.clear();
-  if (!ok) throw EIdException("Error writing attachment data.");
+  if (!ok) throw MailError("Error writing attachment data.");
 }
 
 void TempFileSink::Close() {
   if (fd_ < 0) return;
   Flush();
   const int rc = ::close(std::exchange(fd_, -1));
-  if (rc != 0 && errno != EINTR) throw EIdException("Error writing attachment data.");
+  if (rc != 0 && errno != EINTR) throw MailError("Error writing attachment data.");
 }
 
 }  // namespace vellox

@@ -10,7 +10,7 @@ namespace vellox {
 
 // Creates a new empty file "Qvex<8 hex digits>.tmp" in `folder` (the per-user
 // work root when empty or missing) and returns its path with an open
-// descriptor in `fd`. Throws EIdException when no file can be created.
+// descriptor in `fd`. Throws MailError when no file can be created.
 std::string NewTempFileName(const std::string& folder, int& fd);
 
 // Buffered writes to a descriptor it owns; closes it on destruction.
@@ -22,7 +22,7 @@ class TempFileSink final : public ByteSink {
   TempFileSink& operator=(const TempFileSink&) = delete;
 
   void Write(std::string_view bytes) override;
-  // Flushes and closes; throws EIdException when the data could not be written.
+  // Flushes and closes; throws MailError when the data could not be written.
   void Close();
   unsigned long long Written() const { return written_; }
 

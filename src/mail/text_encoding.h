@@ -14,9 +14,9 @@
 
 namespace vellox {
 
-class IIdTextEncoding {
+class TextEncoding {
  public:
-  virtual ~IIdTextEncoding() = default;
+  virtual ~TextEncoding() = default;
 
   // Decodes a whole text from the charset's initial state. Never throws
   // (except std::bad_alloc), never returns less than the input holds: an
@@ -36,12 +36,12 @@ class IIdTextEncoding {
   virtual std::string_view ByteOrderMark() const { return {}; }
 };
 
-using TextEncodingPtr = std::shared_ptr<const IIdTextEncoding>;
+using TextEncodingPtr = std::shared_ptr<const TextEncoding>;
 
 // Never null and never throws.
 TextEncodingPtr EncodingForCharset(std::string_view charset);
 
-// Throws EIdException "Invalid codepage (<n>)" when no converter serves it.
+// Throws MailError "Invalid codepage (<n>)" when no converter serves it.
 // Code page 0 is the system's own code page, UTF-8 here.
 TextEncodingPtr EncodingForCodePage(uint16_t codePage);
 

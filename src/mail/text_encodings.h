@@ -1,5 +1,5 @@
 #pragma once
-// The concrete text encodings behind IIdTextEncoding. Callers normally get
+// The concrete text encodings behind TextEncoding. Callers normally get
 // them through EncodingForCharset / EncodingForCodePage, which share them.
 
 #include <mutex>
@@ -13,7 +13,7 @@ namespace vellox {
 // Valid UTF-8 stays as it is (a leading byte-order mark dropped), anything
 // else is read as windows-1252. It stands for labels we cannot trust: none,
 // unknown, unsupported, or us-ascii (which real mail stretches to 8 bits).
-class TId8BitEncoding : public IIdTextEncoding {
+class FallbackEncoding : public TextEncoding {
  public:
   std::string ToUtf8(std::string_view bytes) const override;
   std::string TakeUtf8(std::string bytes) const override;
@@ -21,7 +21,7 @@ class TId8BitEncoding : public IIdTextEncoding {
   uint16_t CodePage() const override { return 0; }
 };
 
-class TIdASCIIEncoding final : public TId8BitEncoding {
+class AsciiEncoding final : public FallbackEncoding {
  public:
   std::string_view Name() const override { return "us-ascii"; }
   uint16_t CodePage() const override { return 20127; }
@@ -29,14 +29,14 @@ class TIdASCIIEncoding final : public TId8BitEncoding {
 
 // windows-1252 with the five undefined bytes kept as C1 controls; also what
 // iso-8859-1 labels get, as browsers do.
-class TIdWindows1252Encoding final : public IIdTextEncoding {
+class Windows1252Encoding final : public TextEncoding {
  public:
   std::string ToUtf8(std::string_view bytes) const override;
   std::string_view Name() const override { return "windows-1252"; }
   uint16_t CodePage() const override { return 1252; }
 };
 
-class TIdUTF8Encoding final : public IIdTextEncoding {
+class Utf8Encoding final : public TextEncoding {
  public:
   std::string ToUtf8(std::string_view bytes) const override;
   std::string TakeUtf8(std::string bytes) const override;
@@ -45,11 +45,11 @@ class TIdUTF8Encoding final : public IIdTextEncoding {
   std::string_view ByteOrderMark() const override { return "\xEF\xBB\xBF"; }
 };
 
-// Any charset iconv converts. Construction throws EIdException
+// Any charset iconv converts. Construction throws MailError
 // "Invalid codepage (<n>)" when iconv does not know the charset.
-class TIdMBCSEncoding : public IIdTextEncoding {
+class IconvEncoding : public TextEncoding {
  public:
-  TIdMBCSEncoding(uint16_t codePage, std::string iconvName);
+  IconvEncoding(uint16_t codePage, std::string iconvName);
 
   std::string ToUtf8(std::string_view bytes) const override;
   std::string_view Name() const override { return iconvName_; }
@@ -65,16 +65,16 @@ class TIdMBCSEncoding : public IIdTextEncoding {
   mutable IconvToUtf8 converter_;
 };
 
-class TIdUTF7Encoding final : public TIdMBCSEncoding {
+class Utf7Encoding final : public IconvEncoding {
  public:
-  TIdUTF7Encoding() : TIdMBCSEncoding(65000, "UTF-7") {}
+  Utf7Encoding() : IconvEncoding(65000, "UTF-7") {}
 };
 
 // UTF-16 and UTF-32: a byte-order mark, when present, decides the byte order
 // and is dropped; without one the label's default order holds.
-class TIdWideUnicodeEncoding : public IIdTextEncoding {
+class WideUnicodeEncoding : public TextEncoding {
  public:
-  TIdWideUnicodeEncoding(uint16_t codePage, size_t unitSize, bool bigEndian);
+  WideUnicodeEncoding(uint16_t codePage, size_t unitSize, bool bigEndian);
 
   std::string ToUtf8(std::string_view bytes) const override;
   std::string_view Name() const override { return name_; }
@@ -91,24 +91,24 @@ class TIdWideUnicodeEncoding : public IIdTextEncoding {
   mutable IconvToUtf8 bigEndianConverter_;
 };
 
-class TIdUTF16LittleEndianEncoding final : public TIdWideUnicodeEncoding {
+class Utf16LeEncoding final : public WideUnicodeEncoding {
  public:
-  TIdUTF16LittleEndianEncoding() : TIdWideUnicodeEncoding(1200, 2, false) {}
+  Utf16LeEncoding() : WideUnicodeEncoding(1200, 2, false) {}
 };
 
-class TIdUTF16BigEndianEncoding final : public TIdWideUnicodeEncoding {
+class Utf16BeEncoding final : public WideUnicodeEncoding {
  public:
-  TIdUTF16BigEndianEncoding() : TIdWideUnicodeEncoding(1201, 2, true) {}
+  Utf16BeEncoding() : WideUnicodeEncoding(1201, 2, true) {}
 };
 
-class TIdUTF32LittleEndianEncoding final : public TIdWideUnicodeEncoding {
+class Utf32LeEncoding final : public WideUnicodeEncoding {
  public:
-  TIdUTF32LittleEndianEncoding() : TIdWideUnicodeEncoding(12000, 4, false) {}
+  Utf32LeEncoding() : WideUnicodeEncoding(12000, 4, false) {}
 };
 
-class TIdUTF32BigEndianEncoding final : public TIdWideUnicodeEncoding {
+class Utf32BeEncoding final : public WideUnicodeEncoding {
  public:
-  TIdUTF32BigEndianEncoding() : TIdWideUnicodeEncoding(12001, 4, true) {}
+  Utf32BeEncoding() : WideUnicodeEncoding(12001, 4, true) {}
 };
 
 }  // namespace vellox

@@ -4,23 +4,23 @@ namespace vellox {
 
 namespace {
 
-constexpr TDecodeTable MakeUueTable() {
-  TDecodeTable table = MakeDecodeTable(
+constexpr AlphabetTable MakeUueTable() {
+  AlphabetTable table = MakeDecodeTable(
       "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
   table[static_cast<unsigned char>(' ')] = 0;
   return table;
 }
 
-constexpr TDecodeTable kUueTable = MakeUueTable();
-constexpr TDecodeTable kXxeTable =
+constexpr AlphabetTable kUueTable = MakeUueTable();
+constexpr AlphabetTable kXxeTable =
     MakeDecodeTable("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 }  // namespace
 
-TIdDecoderUUE::TIdDecoderUUE() : TIdDecoder00E(kUueTable, '`') {}
-TIdDecoderXXE::TIdDecoderXXE() : TIdDecoder00E(kXxeTable, '+') {}
+UueDecoder::UueDecoder() : UuStyleDecoder(kUueTable, '`') {}
+XxeDecoder::XxeDecoder() : UuStyleDecoder(kXxeTable, '+') {}
 
-void TIdDecoder00E::DecodeChunk(std::string_view line) {
+void UuStyleDecoder::DecodeChunk(std::string_view line) {
   if (line.empty()) return;
   const std::uint8_t length = DecodeTable()[static_cast<unsigned char>(line[0])];
   // A line that does not start with a length character holds no data we

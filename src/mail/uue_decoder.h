@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "mail/decoder_4to3.h"
+#include "mail/six_bit_decoder.h"
 
 namespace vellox {
 
-class TIdDecoder00E : public TIdDecoder4to3 {
+class UuStyleDecoder : public SixBitDecoder {
  public:
   void DecodeChunk(std::string_view line) override;
 
  protected:
-  using TIdDecoder4to3::TIdDecoder4to3;
+  using SixBitDecoder::SixBitDecoder;
 
  private:
   std::string buffer_;
@@ -24,15 +24,15 @@ class TIdDecoder00E : public TIdDecoder4to3 {
 // Alphabet "`" (0) then "!" to "_". Older encoders wrote a space for the
 // value 0 and transports strip trailing spaces, so a space also counts as 0
 // and a short line is completed with zero digits.
-class TIdDecoderUUE : public TIdDecoder00E {
+class UueDecoder : public UuStyleDecoder {
  public:
-  TIdDecoderUUE();
+  UueDecoder();
 };
 
 // Alphabet "+", "-", 0-9, A-Z, a-z.
-class TIdDecoderXXE : public TIdDecoder00E {
+class XxeDecoder : public UuStyleDecoder {
  public:
-  TIdDecoderXXE();
+  XxeDecoder();
 };
 
 }  // namespace vellox

@@ -1,19 +1,19 @@
 #include "mail/uue_part_decoder.h"
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "shared/text_util.h"
 #include "mail/uue_decoder.h"
 
 namespace vellox {
 
-TIdMessageDecoderUUE::TIdMessageDecoderUUE(TIdMessage& owner, TIdIOHandlerStreamMsg& lines,
+UuePartDecoder::UuePartDecoder(Message& owner, LineReader& lines,
                                            std::string fileName)
-    : TIdMessageDecoder(owner, lines) {
+    : PartDecoder(owner, lines) {
   FileName = CleanPartFileName(fileName);
-  PartKind = PartAttachment;
+  PartKind = DecodedPartKind::Attachment;
 }
 
-PartBodyResult TIdMessageDecoderUUE::ReadPartBody(ByteSink& destination) {
+PartBodyResult UuePartDecoder::ReadPartBody(ByteSink& destination) {
   PartBodyResult result;
   MessageLine line = lines_.ReadMessageLine();
   if (line.endOfMessage) {
@@ -22,16 +22,16 @@ PartBodyResult TIdMessageDecoderUUE::ReadPartBody(ByteSink& destination) {
   }
   if (line.text.empty()) return result;
 
-  std::unique_ptr<TIdDecoder00E> decoder;
+  std::unique_ptr<UuStyleDecoder> decoder;
   const char c = line.text[0];
   if (c >= ' ' && c < 'V') {
-    decoder = std::make_unique<TIdDecoderUUE>();
+    decoder = std::make_unique<UueDecoder>();
     CodingType = "UUE";
   } else if (c == 'h') {
-    decoder = std::make_unique<TIdDecoderXXE>();
+    decoder = std::make_unique<XxeDecoder>();
     CodingType = "XXE";
   } else {
-    throw EIdException("Unrecognized UUE encoding scheme.");
+    throw MailError("Unrecognized UUE encoding scheme.");
   }
   decoder->BeginDecoding(destination);
   const std::string fill(1, decoder->FillChar());

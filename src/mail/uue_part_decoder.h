@@ -6,9 +6,9 @@
 
 namespace vellox {
 
-class TIdMessageDecoderUUE final : public TIdMessageDecoder {
+class UuePartDecoder final : public PartDecoder {
  public:
-  TIdMessageDecoderUUE(TIdMessage& owner, TIdIOHandlerStreamMsg& lines, std::string fileName);
+  UuePartDecoder(Message& owner, LineReader& lines, std::string fileName);
   PartBodyResult ReadPartBody(ByteSink& destination) override;
   std::string CodingType;  // "UUE" or "XXE" once the content is read
 };

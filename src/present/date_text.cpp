@@ -31,7 +31,7 @@ UniqueLocale UserTimeLocale() {
   return UniqueLocale(newlocale(LC_TIME_MASK, name, static_cast<locale_t>(nullptr)));
 }
 
-std::string FrenchDefault(const TDateTimeParts& p, bool withTime) {
+std::string FrenchDefault(const DateTimeParts& p, bool withTime) {
   char text[32];
   if (withTime)
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", p.Day, p.Month, p.Year,
@@ -43,8 +43,8 @@ std::string FrenchDefault(const TDateTimeParts& p, bool withTime) {
 
 }  // namespace
 
-std::string DateText(TDateTime value) {
-  TDateTimeParts p;
+std::string DateText(DateTime value) {
+  DateTimeParts p;
   if (!DecodeDateTime(value, p)) return {};
   const bool withTime = p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0;
 

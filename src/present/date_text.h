@@ -11,6 +11,6 @@ namespace vellox {
 // (from the environment: LC_ALL, LC_TIME, LANG); only the date at exactly
 // midnight. In the C or POSIX locale, or when the locale is not installed,
 // "dd/mm/yyyy hh:nn:ss". A value outside the years 1..9999 gives "".
-std::string DateText(TDateTime value);
+std::string DateText(DateTime value);
 
 }  // namespace vellox

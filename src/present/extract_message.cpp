@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mail/encoded_words.h"
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/message_file_source.h"
 #include "mail/utf8_text.h"
@@ -52,7 +52,7 @@ std::string BodyText(const std::vector<std::string>& lines) {
 
 // An image the HTML can show by its Content-ID; an application type other
 // than octet-stream is a document even when it has an id.
-bool IsInlineImage(const TIdAttachmentFile& part) {
+bool IsInlineImage(const AttachmentPart& part) {
   if (part.ContentID().empty()) return false;
   const std::string type = part.ContentType();
   return type.find("application") == std::string::npos ||
@@ -67,11 +67,11 @@ void MakeImageFolder(const std::string& workFolder) {
   struct stat st {};
   // A link planted in place of the folder would send the images elsewhere.
   if (errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-  throw EIdException("Cannot create folder " + path + ".");
+  throw MailError("Cannot create folder " + path + ".");
 }
 
 // Moves the reader's data file onto a fresh name in `folder`.
-std::string SaveAttachment(TIdAttachmentFile& part, const std::string& folder,
+std::string SaveAttachment(AttachmentPart& part, const std::string& folder,
                            const std::string& name) {
   const std::string path = CreateFreeFile(folder, name);
   try {
@@ -88,7 +88,7 @@ std::string SaveBytes(std::string_view bytes, const std::string& folder, const s
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid() || !WriteAll(fd.Get(), bytes) || ::close(fd.Release()) != 0) {
     ::unlink(path.c_str());
-    throw EIdException("Error saving attachment.");
+    throw MailError("Error saving attachment.");
   }
   return path;
 }
@@ -98,7 +98,7 @@ class Extraction {
   Extraction(const std::string& workFolder, ExtractedMessage& out)
       : workFolder_(workFolder), out_(out) {}
 
-  void Run(TIdMessage& message) {
+  void Run(Message& message) {
     const std::string_view mediaType = MediaTypeOf(message.ContentType);
     // Any multipart type is walked like multipart/mixed; a single part is
     // the message's own body, beside whatever parts the reader made of it
@@ -119,7 +119,7 @@ class Extraction {
   }
 
  private:
-  void AddSingleBody(TIdMessage& message, std::string_view mediaType) {
+  void AddSingleBody(Message& message, std::string_view mediaType) {
     const std::string body = BodyText(message.Body);
     if (SameText(mediaType, "text/html")) {
       html_ = WithoutUtf8ByteOrderMark(body);
@@ -131,9 +131,9 @@ class Extraction {
     }
   }
 
-  void AddPart(TIdMessagePart& part, size_t index) {
-    if (part.Kind() == TIdMessagePartKind::Text) {
-      auto& lines = static_cast<TIdText&>(part).Body;
+  void AddPart(MessagePart& part, size_t index) {
+    if (part.Kind() == PartKind::Text) {
+      auto& lines = static_cast<TextPart&>(part).Body;
       const std::string body = BodyText(lines);
       lines = {};  // the joined text replaces them; keeps the peak lower
       if (body.empty()) return;
@@ -141,7 +141,7 @@ class Extraction {
       into += WithoutUtf8ByteOrderMark(body);
       return;
     }
-    auto& attachment = static_cast<TIdAttachmentFile&>(part);
+    auto& attachment = static_cast<AttachmentPart&>(part);
     const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
     if (IsInlineImage(attachment)) {
       std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
@@ -167,7 +167,7 @@ void ExtractMessage(const std::string& fileName, const std::string& workFolder,
   MakeImageFolder(workFolder);
 
   MessageFileSource source(fileName);
-  TIdMessage message;
+  Message message;
   message.Clear();
   message.LoadFromMessageStream(source);
 

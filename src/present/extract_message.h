@@ -21,7 +21,7 @@ struct ExtractedMessage {
 };
 
 // `workFolder` exists and ends with "/". Every text of `out` is emptied
-// first; on an error (EIdException from the reader or a failed copy) the
+// first; on an error (MailError from the reader or a failed copy) the
 // texts set before it keep their values.
 void ExtractMessage(const std::string& fileName, const std::string& workFolder,
                     ExtractedMessage& out);

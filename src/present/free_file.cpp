@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "present/attachment_file_name.h"
 #include "shared/unique_fd.h"
 
@@ -28,7 +28,7 @@ std::string CreateFreeFile(const std::string& folder, std::string_view name) {
     std::string path = folder + NumberedName(name, n);
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.Valid()) return path;
-    if (errno != EEXIST) throw EIdException("Error saving attachment.");
+    if (errno != EEXIST) throw MailError("Error saving attachment.");
   }
 }
 

@@ -11,7 +11,7 @@ namespace vellox {
 // when that is taken "stem (1).ext", "stem (2).ext", ... (each cut to fit
 // the longest file name), and returns its path. The file is created
 // exclusively, so neither an existing file nor a planted link is opened.
-// Throws EIdException("Error saving attachment.") when no file can be made.
+// Throws MailError("Error saving attachment.") when no file can be made.
 std::string CreateFreeFile(const std::string& folder, std::string_view name);
 
 }  // namespace vellox

@@ -2,11 +2,11 @@
 
 namespace vellox {
 
-std::string SenderText(const TIdEMailAddressItem& sender) {
+std::string SenderText(const EmailAddress& sender) {
   return sender.Name() + " <" + sender.Address() + ">";
 }
 
-std::string JoinAddressTexts(const TIdEMailAddressList& list, std::string_view separator) {
+std::string JoinAddressTexts(const EmailAddressList& list, std::string_view separator) {
   std::string out;
   for (size_t i = 0; i < list.Count(); ++i) {
     if (i > 0) out += separator;

@@ -10,9 +10,9 @@
 namespace vellox {
 
 // "Name <address>": " <address>" without a name, " <>" for an empty sender.
-std::string SenderText(const TIdEMailAddressItem& sender);
+std::string SenderText(const EmailAddress& sender);
 
 // The Text of each entry, joined by `separator`.
-std::string JoinAddressTexts(const TIdEMailAddressList& list, std::string_view separator);
+std::string JoinAddressTexts(const EmailAddressList& list, std::string_view separator);
 
 }  // namespace vellox

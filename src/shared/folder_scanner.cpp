@@ -56,18 +56,18 @@ std::string FnmatchPattern(std::string_view pattern) {
 
 }  // namespace
 
-void TScruteDossier::Pump() const {
+void FolderScanner::Pump() const {
   if (ProcessMessages) ProcessMessages();
 }
 
-void TScruteDossier::Execute() {
+void FolderScanner::Execute() {
   if (running_) return;
   running_ = true;
   walked_.clear();
   try {
-    if (OnExecute) OnExecute(*this);
-    Walk(Dossier, 0);
-    if (OnFinExecute) OnFinExecute(*this);
+    if (OnStart) OnStart(*this);
+    Walk(Folder, 0);
+    if (OnFinish) OnFinish(*this);
   } catch (...) {
     running_ = false;
     walked_.clear();
@@ -77,15 +77,15 @@ void TScruteDossier::Execute() {
   walked_.clear();
 }
 
-void TScruteDossier::Walk(std::string folder, int level) {
-  if (MaxPenetration >= 0 && level > MaxPenetration) return;
+void FolderScanner::Walk(std::string folder, int level) {
+  if (MaxDepth >= 0 && level > MaxDepth) return;
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
 
   struct stat self {};
   if (stat(folder.empty() ? "/" : folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return;
   if (!walked_.emplace(self.st_dev, self.st_ino).second) return;
 
-  std::string_view patterns = Filtre;
+  std::string_view patterns = Filter;
   while (!patterns.empty()) {
     const size_t semicolon = patterns.find(';');
     const std::string_view pattern = patterns.substr(0, semicolon);
@@ -96,15 +96,15 @@ void TScruteDossier::Walk(std::string folder, int level) {
     for (const Entry& entry : ReadFolder(folder)) {
       if (fnmatch(match.c_str(), entry.name.c_str(), FNM_CASEFOLD) != 0) continue;
       Pump();
-      if (!entry.folder && OnFichier) OnFichier(*this, folder + "/" + entry.name);
+      if (!entry.folder && OnFile) OnFile(*this, folder + "/" + entry.name);
     }
   }
 
   for (const Entry& entry : ReadFolder(folder)) {
     if (!entry.folder) continue;
     const std::string sub = folder + "/" + entry.name;
-    if (OnDossier) OnDossier(*this, sub);
-    if (SousDossier) Walk(sub, level + 1);
+    if (OnFolder) OnFolder(*this, sub);
+    if (Recursive) Walk(sub, level + 1);
     Pump();
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TScruteDossier walks a folder tree and reports, through its events, the
+// FolderScanner walks a folder tree and reports, through its events, the
 // files that match a list of name patterns and every sub-folder it meets.
 
 #include <sys/types.h>
@@ -11,27 +11,27 @@
 
 namespace vellox {
 
-class TScruteDossier;
+class FolderScanner;
 
-using TScruteEvent = std::function<void(TScruteDossier& Sender, const std::string& Nom)>;
-using TScruteNotifyEvent = std::function<void(TScruteDossier& Sender)>;
+using FolderScanEvent = std::function<void(FolderScanner& scanner, const std::string& path)>;
+using FolderScanNotify = std::function<void(FolderScanner& scanner)>;
 
-class TScruteDossier {
+class FolderScanner {
  public:
   // Folder where the walk starts; a final "/" is allowed.
-  std::string Dossier = "/";
+  std::string Folder = "/";
   // Name patterns separated by ";": "*" any run of characters, "?" one
   // character, letters compared without regard to case, "*.*" every name.
-  std::string Filtre = "*.*";
-  bool SousDossier = true;
+  std::string Filter = "*.*";
+  bool Recursive = true;
   // Deepest level walked, the start folder being level 0; negative: no limit.
-  int MaxPenetration = 10000;
+  int MaxDepth = 10000;
 
-  TScruteEvent OnFichier;   // a matching file, full path
-  TScruteEvent OnDossier;   // a sub-folder, full path, before its content
-  TScruteNotifyEvent OnExecute;
-  TScruteNotifyEvent OnFinExecute;
-  TScruteNotifyEvent OnCreate;  // kept for the form files that set it; never raised
+  FolderScanEvent OnFile;   // a matching file, full path
+  FolderScanEvent OnFolder;   // a sub-folder, full path, before its content
+  FolderScanNotify OnStart;
+  FolderScanNotify OnFinish;
+  FolderScanNotify OnCreate;  // kept for the form files that set it; never raised
 
   // Called after each file entry and each sub-folder, so that a windowed
   // program can handle its pending events during a long walk.

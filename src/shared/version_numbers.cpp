@@ -38,7 +38,7 @@ std::optional<std::uint32_t> ReadPart(std::string_view part) {
 
 }  // namespace
 
-void ParseVersion(std::string_view text, TVersion& version) {
+void ParseVersion(std::string_view text, VersionNumber& version) {
   std::uint32_t* numbers[] = {&version.First, &version.Second, &version.Third, &version.Fourth};
   for (std::uint32_t* number : numbers) {
     const size_t dot = text.find('.');
@@ -50,7 +50,7 @@ void ParseVersion(std::string_view text, TVersion& version) {
   }
 }
 
-int CompareVersions(const TVersion& a, const TVersion& b) {
+int CompareVersions(const VersionNumber& a, const VersionNumber& b) {
   const std::uint32_t left[] = {a.First, a.Second, a.Third, a.Fourth};
   const std::uint32_t right[] = {b.First, b.Second, b.Third, b.Fourth};
   for (int i = 0; i < 4; ++i) {

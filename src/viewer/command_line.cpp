@@ -18,18 +18,18 @@ std::string OptionValue(std::string_view argument) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   if (args.empty()) return line;
-  line.FFileName = args.front();
+  line.FileName = args.front();
   for (const std::string& argument : args) {
     std::string* target = nullptr;
     if (StartsText(argument, "/exportCSV"))
-      target = &line.FExportCsv;
+      target = &line.ExportCsv;
     else if (StartsText(argument, "/exportPJ"))
-      target = &line.FExportPj;
+      target = &line.ExportAttachmentFolder;
     else if (StartsText(argument, "/exportLOG"))
-      target = &line.FExportLog;
+      target = &line.ExportLog;
     if (target == nullptr) continue;
     *target = OptionValue(argument);
-    line.FBatch = true;
+    line.Batch = true;
   }
   return line;
 }

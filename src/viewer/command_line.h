@@ -7,11 +7,11 @@
 namespace vellox {
 
 struct CommandLine {
-  std::string FFileName;   // the first argument, whatever it holds
-  std::string FExportCsv;  // /exportCSV=
-  std::string FExportPj;   // /exportPJ=
-  std::string FExportLog;  // /exportLOG=
-  bool FBatch = false;     // at least one batch option was given
+  std::string FileName;   // the first argument, whatever it holds
+  std::string ExportCsv;  // /exportCSV=
+  std::string ExportAttachmentFolder;   // /exportPJ=
+  std::string ExportLog;  // /exportLOG=
+  bool Batch = false;     // at least one batch option was given
 };
 
 // `args` excludes the program name. Every argument, the first included, is

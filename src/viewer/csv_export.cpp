@@ -87,34 +87,34 @@ std::string CsvRecord(const ExportTexts& texts, const std::string& attachmentNam
 ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
                                  const std::vector<std::string>& attachments) {
   BatchLog log;
-  log.Add(StartEvent(state.FFileName));
+  log.Add(StartEvent(state.FileName));
   ExportOutcome outcome = ExportOutcome::RecordWritten;
-  if (!IsExistingFile(state.FFileName)) {
-    log.Add("ERREUR le fichier \"" + state.FFileName + "\" n'existe pas.");
+  if (!IsExistingFile(state.FileName)) {
+    log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
     outcome = ExportOutcome::MessageMissing;
-  } else if (state.FExportCsv.empty()) {
+  } else if (state.ExportCsv.empty()) {
     log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
     outcome = ExportOutcome::NoCsvPath;
   } else {
     try {
-      const std::string names = CopyAttachments(attachments.empty() ? std::string() : state.FExportPj,
+      const std::string names = CopyAttachments(attachments.empty() ? std::string() : state.ExportAttachmentFolder,
                                                 attachments, log);
-      AppendLinesLocked(state.FExportCsv, CsvRecord(texts, names));
-      log.Add("Fin du traitement des informations exportées dans \"" + state.FExportCsv + "\"");
+      AppendLinesLocked(state.ExportCsv, CsvRecord(texts, names));
+      log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
-      log.Add(ErrorEvent(state.FFileName, e.what()));
+      log.Add(ErrorEvent(state.FileName, e.what()));
       outcome = ExportOutcome::CsvFailed;
     }
   }
-  log.AppendTo(state.FExportLog);
+  log.AppendTo(state.ExportLog);
   return outcome;
 }
 
 void LogOpenFailure(const ViewerState& state, const std::string& error) {
   BatchLog log;
-  log.Add(StartEvent(state.FFileName));
-  log.Add(ErrorEvent(state.FFileName, error));
-  log.AppendTo(state.FExportLog);
+  log.Add(StartEvent(state.FileName));
+  log.Add(ErrorEvent(state.FileName, error));
+  log.AppendTo(state.ExportLog);
 }
 
 }  // namespace vellox

@@ -21,7 +21,7 @@ struct ExportTexts {
 
 enum class ExportOutcome {
   RecordWritten,   // the record is in the CSV file
-  MessageMissing,  // FFileName names no file: nothing exported
+  MessageMissing,  // FileName names no file: nothing exported
   NoCsvPath,       // no /exportCSV= value: nothing exported
   CsvFailed,       // an error stopped the CSV work (the log has its text)
 };
@@ -31,8 +31,8 @@ enum class ExportOutcome {
 // with ";" between their items, tabs turned into spaces.
 std::string CsvRecord(const ExportTexts& texts, const std::string& attachmentNames);
 
-// Runs the export for state.FFileName with state.FExportCsv, FExportPj and
-// FExportLog. The record and the log lines are appended under a lock, so
+// Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
+// ExportLog. The record and the log lines are appended under a lock, so
 // runs sharing these files in parallel lose nothing.
 ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
                                  const std::vector<std::string>& attachments);

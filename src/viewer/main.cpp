@@ -16,7 +16,7 @@ namespace {
 int DumpMessage(const char* path) {
   try {
     vellox::MessageFileSource source(path);
-    vellox::TIdMessage message;
+    vellox::Message message;
     message.LoadFromMessageStream(source);
     std::fputs(vellox::DumpMessageStructure(message).c_str(), stdout);
     return 0;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     vellox::ViewerState state = vellox::StartUp(args, vellox::ProgramPath());
-    if (state.FBatch) return vellox::RunBatch(state);
+    if (state.Batch) return vellox::RunBatch(state);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellox: %s\n", e.what());
     return vellox::kExitUsage;

@@ -83,7 +83,7 @@ MessageOpener::MessageOpener(ViewerState& state, MessageReaders readers)
     : state_(state), readers_(std::move(readers)) {}
 
 void MessageOpener::RemoveCurrentWorkFolder() {
-  RemoveWorkFolder(state_.FWorkFolder, state_.ApplicationTitle);
+  RemoveWorkFolder(state_.WorkFolder, state_.ApplicationTitle);
 }
 
 void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* window) {
@@ -91,22 +91,22 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   RemoveCurrentWorkFolder();
 
   OpenedMessage message;
-  state_.FWorkFolder.clear();
-  state_.FWorkFolder = CreateWorkFolder(state_.FWorkRoot, std::chrono::system_clock::now());
+  state_.WorkFolder.clear();
+  state_.WorkFolder = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
 
   if (IsExistingFile(path)) {
     const std::string extension = Extension(path);
     if (SameText(extension, ".eml"))
-      readers_.Extract(path, state_.FWorkFolder, message.Texts);
+      readers_.Extract(path, state_.WorkFolder, message.Texts);
     else if (SameText(extension, ".htm") || SameText(extension, ".html"))
-      readers_.PrepareHtml(path, state_.FWorkFolder, message.Texts);
+      readers_.PrepareHtml(path, state_.WorkFolder, message.Texts);
   }
   message.AttachmentList = SplitAttachmentList(message.Texts.Attachments);
   message.Texts.Html = HtmlForView(std::move(message.Texts.Html), message.Texts.Plain);
 
   if (window != nullptr) window->ShowMessage(state_, message);
 
-  if (state_.FBatch) {
+  if (state_.Batch) {
     const ExtractedMessage& t = message.Texts;
     const ExportTexts texts{t.From, t.To, t.Cc, t.Bcc, t.Subject, t.Date, BatchBody(t)};
     lastExport_ = ExportMessageToCsv(state_, texts, message.AttachmentList);
@@ -116,7 +116,7 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
 ExportOutcome MessageOpener::BatchRun() {
   lastExport_.reset();
   try {
-    OpenMessageFile(state_.FFileName);
+    OpenMessageFile(state_.FileName);
   } catch (const std::exception& e) {
     LogOpenFailure(state_, e.what());
     throw;

@@ -66,11 +66,11 @@ class MessageOpener {
   // kept in LastExport().
   void OpenMessageFile(const std::string& path, MessageWindow* window = nullptr);
 
-  // Batch runs only: opens FFileName and exports it. The outcome of the
+  // Batch runs only: opens FileName and exports it. The outcome of the
   // export, or nothing when the open failed (logged, then rethrown).
   ExportOutcome BatchRun();
 
-  // The removal rule applied to FWorkFolder, as at exit.
+  // The removal rule applied to WorkFolder, as at exit.
   void RemoveCurrentWorkFolder();
 
   const std::optional<ExportOutcome>& LastExport() const { return lastExport_; }

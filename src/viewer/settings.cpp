@@ -32,15 +32,15 @@ std::string SettingsFileName(std::string_view programPath) {
 void LoadSettings(ViewerState& state) {
   if (!state.SettingsFile.empty()) {
     const IniFile ini(state.SettingsFile);
-    state.FDesactiverHyperliens = ini.ReadInteger(kSection, "DesactiverHyperliens", 1) != 0;
-    state.FLang = ini.ReadString(kSection, "Lang", "");
+    state.LinksDisabled = ini.ReadInteger(kSection, "DesactiverHyperliens", 1) != 0;
+    state.Language = ini.ReadString(kSection, "Lang", "");
   } else {
-    state.FDesactiverHyperliens = true;
-    state.FLang.clear();
+    state.LinksDisabled = true;
+    state.Language.clear();
   }
-  if (state.FWorkRoot.empty()) {
-    state.FWorkRoot = UserWorkRoot();
-    if (state.FWorkRoot.back() != '/') state.FWorkRoot += '/';
+  if (state.WorkRoot.empty()) {
+    state.WorkRoot = UserWorkRoot();
+    if (state.WorkRoot.back() != '/') state.WorkRoot += '/';
   }
 }
 
@@ -49,8 +49,8 @@ void SaveSettings(const ViewerState& state) {
   const size_t slash = state.SettingsFile.rfind('/');
   if (slash != std::string::npos && slash > 0) MakeFolders(state.SettingsFile.substr(0, slash));
   IniFile ini(state.SettingsFile);
-  ini.WriteInteger(kSection, "DesactiverHyperliens", state.FDesactiverHyperliens ? 1 : 0);
-  ini.WriteString(kSection, "Lang", state.FLang);
+  ini.WriteInteger(kSection, "DesactiverHyperliens", state.LinksDisabled ? 1 : 0);
+  ini.WriteString(kSection, "Lang", state.Language);
   ini.UpdateFile();
 }
 

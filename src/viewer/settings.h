@@ -13,8 +13,8 @@ namespace vellox {
 // "" when there is no config folder at all.
 std::string SettingsFileName(std::string_view programPath);
 
-// Reads FDesactiverHyperliens (missing: true) and FLang (missing: "") from
-// state.SettingsFile, then sets FWorkRoot to the per-user work root when it is
+// Reads LinksDisabled (missing: true) and Language (missing: "") from
+// state.SettingsFile, then sets WorkRoot to the per-user work root when it is
 // empty. An unreadable file leaves the defaults; nothing is reported.
 void LoadSettings(ViewerState& state);
 

@@ -27,11 +27,11 @@ ViewerState StartUp(const std::vector<std::string>& args, const std::string& pro
   state.SettingsFile = SettingsFileName(programPath);
   LoadSettings(state);
   const CommandLine line = ParseCommandLine(args);
-  state.FFileName = line.FFileName;
-  state.FExportCsv = line.FExportCsv;
-  state.FExportPj = line.FExportPj;
-  state.FExportLog = line.FExportLog;
-  state.FBatch = line.FBatch;
+  state.FileName = line.FileName;
+  state.ExportCsv = line.ExportCsv;
+  state.ExportAttachmentFolder = line.ExportAttachmentFolder;
+  state.ExportLog = line.ExportLog;
+  state.Batch = line.Batch;
   return state;
 }
 
@@ -46,7 +46,7 @@ int RunBatch(ViewerState& state) {
       case ExportOutcome::CsvFailed: status = kExitCsvNotWritten; break;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vellox: %s: %s\n", state.FFileName.c_str(), e.what());
+    std::fprintf(stderr, "vellox: %s: %s\n", state.FileName.c_str(), e.what());
     status = kExitMessageNotOpened;
   }
   opener.RemoveCurrentWorkFolder();

@@ -21,7 +21,7 @@ inline constexpr int kExitMessageNotOpened = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCsvNotWritten = 3;
 
-// Runs the batch for a state whose FBatch is set, removes the work folder,
+// Runs the batch for a state whose Batch is set, removes the work folder,
 // and returns the exit status; a failed open is also told on stderr.
 int RunBatch(ViewerState& state);
 

@@ -9,15 +9,15 @@
 namespace vellox {
 
 struct ViewerState {
-  std::string FFileName;   // the file being shown; "" when none
-  std::string FWorkFolder; // the current work folder, ends with "/"; "" before the first open
-  bool FBatch = false;
-  std::string FExportLog;
-  std::string FExportCsv;
-  std::string FExportPj;
-  std::string FWorkRoot;   // ends with "/"
-  bool FDesactiverHyperliens = false;
-  std::string FLang;
+  std::string FileName;   // the file being shown; "" when none
+  std::string WorkFolder; // the current work folder, ends with "/"; "" before the first open
+  bool Batch = false;
+  std::string ExportLog;
+  std::string ExportCsv;
+  std::string ExportAttachmentFolder;
+  std::string WorkRoot;   // ends with "/"
+  bool LinksDisabled = false;
+  std::string Language;
 
   // Decided once at start-up; "" when there is no place for settings.
   std::string SettingsFile;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/message_file_source.h"
 #include "mail/structure_dump.h"
@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vellox::StringSource raw(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   vellox::MessageStreamSource adapted(raw);
   vellox::ByteSource& source = throughFileAdapter ? static_cast<vellox::ByteSource&>(adapted) : raw;
-  vellox::TIdMessage message;
+  vellox::Message message;
   try {
     message.LoadFromMessageStream(source);
-  } catch (const vellox::EIdException&) {
+  } catch (const vellox::MailError&) {
     // named failures of the reader: fine, and the message stays usable
   }
   (void)vellox::DumpMessageStructure(message);

@@ -20,7 +20,7 @@ void PrintTo(const Base64Case& c, std::ostream* os) { *os << c.name; }
 class Base64LineByLine : public ::testing::TestWithParam<Base64Case> {};
 
 TEST_P(Base64LineByLine, DecodesChunks) {
-  TIdDecoderMIMELineByLine decoder;
+  Base64LineDecoder decoder;
   EXPECT_EQ(DecodeAll(decoder, GetParam().chunks), GetParam().expected);
 }
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Base64Decoder, WritesEachLineAsSoonAsItIsDecoded) {
   StringSink sink;
-  TIdDecoderMIMELineByLine decoder;
+  Base64LineDecoder decoder;
   decoder.BeginDecoding(sink);
   decoder.DecodeChunk("QUJ");
   EXPECT_EQ(sink.Data(), "");
@@ -60,7 +60,7 @@ TEST(Base64Decoder, WritesEachLineAsSoonAsItIsDecoded) {
 }
 
 TEST(Base64Decoder, BeginDecodingForgetsTheCarryOfAnEarlierPart) {
-  TIdDecoderMIMELineByLine decoder;
+  Base64LineDecoder decoder;
   StringSink first;
   decoder.BeginDecoding(first);
   decoder.DecodeChunk("QU");
@@ -79,12 +79,12 @@ TEST(Base64Decoder, RoundTripsBinaryDataOverUnevenLines) {
   std::vector<std::string> lines;
   for (std::size_t at = 0, len = 1; at < encoded.size(); at += len, len = len % 97 + 1)
     lines.push_back(encoded.substr(at, len) + (len % 5 == 0 ? " \t" : ""));
-  TIdDecoderMIMELineByLine decoder;
+  Base64LineDecoder decoder;
   EXPECT_EQ(DecodeAll(decoder, lines), data);
 }
 
 TEST(Base64Decoder, WholeChunkDecoderCompletesEachChunk) {
-  TIdDecoderMIME decoder;
+  Base64Decoder decoder;
   EXPECT_EQ(DecodeAll(decoder, {"QUJDRA", "QUI"}), "ABCDAB");
   EXPECT_EQ(decoder.FillChar(), '=');
 }
@@ -92,7 +92,7 @@ TEST(Base64Decoder, WholeChunkDecoderCompletesEachChunk) {
 TEST(Base64Decoder, DecodeQuadsKeepsTheGroupRule) {
   // The generic group decoder: only whole groups, characters outside the
   // alphabet count as 63, fill characters at the very end shorten it.
-  TIdDecoderMIME decoder;
+  Base64Decoder decoder;
   EXPECT_EQ(decoder.DecodeQuads("QUJDRA", false), "ABC");
   EXPECT_EQ(decoder.DecodeQuads("QUI=", false), "AB");
   EXPECT_EQ(decoder.DecodeQuads("QQ==", false), "A");

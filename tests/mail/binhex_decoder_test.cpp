@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "decoder_test_support.h"
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 
 namespace vellox {
 namespace {
@@ -54,7 +54,7 @@ std::string BinHexText(std::string_view packed) {
 }
 
 std::string Decode(std::string_view text) {
-  TIdDecoderBinHex4 decoder;
+  BinHexDecoder decoder;
   return test::DecodeAll(decoder, {std::string(text)});
 }
 
@@ -98,22 +98,22 @@ TEST(BinHexDecoder, ClipsForksToWhatTheFileHolds) {
 }
 
 TEST(BinHexDecoder, MissingColonsFailWithTheirMessages) {
-  TIdDecoderBinHex4 decoder;
+  BinHexDecoder decoder;
   StringSink sink;
   decoder.BeginDecoding(sink);
   try {
     decoder.DecodeChunk("no colon at all");
     FAIL() << "no exception";
-  } catch (const EIdMissingColon& e) {
+  } catch (const MissingColonError& e) {
     EXPECT_STREQ(e.what(),
-                 "Block passed to TIdDecoderBinHex4.Decode is missing a starting colon :");
+                 "Block passed to BinHexDecoder.Decode is missing a starting colon :");
   }
   try {
     decoder.DecodeChunk("(comment)\r\n:!!!!\r\n!!!!");
     FAIL() << "no exception";
-  } catch (const EIdMissingColon& e) {
+  } catch (const MissingColonError& e) {
     EXPECT_STREQ(e.what(),
-                 "Block passed to TIdDecoderBinHex4.Decode is missing a terminating colon :");
+                 "Block passed to BinHexDecoder.Decode is missing a terminating colon :");
   }
   EXPECT_EQ(sink.Data(), "");
 }

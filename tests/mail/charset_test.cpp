@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mail/charset_table.h"
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/header_text.h"
 #include "mail/text_encoding.h"
 
@@ -111,7 +111,7 @@ TEST(EncodingForCodePage, RejectsCodePagesWithoutConverter) {
     try {
       EncodingForCodePage(codePage);
       ADD_FAILURE() << "no exception for " << codePage;
-    } catch (const EIdException& e) {
+    } catch (const MailError& e) {
       EXPECT_EQ(e.what(), "Invalid codepage (" + std::to_string(codePage) + ")");
     }
   }

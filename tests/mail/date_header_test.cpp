@@ -25,7 +25,7 @@ class ParseDate : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDate, ReadsDateTimeAndLeavesTheZone) {
   std::string text = GetParam().text;
-  TDateTime value = 0;
+  DateTime value = 0;
   ASSERT_TRUE(ParseDateText(text, value));
   EXPECT_EQ(ShowDateTime(value), GetParam().value);
   EXPECT_EQ(text, GetParam().rest);
@@ -102,7 +102,7 @@ TEST(ParseDateText, FailuresGiveNoDateAndKeepTheText) {
         "1 Jan -5 10:00:00", "1 Jan 99999999999999999999",
         "1 Jan 10:20:30", "\x01\x02\xFF"}) {
     std::string text = bad;
-    TDateTime value = 42;
+    DateTime value = 42;
     EXPECT_FALSE(ParseDateText(text, value)) << '"' << bad << '"';
     EXPECT_EQ(value, 0.0) << '"' << bad << '"';
     EXPECT_EQ(text, bad);
@@ -181,7 +181,7 @@ TEST_F(LocalDates, UnreadableOrOutOfRangeDatesGiveNoDate) {
 }
 
 TEST(LocalUtcOffset, FollowsTheZoneOfTheMachine) {
-  const auto minutes = [](TDateTime days) { return std::lround(days * 24 * 60); };
+  const auto minutes = [](DateTime days) { return std::lround(days * 24 * 60); };
   {
     test::ScopedTimeZone zone("UTC");
     EXPECT_EQ(minutes(LocalUtcOffset()), 0);

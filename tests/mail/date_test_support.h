@@ -13,8 +13,8 @@
 namespace vellox::test {
 
 // "yyyy-mm-dd hh:nn:ss.zzz", or "invalid" when the value has no calendar form.
-inline std::string ShowDateTime(TDateTime value) {
-  TDateTimeParts p;
+inline std::string ShowDateTime(DateTime value) {
+  DateTimeParts p;
   if (!DecodeDateTime(value, p)) return "invalid";
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.Year, p.Month, p.Day,

@@ -21,10 +21,10 @@ TEST(DateTime, EncodesDaysSinceTheEndOf1899) {
   for (const Case c : {Case{1899, 12, 30, 0}, Case{1900, 1, 1, 2}, Case{1970, 1, 1, 25569},
                        Case{2000, 2, 29, 36585}, Case{2001, 1, 1, 36892},
                        Case{1, 1, 1, -693593}, Case{9999, 12, 31, 2958465}}) {
-    TDateTime value = -1;
+    DateTime value = -1;
     ASSERT_TRUE(TryEncodeDate(c.y, c.m, c.d, value)) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(value, c.days) << c.y << "-" << c.m << "-" << c.d;
-    TDateTimeParts parts;
+    DateTimeParts parts;
     ASSERT_TRUE(DecodeDateTime(value, parts));
     EXPECT_EQ(parts.Year, c.y);
     EXPECT_EQ(parts.Month, c.m);
@@ -40,14 +40,14 @@ TEST(DateTime, RejectsDatesThatDoNotExist) {
                        Case{2001, 13, 1}, Case{2001, 1, 0}, Case{0, 1, 1}, Case{10000, 1, 1},
                        Case{99999, 1, 1}, Case{INT_MIN, INT_MIN, INT_MIN},
                        Case{INT_MAX, 12, INT_MAX}}) {
-    TDateTime value = 42;
+    DateTime value = 42;
     EXPECT_FALSE(TryEncodeDate(c.y, c.m, c.d, value)) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(value, 42);
   }
 }
 
 TEST(DateTime, EncodesTimesAsFractionsOfADay) {
-  TDateTime value = 0;
+  DateTime value = 0;
   ASSERT_TRUE(TryEncodeTime(12, 0, 0, 0, value));
   EXPECT_EQ(value, 0.5);
   ASSERT_TRUE(TryEncodeTime(23, 59, 59, 999, value));

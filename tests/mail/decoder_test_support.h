@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "mail/byte_sink.h"
-#include "mail/decoder.h"
+#include "mail/transfer_decoder.h"
 
 namespace vellox::test {
 
-inline std::string DecodeAll(TIdDecoder& decoder, const std::vector<std::string>& chunks) {
+inline std::string DecodeAll(TransferDecoder& decoder, const std::vector<std::string>& chunks) {
   StringSink sink;
   decoder.BeginDecoding(sink);
   for (const std::string& chunk : chunks) decoder.DecodeChunk(chunk);

@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.
 class AddressParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(AddressParseTest, SplitsNameAndAddress) {
-  TIdEMailAddressItem item;
+  EmailAddress item;
   item.SetName("old");
   item.SetAddress("old@old");
   item.SetText(GetParam().text);
@@ -59,7 +59,7 @@ std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c
 class AddressFormatTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(AddressFormatTest, FormatsText) {
-  TIdEMailAddressItem item;
+  EmailAddress item;
   item.SetName(GetParam().name);
   item.SetAddress(GetParam().address);
   EXPECT_EQ(item.Text(), GetParam().text);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"X", "john doe", "X <\"john doe\">"}));
 
 TEST(AddressItem, UserAndDomain) {
-  TIdEMailAddressItem item;
+  EmailAddress item;
   item.SetAddress("a@b@host");
   EXPECT_EQ(item.User(), "a@b");  // around the last "@"
   EXPECT_EQ(item.Domain(), "host");
@@ -103,7 +103,7 @@ TEST(AddressItem, UserAndDomain) {
 
 using Items = std::vector<std::pair<std::string, std::string>>;  // name, address
 
-Items ItemsOf(const TIdEMailAddressList& list) {
+Items ItemsOf(const EmailAddressList& list) {
   Items items;
   for (size_t i = 0; i < list.Count(); ++i) items.emplace_back(list[i].Name(), list[i].Address());
   return items;
@@ -119,7 +119,7 @@ std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.t
 class AddressListParseTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(AddressListParseTest, SplitsItems) {
-  TIdEMailAddressList list;
+  EmailAddressList list;
   list.Add().SetAddress("stale@host");
   list.SetAddressListText(GetParam().text);
   EXPECT_EQ(ItemsOf(list), GetParam().items);
@@ -143,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {
-  TIdEMailAddressList list;
+  EmailAddressList list;
   const std::string text = "\"Desk, Sales\" <desk@host>, info@host";
   list.SetAddressListText(text);
   EXPECT_EQ(list.AddressListText(), text);
 }
 
 TEST(AddressList, ListTextSkipsEmptyItemsOnlyAtTheStart) {
-  TIdEMailAddressList list;
+  EmailAddressList list;
   list.Add();
   list.Add().SetAddress("a@b");
   list.Add();
@@ -163,7 +163,7 @@ TEST(AddressList, ListTextSkipsEmptyItemsOnlyAtTheStart) {
 }
 
 TEST(AddressList, DecodeAddressListDecodesNamesAfterTheSplit) {
-  TIdEMailAddressList list;
+  EmailAddressList list;
   DecodeAddressList("=?ISO-8859-1?Q?=C9quipe?= <team@host>", list);
   EXPECT_EQ(ItemsOf(list), (Items{{"Équipe", "team@host"}}));
 

@@ -38,7 +38,7 @@ TEST_P(GoldenStructure, MatchesExpectedDump) {
   std::string actual;
   try {
     MessageFileSource source(eml.string());
-    TIdMessage message;
+    Message message;
     message.LoadFromMessageStream(source);
     actual = DumpMessageStructure(message);
   } catch (const std::exception& e) {

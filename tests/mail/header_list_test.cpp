@@ -1,3 +1,4 @@
+#include "mail/boundary_stack.h"
 #include "mail/header_list.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@ namespace vellox {
 namespace {
 
 TEST(HeaderList, LookupsUnfoldAndIgnoreCase) {
-  TIdHeaderList h;
+  HeaderList h;
   for (const char* line : {"Subject: part one", " part two", "\tpart three", "subject: second",
                            "no colon here", "Content-Type : text/plain", "X-Empty:"})
     h.Add(line);
@@ -24,7 +25,7 @@ TEST(HeaderList, LookupsUnfoldAndIgnoreCase) {
 }
 
 TEST(HeaderList, SetHeaderReplacesFoldedHeaderAndDeletes) {
-  TIdHeaderList h;
+  HeaderList h;
   h.Add("A: 1");
   h.Add("B: old");
   h.Add(" continued");
@@ -42,7 +43,7 @@ TEST(HeaderList, LongValuesFoldOutsideQuotesAndReadBack) {
   const std::string value =
       "attachment; filename=\"a very long file name with spaces that must stay together.pdf\"; "
       "size=12345; creation-date=\"Tue, 15 Dec 2026 09:30:00 +0100\"";
-  TIdHeaderList h;
+  HeaderList h;
   h.SetHeader("Content-Disposition", value);
   ASSERT_GT(h.Count(), 1u);
   for (size_t i = 1; i < h.Count(); ++i) EXPECT_EQ(h[i][0], ' ');
@@ -60,8 +61,8 @@ TEST(HeaderList, FoldingNeverCutsUtf8) {
   }
 }
 
-TEST(MimeBoundary, StackOfBoundariesAndParents) {
-  TIdMIMEBoundary b;
+TEST(BoundaryStack, StackOfBoundariesAndParents) {
+  BoundaryStack b;
   EXPECT_EQ(b.TopBoundary(), "");
   EXPECT_EQ(b.TopParent(), -1);
   b.Push("outer", -1);

@@ -17,7 +17,7 @@ class HeaderParamTest : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(HeaderParamTest, ReadsParameter) {
   const ParamCase& c = GetParam();
-  EXPECT_EQ(HeaderParam(c.value, c.name, MimeQuoting), c.expected) << c.value;
+  EXPECT_EQ(HeaderParam(c.value, c.name, HeaderQuoting::Mime), c.expected) << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,36 +48,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeaderParams, RemoveAndReplaceRebuildTheValue) {
   RebuiltHeader r = RemoveHeaderParam("text/plain; charset=\"UTF-8\"; format=flowed", "charset",
-                                      MimeQuoting);
+                                      HeaderQuoting::Mime);
   EXPECT_EQ(r.value, "text/plain; format=flowed");
   EXPECT_EQ(r.oldValue, "UTF-8");
 
   r = RemoveHeaderParam("multipart/related; boundary=\"b1\"; type=\"text/html\"", "boundary",
-                        MimeQuoting);
+                        HeaderQuoting::Mime);
   EXPECT_EQ(r.value, "multipart/related; type=\"text/html\"");  // "/" needs quotes
   EXPECT_EQ(r.oldValue, "b1");
 
-  r = ReplaceHeaderParam("text/plain", "charset", " utf-8 ", MimeQuoting);
+  r = ReplaceHeaderParam("text/plain", "charset", " utf-8 ", HeaderQuoting::Mime);
   EXPECT_EQ(r.value, "text/plain; charset=utf-8");
   EXPECT_EQ(r.oldValue, "");
 
   // all sections of an RFC 2231 parameter go together
-  r = RemoveHeaderParam("attachment; filename*0=a; filename*1=b; size=3", "filename", MimeQuoting);
+  r = RemoveHeaderParam("attachment; filename*0=a; filename*1=b; size=3", "filename", HeaderQuoting::Mime);
   EXPECT_EQ(r.value, "attachment; size=3");
   EXPECT_EQ(r.oldValue, "ab");
 
   // without a main value every parameter is lost
-  EXPECT_EQ(RemoveHeaderParam("; charset=x; a=b", "charset", MimeQuoting).value, "");
+  EXPECT_EQ(RemoveHeaderParam("; charset=x; a=b", "charset", HeaderQuoting::Mime).value, "");
 }
 
 TEST(HeaderParams, QuoteParamValue) {
-  EXPECT_EQ(QuoteParamValue("", MimeQuoting), "");
-  EXPECT_EQ(QuoteParamValue("plain", MimeQuoting), "plain");
-  EXPECT_EQ(QuoteParamValue("a b", MimeQuoting), "\"a b\"");
-  EXPECT_EQ(QuoteParamValue("say \"x\"", MimeQuoting), "\"say \\\"x\\\"\"");
-  EXPECT_EQ(QuoteParamValue("a.b", MimeQuoting), "a.b");
-  EXPECT_EQ(QuoteParamValue("a.b", MailQuoting), "\"a.b\"");
-  EXPECT_EQ(QuoteParamValue("a{b", WebQuoting), "\"a{b\"");
+  EXPECT_EQ(QuoteParamValue("", HeaderQuoting::Mime), "");
+  EXPECT_EQ(QuoteParamValue("plain", HeaderQuoting::Mime), "plain");
+  EXPECT_EQ(QuoteParamValue("a b", HeaderQuoting::Mime), "\"a b\"");
+  EXPECT_EQ(QuoteParamValue("say \"x\"", HeaderQuoting::Mime), "\"say \\\"x\\\"\"");
+  EXPECT_EQ(QuoteParamValue("a.b", HeaderQuoting::Mime), "a.b");
+  EXPECT_EQ(QuoteParamValue("a.b", HeaderQuoting::Mail), "\"a.b\"");
+  EXPECT_EQ(QuoteParamValue("a{b", HeaderQuoting::Web), "\"a{b\"");
 }
 
 TEST(HeaderParams, MediaTypesAndSmallRoutines) {

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/message.h"
 #include "support/test_support.h"
 
@@ -19,18 +19,18 @@ using namespace std::string_literals;
 
 // Messages are written here with LF; stored files reach the reader with
 // CR LF line ends, as MessageFileSource makes them.
-void Load(TIdMessage& m, const std::string& data) {
+void Load(Message& m, const std::string& data) {
   std::string crlf;
   for (char c : data) crlf += c == '\n' ? "\r\n" : std::string(1, c);
   StringSource source(std::move(crlf));
   m.LoadFromMessageStream(source);
 }
 
-const TIdText& TextAt(const TIdMessage& m, size_t i) {
-  return dynamic_cast<const TIdText&>(*m.Parts.at(i));
+const TextPart& TextAt(const Message& m, size_t i) {
+  return dynamic_cast<const TextPart&>(*m.Parts.at(i));
 }
-const TIdAttachmentFile& FileAt(const TIdMessage& m, size_t i) {
-  return dynamic_cast<const TIdAttachmentFile&>(*m.Parts.at(i));
+const AttachmentPart& FileAt(const Message& m, size_t i) {
+  return dynamic_cast<const AttachmentPart&>(*m.Parts.at(i));
 }
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -39,7 +39,7 @@ bool Exists(const std::string& path) {
 
 TEST(MessageBody, SinglePartModes) {
   {
-    TIdMessage m;  // quoted-printable single part: decoded, SinglePartBody
+    Message m;  // quoted-printable single part: decoded, SinglePartBody
     Load(m,
          "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
          "Content-Transfer-Encoding: quoted-printable\n\nCaf=C3=A9\n");
@@ -48,7 +48,7 @@ TEST(MessageBody, SinglePartModes) {
     EXPECT_TRUE(m.Parts.empty());
   }
   {
-    TIdMessage m;  // an unknown transfer encoding makes the body an attachment
+    Message m;  // an unknown transfer encoding makes the body an attachment
     Load(m,
          "MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
          "one\ntwo\n");
@@ -57,13 +57,13 @@ TEST(MessageBody, SinglePartModes) {
     EXPECT_EQ(FileAt(m, 0).ContentTransfer(), "x-custom");
   }
   {
-    TIdMessage m;  // MIME without boundary: one text part in the body
+    Message m;  // MIME without boundary: one text part in the body
     Load(m, "MIME-Version: 1.0\nContent-Type: text/html\n\n<p>hi</p>\n\n");
     EXPECT_TRUE(m.SinglePartBody);
     EXPECT_EQ(m.Body, (Lines{"<p>hi</p>", ""}));
   }
   {
-    TIdMessage m;  // no MIME-Version: scan mode, lines as they come
+    Message m;  // no MIME-Version: scan mode, lines as they come
     Load(m, "Subject: x\n\nline 1\n\nline 3\n\n");
     EXPECT_FALSE(m.SinglePartBody);
     EXPECT_EQ(m.Body, (Lines{"line 1", "", "line 3"}));
@@ -71,7 +71,7 @@ TEST(MessageBody, SinglePartModes) {
 }
 
 TEST(MessageBody, AlternativeInMixedWithImage) {
-  TIdMessage m;
+  Message m;
   Load(m,
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"out\"\n\n"
        "preamble\n\n"
@@ -92,7 +92,7 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
   EXPECT_EQ(TextAt(m, 2).ContentType(), "text/html");
   EXPECT_EQ(TextAt(m, 2).CharSet, "utf-8");
   EXPECT_EQ(m.Parts[2]->ParentPart, 0);
-  const TIdAttachmentFile& image = FileAt(m, 3);
+  const AttachmentPart& image = FileAt(m, 3);
   EXPECT_EQ(image.ParentPart, -1);
   EXPECT_EQ(image.ContentID(), "<img1>");
   EXPECT_EQ(image.ExtraHeaders.ValueOf("X-Custom"), "kept");
@@ -106,7 +106,7 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
 }
 
 TEST(MessageBody, PartKindsFromTypeAndDisposition) {
-  TIdMessage m;
+  Message m;
   Load(m,
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n\nA\n"
@@ -116,11 +116,11 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
        "Content-Disposition: attachment; filename=dir/evil:name.txt\n\nraw\n\nbytes\n"
        "--b--\n");
   ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(m.Parts[0]->Kind(), TIdMessagePartKind::Attachment);
+  EXPECT_EQ(m.Parts[0]->Kind(), PartKind::Attachment);
   EXPECT_EQ(m.Parts[0]->FileName, "a.txt");
-  EXPECT_EQ(m.Parts[1]->Kind(), TIdMessagePartKind::Text);
+  EXPECT_EQ(m.Parts[1]->Kind(), PartKind::Text);
   EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
-  EXPECT_EQ(m.Parts[2]->Kind(), TIdMessagePartKind::Attachment);
+  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Attachment);
   EXPECT_EQ(m.Parts[2]->ContentType(), "text/plain");
   // raw mode: the line end before the boundary is not content
   EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\r\n\r\nbytes");
@@ -129,23 +129,23 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
 
 TEST(MessageBody, DamagedStructure) {
   {
-    TIdMessage m;  // the closing boundary never comes
+    Message m;  // the closing boundary never comes
     Load(m,
          "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
          "--b\nContent-Type: text/plain\n\nfirst\nsecond");
     ASSERT_EQ(m.Parts.size(), 1u);
     EXPECT_EQ(TextAt(m, 0).Body, (Lines{"first", "second"}));
-    EXPECT_EQ(m.BoundaryStack.Count(), 1u);
+    EXPECT_EQ(m.Boundaries.Count(), 1u);
   }
   {
-    TIdMessage m;  // no line matches the boundary; trailing blanks do not match
+    Message m;  // no line matches the boundary; trailing blanks do not match
     Load(m,
          "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b \nx\n--bb\n");
     EXPECT_TRUE(m.Parts.empty());
     EXPECT_EQ(m.Body, (Lines{"--b ", "x", "--bb"}));
   }
   {
-    TIdMessage m;  // inner closing boundary missing: the rest belongs to the inner part
+    Message m;  // inner closing boundary missing: the rest belongs to the inner part
     Load(m,
          "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
          "--o\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\ninner\n--o\nlater\n--o--\n");
@@ -153,7 +153,7 @@ TEST(MessageBody, DamagedStructure) {
     EXPECT_EQ(TextAt(m, 1).Body, (Lines{"inner", "--o", "later", "--o--"}));
   }
   {
-    TIdMessage m;  // raw part at data ending in a bare LF ends cleanly
+    Message m;  // raw part at data ending in a bare LF ends cleanly
     StringSource source(
         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
         "--b\r\nContent-Type: application/octet-stream\r\n\r\nfirst\r\nlast line\n");
@@ -164,7 +164,7 @@ TEST(MessageBody, DamagedStructure) {
 }
 
 TEST(MessageBody, NulBytesAreDroppedFromTextOnly) {
-  TIdMessage m;
+  Message m;
   Load(m,
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: text/plain\n\nbefore\0after\n"
@@ -175,17 +175,17 @@ TEST(MessageBody, NulBytesAreDroppedFromTextOnly) {
 }
 
 TEST(MessageBody, UuencodeStartsNeedAKnownScheme) {
-  TIdMessage m;
+  Message m;
   EXPECT_THROW(
       {
         try {
           Load(m, "Subject: x\n\nintro\nbegin 123 go\nwhat\nend\n");
-        } catch (const EIdException& e) {
+        } catch (const MailError& e) {
           EXPECT_STREQ(e.what(), "Unrecognized UUE encoding scheme.");
           throw;
         }
       },
-      EIdException);
+      MailError);
   EXPECT_EQ(m.Body, Lines{"intro"});
   EXPECT_TRUE(m.Parts.empty());  // the failed part and its file are gone
 }
@@ -197,7 +197,7 @@ TEST(MessageBody, DeepNestingIsReadWithoutRecursion) {
     data += "--b" + std::to_string(i) + "\nContent-Type: multipart/mixed; boundary=b" +
             std::to_string(i + 1) + "\n\n";
   data += "--b" + std::to_string(depth) + "\nContent-Type: text/plain\n\nleaf\n";
-  TIdMessage m;
+  Message m;
   Load(m, data);
   ASSERT_EQ(m.Parts.size(), static_cast<size_t>(depth) + 1);
   EXPECT_EQ(m.Parts.back()->ParentPart, depth - 1);

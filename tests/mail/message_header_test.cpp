@@ -6,13 +6,13 @@
 namespace vellox {
 namespace {
 
-void Load(TIdMessage& m, std::string data) {
+void Load(Message& m, std::string data) {
   StringSource source(std::move(data));
   m.LoadFromMessageStream(source);
 }
 
 TEST(MessageHeaders, HeaderBlockWithoutLineBreakOrBody) {
-  TIdMessage m;
+  Message m;
   Load(m, "Subject: a");
   EXPECT_EQ(m.Headers.Lines(), std::vector<std::string>{"Subject: a"});
   EXPECT_EQ(m.Subject, "a");
@@ -21,12 +21,12 @@ TEST(MessageHeaders, HeaderBlockWithoutLineBreakOrBody) {
 }
 
 TEST(MessageHeaders, EmptyStreamGivesDefaults) {
-  TIdMessage m;
+  Message m;
   Load(m, "");
   EXPECT_EQ(m.Headers.Count(), 0u);
   EXPECT_EQ(m.ContentType, "text/plain");
   EXPECT_EQ(m.CharSet, "us-ascii");
-  EXPECT_EQ(m.Encoding, mePlainText);
+  EXPECT_EQ(m.Encoding, MessageEncoding::PlainText);
   EXPECT_TRUE(m.Body.empty());
 }
 
@@ -47,19 +47,19 @@ TEST(MessageHeaders, ContentTypeCharsetAndBoundary) {
        "multipart/related; type=\"text/html\"", "", "b2"},
   };
   for (const auto& c : cases) {
-    TIdMessage m;
+    Message m;
     Load(m, std::string("MIME-Version: 1.0\nContent-Type: ") + c.header + "\n\n");
     EXPECT_EQ(m.ContentType, c.contentType) << c.header;
     EXPECT_EQ(m.CharSet, c.charset) << c.header;
-    EXPECT_EQ(m.BoundaryStack.TopBoundary(), c.boundary) << c.header;
-    EXPECT_EQ(m.BoundaryStack.Count(), *c.boundary ? 1u : 0u);
-    EXPECT_EQ(m.BoundaryStack.TopParent(), -1);
-    EXPECT_EQ(m.Encoding, meMIME);
+    EXPECT_EQ(m.Boundaries.TopBoundary(), c.boundary) << c.header;
+    EXPECT_EQ(m.Boundaries.Count(), *c.boundary ? 1u : 0u);
+    EXPECT_EQ(m.Boundaries.TopParent(), -1);
+    EXPECT_EQ(m.Encoding, MessageEncoding::Mime);
   }
 }
 
 TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
-  TIdMessage m;
+  Message m;
   Load(m,
        "subject: part one\n part two\n\tand three\nSubject: second\nMessage-Id: 123.45\n"
        "In-Reply-To: <a@b>\nOrganization: Org\nReferences: <x@y> <z@w>\n"
@@ -76,26 +76,26 @@ TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
 TEST(MessageHeaders, Priority) {
   struct {
     const char* headers;
-    TIdMessagePriority expected;
+    MessagePriority expected;
   } cases[] = {
-      {"X-Priority: 1 (Highest)", mpHighest}, {"X-Priority: 2", mpHigh},
-      {"X-Priority: 2 (High)", mpHighest},    {"X-Priority: 4", mpLow},
-      {"X-Priority: 4 (Low)", mpLowest},      {"X-Priority: 9", mpNormal},
-      {"X-Priority: abc", mpNormal},          {"Importance: low", mpLowest},
-      {"Priority: urgent", mpHighest},        {"Priority: non-urgent", mpLowest},
-      {"X-MSMail-Priority: High", mpHighest}, {"X-Priority: 99999999999999", mpNormal},
-      {"X-Priority:\nImportance: high", mpHighest},
-      {"Subject: none", mpNormal},
+      {"X-Priority: 1 (Highest)", MessagePriority::Highest}, {"X-Priority: 2", MessagePriority::High},
+      {"X-Priority: 2 (High)", MessagePriority::Highest},    {"X-Priority: 4", MessagePriority::Low},
+      {"X-Priority: 4 (Low)", MessagePriority::Lowest},      {"X-Priority: 9", MessagePriority::Normal},
+      {"X-Priority: abc", MessagePriority::Normal},          {"Importance: low", MessagePriority::Lowest},
+      {"Priority: urgent", MessagePriority::Highest},        {"Priority: non-urgent", MessagePriority::Lowest},
+      {"X-MSMail-Priority: High", MessagePriority::Highest}, {"X-Priority: 99999999999999", MessagePriority::Normal},
+      {"X-Priority:\nImportance: high", MessagePriority::Highest},
+      {"Subject: none", MessagePriority::Normal},
   };
   for (const auto& c : cases) {
-    TIdMessage m;
+    Message m;
     Load(m, std::string(c.headers) + "\n\n");
     EXPECT_EQ(m.Priority, c.expected) << c.headers;
   }
 }
 
 TEST(MessageHeaders, FromAccessorAddsAnEmptyItem) {
-  TIdMessage m;
+  Message m;
   Load(m, "Subject: x\n\n");
   EXPECT_EQ(m.FromList.Count(), 0u);
   EXPECT_EQ(m.From().Text(), "");
@@ -103,18 +103,18 @@ TEST(MessageHeaders, FromAccessorAddsAnEmptyItem) {
 }
 
 TEST(MessageHeaders, DotLinesOfTheReaderStream) {
-  TIdMessage m;
+  Message m;
   Load(m, "Subject: x\n\n..x\nline\n.\nnot read\n");
   EXPECT_EQ(m.Body, (std::vector<std::string>{".x", "line"}));
 }
 
 TEST(MessageHeaders, ReloadReplacesEverything) {
-  TIdMessage m;
+  Message m;
   Load(m, "Subject: one\nX-Priority: 1\nContent-Type: multipart/mixed; boundary=b\n\n");
   Load(m, "Subject: two\n\nbody\n");
   EXPECT_EQ(m.Subject, "two");
-  EXPECT_EQ(m.Priority, mpNormal);
-  EXPECT_EQ(m.BoundaryStack.Count(), 0u);
+  EXPECT_EQ(m.Priority, MessagePriority::Normal);
+  EXPECT_EQ(m.Boundaries.Count(), 0u);
   EXPECT_EQ(m.Body, std::vector<std::string>{"body"});
 }
 

@@ -18,7 +18,7 @@ void PrintTo(const QpCase& c, std::ostream* os) { *os << c.name; }
 class QuotedPrintable : public ::testing::TestWithParam<QpCase> {};
 
 TEST_P(QuotedPrintable, DecodesLine) {
-  TIdDecoderQuotedPrintable decoder;
+  QuotedPrintableDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {GetParam().line}), GetParam().expected);
 }
 
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuotedPrintableDecoder, KeepsNoStateBetweenLines) {
   // A soft break joins the lines; an "=" ending a chunk does not eat the
   // start of the next one.
-  TIdDecoderQuotedPrintable decoder;
+  QuotedPrintableDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {"first =\r\n", "second\r\n", "x=", "41\r\n"}),
             "first second\r\nx41\r\n");
 }

@@ -24,7 +24,7 @@ std::vector<std::string> EncodeLines(std::string_view data, std::string_view alp
 }
 
 TEST(UueDecoder, DecodesLinesByTheirLengthCharacter) {
-  TIdDecoderUUE decoder;
+  UueDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {"#86)C"}), "abc");
   EXPECT_EQ(test::DecodeAll(decoder, {"\"86)C"}), "ab");   // length 2 cuts the group
   EXPECT_EQ(test::DecodeAll(decoder, {"`"}), "");           // the closing zero-length line
@@ -33,9 +33,9 @@ TEST(UueDecoder, DecodesLinesByTheirLengthCharacter) {
 
 TEST(UueDecoder, RoundTripsBinaryData) {
   const std::string data = test::RandomBytes(1000, 3);
-  TIdDecoderUUE uue;
+  UueDecoder uue;
   EXPECT_EQ(test::DecodeAll(uue, EncodeLines(data, kUueAlphabet)), data);
-  TIdDecoderXXE xxe;
+  XxeDecoder xxe;
   EXPECT_EQ(test::DecodeAll(xxe, EncodeLines(data, kXxeAlphabet)), data);
   EXPECT_EQ(xxe.FillChar(), '+');
 }
@@ -44,7 +44,7 @@ TEST(UueDecoder, ReadsSpacesAsZeroLikeOlderEncoders) {
   // "A@" encodes as "04" followed by two zero digits; older encoders wrote
   // those as spaces, and a transport that strips trailing blanks removes
   // them. Both forms must give the two bytes back.
-  TIdDecoderUUE decoder;
+  UueDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {"\"04``"}), "A@");
   EXPECT_EQ(test::DecodeAll(decoder, {"\"04  "}), "A@");
   EXPECT_EQ(test::DecodeAll(decoder, {"\"04"}), "A@");
@@ -55,14 +55,14 @@ TEST(UueDecoder, ReadsSpacesAsZeroLikeOlderEncoders) {
 TEST(UueDecoder, IgnoresLinesWithoutALengthCharacter) {
   // Lower-case letters are outside the uuencode alphabet; taken as a length
   // they would make up to 255 bytes out of padding.
-  TIdDecoderUUE decoder;
+  UueDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {"a86)C", "#86)C"}), "abc");
   EXPECT_EQ(test::DecodeAll(decoder, {std::string("\x80" "86)C")}), "");
 }
 
 TEST(UueDecoder, XxencodeShortLinesArePaddedWithZero) {
   // "A@" in xxencode: "EI" then two zero digits ("+").
-  TIdDecoderXXE decoder;
+  XxeDecoder decoder;
   EXPECT_EQ(test::DecodeAll(decoder, {"0EI++"}), "A@");
   EXPECT_EQ(test::DecodeAll(decoder, {"0EI"}), "A@");
 }

@@ -10,7 +10,7 @@ namespace {
 using testing::ScopedEnv;
 
 struct DateCase {
-  TDateTime value;
+  DateTime value;
   const char* text;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -356,7 +356,7 @@ TEST_F(ExtractMessageTest, MissingFileRaisesWithTextsEmpty) {
   ExtractedMessage out;
   out.From = "stale";
   out.Attachments = "stale,";
-  EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work(), out), EIdException);
+  EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work(), out), MailError);
   EXPECT_EQ(out.From, "");
   EXPECT_EQ(out.Attachments, "");
   EXPECT_TRUE(std::filesystem::is_directory(Img()));

@@ -21,11 +21,11 @@ using testing::WriteFile;
 // "end" for the walk's two notifications.
 class Recorder {
  public:
-  Recorder(TScruteDossier& scanner, const std::string& root) : root_(root) {
-    scanner.OnExecute = [this](TScruteDossier&) { log.push_back("begin"); };
-    scanner.OnFinExecute = [this](TScruteDossier&) { log.push_back("end"); };
-    scanner.OnFichier = [this](TScruteDossier&, const std::string& nom) { log.push_back("F " + Rel(nom)); };
-    scanner.OnDossier = [this](TScruteDossier&, const std::string& nom) { log.push_back("D " + Rel(nom)); };
+  Recorder(FolderScanner& scanner, const std::string& root) : root_(root) {
+    scanner.OnStart = [this](FolderScanner&) { log.push_back("begin"); };
+    scanner.OnFinish = [this](FolderScanner&) { log.push_back("end"); };
+    scanner.OnFile = [this](FolderScanner&, const std::string& nom) { log.push_back("F " + Rel(nom)); };
+    scanner.OnFolder = [this](FolderScanner&, const std::string& nom) { log.push_back("D " + Rel(nom)); };
   }
   std::vector<std::string> log;
 
@@ -37,13 +37,13 @@ class Recorder {
 };
 
 // root: a.txt b.log c.TXT  sub/{d.txt, deeper/e.txt}
-class FolderScanner : public ::testing::Test {
+class FolderScannerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "sub/deeper");
     for (const char* name : {"a.txt", "b.log", "c.TXT", "sub/d.txt", "sub/deeper/e.txt"})
       WriteFile(root_ / name, name);
-    scanner_.Dossier = RootPath();
+    scanner_.Folder = RootPath();
   }
 
   std::string RootPath() const {  // the folder as a user names it, no final "/"
@@ -59,11 +59,11 @@ class FolderScanner : public ::testing::Test {
   }
 
   TempDir root_;
-  TScruteDossier scanner_;
+  FolderScanner scanner_;
 };
 
-TEST_F(FolderScanner, PatternAfterPatternThenSubFoldersDepthFirst) {
-  scanner_.Filtre = "*.txt;*.log";
+TEST_F(FolderScannerTest, PatternAfterPatternThenSubFoldersDepthFirst) {
+  scanner_.Filter = "*.txt;*.log";
   const std::vector<std::string> log = Run();
   std::vector<std::string> firstRun(log.begin() + 1, log.begin() + 3);
   std::sort(firstRun.begin(), firstRun.end());
@@ -74,59 +74,59 @@ TEST_F(FolderScanner, PatternAfterPatternThenSubFoldersDepthFirst) {
   EXPECT_EQ(log.front(), "begin");
 }
 
-TEST_F(FolderScanner, DepthLimitStillReportsTheSubFoldersAtTheLimit) {
-  scanner_.Filtre = "*.log";
-  scanner_.MaxPenetration = 0;
+TEST_F(FolderScannerTest, DepthLimitStillReportsTheSubFoldersAtTheLimit) {
+  scanner_.Filter = "*.log";
+  scanner_.MaxDepth = 0;
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "D sub", "end"}));
 
-  scanner_.Filtre = "*.txt";
-  scanner_.MaxPenetration = 1;
-  scanner_.Dossier = root_ / "sub/";  // a final "/" gives no doubled separator
+  scanner_.Filter = "*.txt";
+  scanner_.MaxDepth = 1;
+  scanner_.Folder = root_ / "sub/";  // a final "/" gives no doubled separator
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F sub/d.txt", "D sub/deeper",
                                              "F sub/deeper/e.txt", "end"}));
 }
 
-TEST_F(FolderScanner, WithoutSousDossierOnlyTheStartFolderIsWalked) {
-  scanner_.Filtre = "b*";
-  scanner_.SousDossier = false;
+TEST_F(FolderScannerTest, NotRecursiveOnlyTheStartFolderIsWalked) {
+  scanner_.Filter = "b*";
+  scanner_.Recursive = false;
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "D sub", "end"}));
 }
 
-TEST_F(FolderScanner, EmptyFilterReportsNoFileButEverySubFolder) {
-  scanner_.Filtre = "";
+TEST_F(FolderScannerTest, EmptyFilterReportsNoFileButEverySubFolder) {
+  scanner_.Filter = "";
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "D sub", "D sub/deeper", "end"}));
 }
 
-TEST_F(FolderScanner, AFileMatchingTwoPatternsIsReportedTwiceAndBracketsAreLiteral) {
+TEST_F(FolderScannerTest, AFileMatchingTwoPatternsIsReportedTwiceAndBracketsAreLiteral) {
   WriteFile(root_ / "[x].log", "");
-  scanner_.Filtre = "b.*;?.log;[x].log";
-  scanner_.SousDossier = false;
+  scanner_.Filter = "b.*;?.log;[x].log";
+  scanner_.Recursive = false;
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "F b.log", "F b.log", "F [x].log", "D sub", "end"}));
 }
 
-TEST_F(FolderScanner, MissingFolderGivesOnlyTheNotifications) {
-  scanner_.Dossier = root_ / "missing";
+TEST_F(FolderScannerTest, MissingFolderGivesOnlyTheNotifications) {
+  scanner_.Folder = root_ / "missing";
   EXPECT_EQ(Run(), (std::vector<std::string>{"begin", "end"}));
 }
 
-TEST_F(FolderScanner, ALinkLoopEndsAndALinkedFolderIsWalkedOnce) {
+TEST_F(FolderScannerTest, ALinkLoopEndsAndALinkedFolderIsWalkedOnce) {
   ASSERT_EQ(symlink("..", (root_ / "sub/up").c_str()), 0);
-  scanner_.Filtre = "e.txt";
-  scanner_.MaxPenetration = -1;
+  scanner_.Filter = "e.txt";
+  scanner_.MaxDepth = -1;
   const std::vector<std::string> log = Run();
   EXPECT_EQ(std::count(log.begin(), log.end(), "F sub/deeper/e.txt"), 1);
   EXPECT_NE(std::find(log.begin(), log.end(), "D sub/up"), log.end());
 }
 
-TEST_F(FolderScanner, PumpsAfterEachEntryAndIgnoresANestedExecute) {
-  scanner_.Filtre = "*.*";
+TEST_F(FolderScannerTest, PumpsAfterEachEntryAndIgnoresANestedExecute) {
+  scanner_.Filter = "*.*";
   int pumps = 0;
   int nestedFiles = 0;
   scanner_.ProcessMessages = [&] {
     ++pumps;
     scanner_.Execute();  // a handler re-entered by a user action
   };
-  scanner_.OnFichier = [&](TScruteDossier&, const std::string&) { ++nestedFiles; };
+  scanner_.OnFile = [&](FolderScanner&, const std::string&) { ++nestedFiles; };
   scanner_.Execute();
   // Once per entry matching the pattern, folders included (root 4, sub 2,
   // deeper 1), and once after each sub-folder's walk (2).
@@ -134,11 +134,11 @@ TEST_F(FolderScanner, PumpsAfterEachEntryAndIgnoresANestedExecute) {
   EXPECT_EQ(nestedFiles, 5);
 }
 
-TEST_F(FolderScanner, HandlersMayDeleteFilesOfTheFolderBeingWalked) {
-  scanner_.Filtre = "*.*";
-  scanner_.SousDossier = false;
+TEST_F(FolderScannerTest, HandlersMayDeleteFilesOfTheFolderBeingWalked) {
+  scanner_.Filter = "*.*";
+  scanner_.Recursive = false;
   std::vector<std::string> seen;
-  scanner_.OnFichier = [&](TScruteDossier&, const std::string& nom) {
+  scanner_.OnFile = [&](FolderScanner&, const std::string& nom) {
     seen.push_back(nom);
     fs::remove(nom);
   };

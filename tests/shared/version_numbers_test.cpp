@@ -8,7 +8,7 @@ namespace {
 TEST(VersionNumbers, ParseVersionFillsPartsUntilOneIsNotAnInteger) {
   const struct {
     const char* text;
-    TVersion expected;  // parsed over 7.7.7.7
+    VersionNumber expected;  // parsed over 7.7.7.7
   } cases[] = {
       {"1.2.3.4", {1, 2, 3, 4}},
       {"2.10", {2, 10, 7, 7}},
@@ -21,7 +21,7 @@ TEST(VersionNumbers, ParseVersionFillsPartsUntilOneIsNotAnInteger) {
       {"2147483647.2147483648", {2147483647u, 7, 7, 7}},  // beyond a 32-bit integer
   };
   for (const auto& c : cases) {
-    TVersion v{7, 7, 7, 7};
+    VersionNumber v{7, 7, 7, 7};
     ParseVersion(c.text, v);
     EXPECT_EQ(v.First, c.expected.First) << c.text;
     EXPECT_EQ(v.Second, c.expected.Second) << c.text;
@@ -32,7 +32,7 @@ TEST(VersionNumbers, ParseVersionFillsPartsUntilOneIsNotAnInteger) {
 
 TEST(VersionNumbers, CompareVersionsOrdersPartByPartAsUnsigned) {
   const struct {
-    TVersion a, b;
+    VersionNumber a, b;
     int expected;
   } cases[] = {
       {{2, 10, 0, 0}, {2, 9, 0, 0}, 1},
@@ -45,7 +45,7 @@ TEST(VersionNumbers, CompareVersionsOrdersPartByPartAsUnsigned) {
   for (const auto& c : cases) {
     EXPECT_EQ(CompareVersions(c.a, c.b), c.expected);
   }
-  TVersion parsedA{}, parsedB{};
+  VersionNumber parsedA{}, parsedB{};
   ParseVersion("2.10", parsedA);
   ParseVersion("2.9", parsedB);
   EXPECT_EQ(CompareVersions(parsedA, parsedB), 1);

@@ -16,11 +16,11 @@ class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 TEST_P(CommandLineTest, ReadsFileAndOptions) {
   const CommandLine line = ParseCommandLine(GetParam().args);
   const CommandLine& want = GetParam().expected;
-  EXPECT_EQ(line.FFileName, want.FFileName);
-  EXPECT_EQ(line.FExportCsv, want.FExportCsv);
-  EXPECT_EQ(line.FExportPj, want.FExportPj);
-  EXPECT_EQ(line.FExportLog, want.FExportLog);
-  EXPECT_EQ(line.FBatch, want.FBatch);
+  EXPECT_EQ(line.FileName, want.FileName);
+  EXPECT_EQ(line.ExportCsv, want.ExportCsv);
+  EXPECT_EQ(line.ExportAttachmentFolder, want.ExportAttachmentFolder);
+  EXPECT_EQ(line.ExportLog, want.ExportLog);
+  EXPECT_EQ(line.Batch, want.Batch);
 }
 
 INSTANTIATE_TEST_SUITE_P(

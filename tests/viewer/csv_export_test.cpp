@@ -34,14 +34,14 @@ TEST(CsvRecord, QuotesSeparatesListsAndKeepsBodyLines) {
 class CsvExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.FBatch = true;
-    state.FFileName = dir / "msg.eml";
-    WriteFile(state.FFileName, "x");
+    state.Batch = true;
+    state.FileName = dir / "msg.eml";
+    WriteFile(state.FileName, "x");
     work = dir / "work/";
     mkdir(work.c_str(), 0700);
-    state.FExportCsv = dir / "out/o.csv";
-    state.FExportPj = dir / "pj";
-    state.FExportLog = dir / "logs/log.txt";
+    state.ExportCsv = dir / "out/o.csv";
+    state.ExportAttachmentFolder = dir / "pj";
+    state.ExportLog = dir / "logs/log.txt";
   }
   std::string Attachment(const std::string& name, const std::string& content) {
     WriteFile(work + name, content);
@@ -61,7 +61,7 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
   EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
 
   const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
-  EXPECT_EQ(ReadFile(state.FExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
+  EXPECT_EQ(ReadFile(state.ExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
                                             "\"report (1).pdf;readme (1)\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/report (1).pdf"), "PDF");
   EXPECT_EQ(ReadFile(dir / "pj/readme (1)"), "R");
@@ -69,38 +69,38 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
 
   const std::string pj = dir / "pj/";
   const std::string run =
-      "T\tDébut du traitement du fichier \"" + state.FFileName + "\" ...\r\n"
+      "T\tDébut du traitement du fichier \"" + state.FileName + "\" ...\r\n"
       "T\t - déplacement de la pièce jointe \"report.pdf\" vers \"" + pj + "report%s.pdf\"\r\n"
       "T\t - déplacement de la pièce jointe \"readme\" vers \"" + pj + "readme%s\"\r\n"
-      "T\tFin du traitement des informations exportées dans \"" + state.FExportCsv + "\"\r\n"
+      "T\tFin du traitement des informations exportées dans \"" + state.ExportCsv + "\"\r\n"
       "\r\n";
   const auto fill = [&](const std::string& suffix) {
     return std::regex_replace(run, std::regex("%s"), suffix);
   };
-  EXPECT_EQ(LogEvents(state.FExportLog), fill("") + fill(" (1)"));
+  EXPECT_EQ(LogEvents(state.ExportLog), fill("") + fill(" (1)"));
 }
 
 TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
   const std::vector<std::string> list = {Attachment("a.txt", "A")};
   ViewerState missing = state;
-  missing.FFileName = dir / "nope.eml";
+  missing.FileName = dir / "nope.eml";
   EXPECT_EQ(ExportMessageToCsv(missing, texts, list), ExportOutcome::MessageMissing);
   ViewerState folder = state;
-  folder.FFileName = dir.Path();  // a folder is not a message file
+  folder.FileName = dir.Path();  // a folder is not a message file
   EXPECT_EQ(ExportMessageToCsv(folder, texts, list), ExportOutcome::MessageMissing);
   ViewerState noCsv = state;
-  noCsv.FExportCsv.clear();
+  noCsv.ExportCsv.clear();
   EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list), ExportOutcome::NoCsvPath);
 
   struct stat st {};
-  EXPECT_NE(stat(state.FExportCsv.c_str(), &st), 0);
-  EXPECT_NE(stat(state.FExportPj.c_str(), &st), 0);
-  EXPECT_EQ(LogEvents(state.FExportLog),
-            "T\tDébut du traitement du fichier \"" + missing.FFileName + "\" ...\r\n"
-            "T\tERREUR le fichier \"" + missing.FFileName + "\" n'existe pas.\r\n\r\n"
+  EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
+  EXPECT_NE(stat(state.ExportAttachmentFolder.c_str(), &st), 0);
+  EXPECT_EQ(LogEvents(state.ExportLog),
+            "T\tDébut du traitement du fichier \"" + missing.FileName + "\" ...\r\n"
+            "T\tERREUR le fichier \"" + missing.FileName + "\" n'existe pas.\r\n\r\n"
             "T\tDébut du traitement du fichier \"" + dir.Path() + "\" ...\r\n"
             "T\tERREUR le fichier \"" + dir.Path() + "\" n'existe pas.\r\n\r\n"
-            "T\tDébut du traitement du fichier \"" + state.FFileName + "\" ...\r\n"
+            "T\tDébut du traitement du fichier \"" + state.FileName + "\" ...\r\n"
             "T\tERREUR le chemin du fichier d'export CSV n'est pas renseigné.\r\n\r\n");
 }
 
@@ -108,8 +108,8 @@ TEST_F(CsvExportTest, FailedCopyIsLoggedAndTheRecordStillWritten) {
   const std::vector<std::string> list = {work + "gone.bin", work + "..", work,
                                          Attachment("ok.txt", "k")};
   EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
-  EXPECT_NE(ReadFile(state.FExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
-  const std::string log = LogEvents(state.FExportLog);
+  EXPECT_NE(ReadFile(state.ExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
+  const std::string log = LogEvents(state.ExportLog);
   const std::string pj = dir / "pj/";
   EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"gone.bin\" vers \"" + pj +
                      "gone.bin\""),
@@ -121,37 +121,37 @@ TEST_F(CsvExportTest, FailedCopyIsLoggedAndTheRecordStillWritten) {
 }
 
 TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
-  state.FExportPj.clear();
+  state.ExportAttachmentFolder.clear();
   EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
             ExportOutcome::RecordWritten);
-  EXPECT_NE(ReadFile(state.FExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
-  EXPECT_EQ(LogEvents(state.FExportLog).find("pièce jointe"), std::string::npos);
+  EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
+  EXPECT_EQ(LogEvents(state.ExportLog).find("pièce jointe"), std::string::npos);
 }
 
 TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
   WriteFile(dir / "blocker", "");
-  state.FExportCsv = dir / "blocker/o.csv";
+  state.ExportCsv = dir / "blocker/o.csv";
   EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::CsvFailed);
-  const std::string log = LogEvents(state.FExportLog);
-  EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FFileName + "\" : "),
+  const std::string log = LogEvents(state.ExportLog);
+  EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FileName + "\" : "),
             std::string::npos);
-  EXPECT_NE(log.find(state.FExportCsv), std::string::npos);  // the error names the file
+  EXPECT_NE(log.find(state.ExportCsv), std::string::npos);  // the error names the file
   EXPECT_EQ(log.find("Fin du traitement"), std::string::npos);
 
-  state.FExportLog.clear();
-  state.FExportCsv = dir / "o2.csv";
+  state.ExportLog.clear();
+  state.ExportCsv = dir / "o2.csv";
   EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::RecordWritten);
   EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
 }
 
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
   WriteFile(dir / "blocker", "");
-  state.FExportPj = dir / "blocker/pj";
+  state.ExportAttachmentFolder = dir / "blocker/pj";
   EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
             ExportOutcome::CsvFailed);
   struct stat st {};
-  EXPECT_NE(stat(state.FExportCsv.c_str(), &st), 0);
-  EXPECT_NE(LogEvents(state.FExportLog).find("ERREUR lors du traitement"), std::string::npos);
+  EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
+  EXPECT_NE(LogEvents(state.ExportLog).find("ERREUR lors du traitement"), std::string::npos);
 }
 
 }  // namespace

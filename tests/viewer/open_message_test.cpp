@@ -59,7 +59,7 @@ class RecordingWindow : public MessageWindow {
   void EndOpen() override { calls += "end;"; }
   void ShowMessage(const ViewerState& state, const OpenedMessage& message) override {
     calls += "show;";
-    shownFolder = state.FWorkFolder;
+    shownFolder = state.WorkFolder;
     shown = message;
     if (fail) throw std::runtime_error("view failed");
   }
@@ -72,7 +72,7 @@ class RecordingWindow : public MessageWindow {
 class OpenMessageTest : public ::testing::Test {
  protected:
   OpenMessageTest() {
-    state.FWorkRoot = dir / "Vellox-test/";
+    state.WorkRoot = dir / "Vellox-test/";
     readers.Extract = [this](const std::string& file, const std::string& workFolder,
                              ExtractedMessage& out) {
       ++extracts;
@@ -123,16 +123,16 @@ TEST_F(OpenMessageTest, EachOpenReplacesTheWorkFolder) {
   WriteFile(dir / "m.eml", "x");
   MessageOpener opener(state, readers);
   opener.OpenMessageFile(dir / "m.eml");
-  const std::string first = state.FWorkFolder;
-  EXPECT_EQ(first.rfind(state.FWorkRoot, 0), 0u);
+  const std::string first = state.WorkFolder;
+  EXPECT_EQ(first.rfind(state.WorkRoot, 0), 0u);
   EXPECT_TRUE(Exists(first + "a.pdf"));
   WriteFile(first + "left-over", "");
   opener.OpenMessageFile(dir / "m.eml");
   // Two opens in one millisecond may reuse the name, never the content.
   EXPECT_FALSE(Exists(first + "left-over"));
-  EXPECT_TRUE(Exists(state.FWorkFolder + "a.pdf"));
+  EXPECT_TRUE(Exists(state.WorkFolder + "a.pdf"));
   opener.RemoveCurrentWorkFolder();
-  EXPECT_FALSE(Exists(state.FWorkFolder));
+  EXPECT_FALSE(Exists(state.WorkFolder));
 }
 
 TEST_F(OpenMessageTest, WindowIsToldTheOpenEndedWhenAStepFails) {
@@ -149,11 +149,11 @@ TEST_F(OpenMessageTest, WindowIsToldTheOpenEndedWhenAStepFails) {
 }
 
 TEST_F(OpenMessageTest, BatchRunExportsTheOpenedMessage) {
-  state.FBatch = true;
-  state.FFileName = dir / "m.eml";
-  state.FExportCsv = dir / "o.csv";
-  state.FExportPj = dir / "pj";
-  WriteFile(state.FFileName, "x");
+  state.Batch = true;
+  state.FileName = dir / "m.eml";
+  state.ExportCsv = dir / "o.csv";
+  state.ExportAttachmentFolder = dir / "pj";
+  WriteFile(state.FileName, "x");
   MessageOpener opener(state, readers);
   EXPECT_EQ(opener.BatchRun(), ExportOutcome::RecordWritten);
   EXPECT_EQ(ReadFile(dir / "o.csv"),
@@ -162,16 +162,16 @@ TEST_F(OpenMessageTest, BatchRunExportsTheOpenedMessage) {
 }
 
 TEST_F(OpenMessageTest, BatchRunLogsAFailedOpenAndWritesNoRecord) {
-  state.FBatch = true;
-  state.FFileName = dir / "bad.eml";
-  state.FExportCsv = dir / "o.csv";
-  state.FExportLog = dir / "log.txt";
-  WriteFile(state.FFileName, "x");
+  state.Batch = true;
+  state.FileName = dir / "bad.eml";
+  state.ExportCsv = dir / "o.csv";
+  state.ExportLog = dir / "log.txt";
+  WriteFile(state.FileName, "x");
   MessageOpener opener(state, readers);
   EXPECT_THROW(opener.BatchRun(), std::runtime_error);
   EXPECT_FALSE(Exists(dir / "o.csv"));
   const std::string log = ReadFile(dir / "log.txt");
-  EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + state.FFileName +
+  EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + state.FileName +
                      "\" : cannot load\r\n\r\n"),
             std::string::npos);
 }

@@ -27,17 +27,17 @@ TEST(Settings, MissingFileGivesDefaultsAndTheWorkRoot) {
   ViewerState state;
   state.SettingsFile = folder / "none.ini";
   LoadSettings(state);
-  EXPECT_TRUE(state.FDesactiverHyperliens);
-  EXPECT_EQ(state.FLang, "");
-  EXPECT_EQ(state.FWorkRoot, UserWorkRoot());
-  EXPECT_NE(state.FWorkRoot.find(kApplicationTitle), std::string::npos);
+  EXPECT_TRUE(state.LinksDisabled);
+  EXPECT_EQ(state.Language, "");
+  EXPECT_EQ(state.WorkRoot, UserWorkRoot());
+  EXPECT_NE(state.WorkRoot.find(kApplicationTitle), std::string::npos);
 }
 
 TEST(Settings, ReadsValuesAndKeepsAGivenWorkRoot) {
   TempDir folder;
   ViewerState state;
   state.SettingsFile = folder / "v.ini";
-  state.FWorkRoot = "/elsewhere/";
+  state.WorkRoot = "/elsewhere/";
   struct Case {
     const char* text;
     bool links;
@@ -48,24 +48,24 @@ TEST(Settings, ReadsValuesAndKeepsAGivenWorkRoot) {
                         Case{"[General]\nDesactiverHyperliens=oui\n", true, ""}}) {
     WriteFile(state.SettingsFile, c.text);
     LoadSettings(state);
-    EXPECT_EQ(state.FDesactiverHyperliens, c.links) << c.text;
-    EXPECT_EQ(state.FLang, c.lang) << c.text;
+    EXPECT_EQ(state.LinksDisabled, c.links) << c.text;
+    EXPECT_EQ(state.Language, c.lang) << c.text;
   }
-  EXPECT_EQ(state.FWorkRoot, "/elsewhere/");
+  EXPECT_EQ(state.WorkRoot, "/elsewhere/");
 }
 
 TEST(Settings, SaveCreatesFoldersAndRoundTrips) {
   TempDir folder;
   ViewerState saved;
   saved.SettingsFile = folder / "a/b/vellox.ini";
-  saved.FDesactiverHyperliens = false;
-  saved.FLang = "Deutsch";
+  saved.LinksDisabled = false;
+  saved.Language = "Deutsch";
   SaveSettings(saved);
   ViewerState loaded;
   loaded.SettingsFile = saved.SettingsFile;
   LoadSettings(loaded);
-  EXPECT_FALSE(loaded.FDesactiverHyperliens);
-  EXPECT_EQ(loaded.FLang, "Deutsch");
+  EXPECT_FALSE(loaded.LinksDisabled);
+  EXPECT_EQ(loaded.Language, "Deutsch");
   EXPECT_NE(ReadFile(saved.SettingsFile).find("DesactiverHyperliens=0"), std::string::npos);
 }
 
@@ -74,7 +74,7 @@ TEST(Settings, SaveIntoAnUnwritablePlaceIsSilent) {
   state.SettingsFile = "/proc/vellox-none/v.ini";
   SaveSettings(state);  // must neither throw nor crash
   LoadSettings(state);
-  EXPECT_TRUE(state.FDesactiverHyperliens);
+  EXPECT_TRUE(state.LinksDisabled);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "mail/line_source.h"
+#include "mail/line_reader.h"
 
 #include <cstring>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 
 namespace vellox {
 
-bool TIdIOHandlerStreamMsg::Fill() {
+bool LineReader::Fill() {
   if (finished_) return false;
   if (pos_ > 0 && pos_ >= buffer_.size() / 2) {  // keep the buffer small
     buffer_.erase(0, pos_);
@@ -33,13 +33,13 @@ bool TIdIOHandlerStreamMsg::Fill() {
   return true;
 }
 
-std::string TIdIOHandlerStreamMsg::ReadLine(std::string_view terminator) {
+std::string LineReader::ReadLine(std::string_view terminator) {
   std::string line;
   ReadLine(line, terminator);
   return line;
 }
 
-void TIdIOHandlerStreamMsg::ReadLine(std::string& line, std::string_view terminator) {
+void LineReader::ReadLine(std::string& line, std::string_view terminator) {
   for (;;) {
     const size_t from = pos_ + scanned_;
     const size_t at = buffer_.find(terminator, from);
@@ -63,7 +63,7 @@ void TIdIOHandlerStreamMsg::ReadLine(std::string& line, std::string_view termina
     const size_t avail = buffer_.size() - pos_;
     scanned_ = avail >= terminator.size() ? avail - (terminator.size() - 1) : 0;
     if (!Fill()) {
-      if (pos_ >= buffer_.size()) throw EIdConnClosedGracefully();
+      if (pos_ >= buffer_.size()) throw EndOfDataError();
       // Only unterminated bytes are left after the synthetic text: impossible,
       // since that text ends with CR LF, but never loop on it.
       line.assign(buffer_, pos_);
@@ -74,13 +74,13 @@ void TIdIOHandlerStreamMsg::ReadLine(std::string& line, std::string_view termina
   }
 }
 
-MessageLine TIdIOHandlerStreamMsg::ReadMessageLine(std::string_view terminator) {
+MessageLine LineReader::ReadMessageLine(std::string_view terminator) {
   MessageLine result;
   ReadMessageLine(result, terminator);
   return result;
 }
 
-void TIdIOHandlerStreamMsg::ReadMessageLine(MessageLine& line, std::string_view terminator) {
+void LineReader::ReadMessageLine(MessageLine& line, std::string_view terminator) {
   ReadLine(line.text, terminator);
   line.endOfMessage = line.text == ".";
   if (!line.endOfMessage && line.text.size() >= 2 && line.text[0] == '.' && line.text[1] == '.')

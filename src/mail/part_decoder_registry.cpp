@@ -1,4 +1,4 @@
-#include "mail/decoder_registry.h"
+#include "mail/part_decoder_registry.h"
 
 #include "mail/header_params.h"
 #include "mail/message.h"
@@ -12,17 +12,17 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::unique_ptr<TIdMessageDecoder> CheckMimeStart(TIdMessage& message,
-                                                  TIdIOHandlerStreamMsg& lines,
+std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
+                                                  LineReader& lines,
                                                   std::string_view line) {
-  const std::string boundary = message.BoundaryStack.TopBoundary();
+  const std::string boundary = message.Boundaries.TopBoundary();
   if (!boundary.empty() && line.size() >= boundary.size() + 2 && line.substr(0, 2) == "--" &&
       SameText(line.substr(2, boundary.size()), boundary)) {
     const std::string_view tail = line.substr(boundary.size() + 2);
-    if (tail.empty()) return std::make_unique<TIdMessageDecoderMIME>(message, lines);
+    if (tail.empty()) return std::make_unique<MimePartDecoder>(message, lines);
     if (tail == "--") {
-      message.BoundaryStack.Pop();
-      return std::make_unique<TIdMessageDecoderMIMEIgnore>(message, lines);
+      message.Boundaries.Pop();
+      return std::make_unique<IgnorePartDecoder>(message, lines);
     }
   }
   const std::string& t = message.ContentTransferEncoding;
@@ -30,27 +30,27 @@ std::unique_ptr<TIdMessageDecoder> CheckMimeStart(TIdMessage& message,
   if (HeaderMediaTypeIs(message.ContentType, "multipart") && !IsIdentityTransferEncoding(t))
     return nullptr;
   if (SameText(t, "base64") || SameText(t, "quoted-printable")) {
-    auto decoder = std::make_unique<TIdMessageDecoderMIME>(message, lines);
+    auto decoder = std::make_unique<MimePartDecoder>(message, lines);
     decoder->PendingFirstLine = std::string(line);
     return decoder;
   }
   return nullptr;
 }
 
-std::unique_ptr<TIdMessageDecoder> CheckUueStart(TIdMessage& message,
-                                                 TIdIOHandlerStreamMsg& lines,
+std::unique_ptr<PartDecoder> CheckUueStart(Message& message,
+                                                 LineReader& lines,
                                                  std::string_view line) {
   // "begin NNN name": three digits of mode, a space, then the name.
   if (line.size() >= 10 && StartsText(line, "begin ") && IsDigit(line[6]) && IsDigit(line[7]) &&
       IsDigit(line[8]) && line[9] == ' ')
-    return std::make_unique<TIdMessageDecoderUUE>(message, lines, std::string(line.substr(10)));
+    return std::make_unique<UuePartDecoder>(message, lines, std::string(line.substr(10)));
   return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderList::FindDecoderForLine(
-    TIdMessage& message, TIdIOHandlerStreamMsg& lines, std::string_view line) {
+std::unique_ptr<PartDecoder> PartDecoderRegistry::FindDecoderForLine(
+    Message& message, LineReader& lines, std::string_view line) {
   if (auto decoder = CheckMimeStart(message, lines, line)) return decoder;
   return CheckUueStart(message, lines, line);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// TIdIOHandlerStreamMsg: cuts a byte source into lines. When the source is
+// LineReader: cuts a byte source into lines. When the source is
 // exhausted it delivers, once, a synthetic end-of-message text so that every
 // reading loop meets a "." line; a read after that raises
-// EIdConnClosedGracefully.
+// EndOfDataError.
 
 #include <string>
 #include <string_view>
@@ -19,9 +19,9 @@ struct MessageLine {
   bool endOfMessage = false;
 };
 
-class TIdIOHandlerStreamMsg {
+class LineReader {
  public:
-  explicit TIdIOHandlerStreamMsg(ByteSource& source) : source_(source) {}
+  explicit LineReader(ByteSource& source) : source_(source) {}
 
   // The next line without its terminator; with "\n", one CR before the LF
   // goes too. Bytes are returned unchanged.

@@ -176,14 +176,14 @@ class AddressParser {
 
 }  // namespace
 
-void TIdEMailAddressItem::SetText(std::string_view text) {
+void EmailAddress::SetText(std::string_view text) {
   std::string name, address;
   AddressParser(name, address).Parse(text);
   name_ = std::move(name);
   address_ = std::move(address);
 }
 
-std::string TIdEMailAddressItem::AddressPartText() const {
+std::string EmailAddress::AddressPartText() const {
   if (address_.empty()) return name_.empty() ? "" : "<>";
   const size_t at = address_.rfind('@');
   std::string local = at == npos ? address_ : address_.substr(0, at);
@@ -206,7 +206,7 @@ std::string TIdEMailAddressItem::AddressPartText() const {
   return "<" + quoted + local + "\"" + domain + ">";
 }
 
-std::string TIdEMailAddressItem::Text() const {
+std::string EmailAddress::Text() const {
   if (name_.empty() || SameText(name_, address_)) return AddressPartText();
   size_t i = name_.find_first_not_of(kNameChars);
   if (i == npos) return name_ + " " + AddressPartText();
@@ -224,22 +224,22 @@ std::string TIdEMailAddressItem::Text() const {
   return quoted + "\" " + AddressPartText();
 }
 
-std::string TIdEMailAddressItem::User() const {
+std::string EmailAddress::User() const {
   const size_t at = address_.rfind('@');
   return at == npos ? "" : address_.substr(0, at);
 }
 
-std::string TIdEMailAddressItem::Domain() const {
+std::string EmailAddress::Domain() const {
   const size_t at = address_.rfind('@');
   return at == npos ? "" : address_.substr(at + 1);
 }
 
-void TIdEMailAddressItem::SetUser(std::string_view user) {
+void EmailAddress::SetUser(std::string_view user) {
   const size_t at = address_.find('@');
   address_ = std::string(user) + "@" + (at == npos ? address_ : address_.substr(at + 1));
 }
 
-void TIdEMailAddressItem::SetDomain(std::string_view domain) {
+void EmailAddress::SetDomain(std::string_view domain) {
   const size_t at = address_.find('@');
   address_ = (at == npos ? address_ : address_.substr(0, at)) + "@" + std::string(domain);
 }

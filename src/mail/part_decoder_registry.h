@@ -9,10 +9,10 @@
 
 namespace vellox {
 
-class TIdMessageDecoderList {
+class PartDecoderRegistry {
  public:
-  static std::unique_ptr<TIdMessageDecoder> FindDecoderForLine(TIdMessage& message,
-                                                               TIdIOHandlerStreamMsg& lines,
+  static std::unique_ptr<PartDecoder> FindDecoderForLine(Message& message,
+                                                               LineReader& lines,
                                                                std::string_view line);
 };
 

@@ -1,8 +1,8 @@
-#include "mail/line_source.h"
+#include "mail/line_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "mail/exceptions.h"
+#include "mail/mail_error.h"
 #include "mail/message_file_source.h"
 #include "support/test_support.h"
 
@@ -16,14 +16,14 @@ using namespace std::string_literals;
 
 std::vector<std::string> ReadAll(const std::string& data, std::string_view terminator) {
   StringSource source(data);
-  TIdIOHandlerStreamMsg lines(source);
+  LineReader lines(source);
   std::vector<std::string> out;
   for (;;) {
     MessageLine line = lines.ReadMessageLine(terminator);
     if (line.endOfMessage) break;
     out.push_back(line.text);
   }
-  EXPECT_THROW(lines.ReadLine(terminator), EIdConnClosedGracefully);
+  EXPECT_THROW(lines.ReadLine(terminator), EndOfDataError);
   return out;
 }
 
@@ -61,8 +61,8 @@ TEST(MessageFileSource, NormalisesLinesAndProtectsDots) {
   char buf[7];  // small reads on purpose
   for (size_t n; (n = source.Read(buf, sizeof buf)) > 0;) out.append(buf, n);
   EXPECT_EQ(out, "A: 1\r\n\r\n..\r\n...x\r\ny\r\n\0z\r\n\r\n.\r\n\r\n"s);
-  EXPECT_THROW(MessageFileSource(dir.Path() + "missing.eml"), EIdException);
-  EXPECT_THROW(MessageFileSource(dir.Path()), EIdException);
+  EXPECT_THROW(MessageFileSource(dir.Path() + "missing.eml"), MailError);
+  EXPECT_THROW(MessageFileSource(dir.Path()), MailError);
 }
 
 }  // namespace

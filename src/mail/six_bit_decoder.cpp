@@ -1,9 +1,9 @@
-#include "mail/decoder_4to3.h"
+#include "mail/six_bit_decoder.h"
 
 namespace vellox {
 
-void TIdDecoder4to3::AppendQuads(std::string_view bytes, std::string& out) const {
-  const TDecodeTable& table = *table_;
+void SixBitDecoder::AppendQuads(std::string_view bytes, std::string& out) const {
+  const AlphabetTable& table = *table_;
   const std::size_t groups = bytes.size() / 4;
   const std::size_t start = out.size();
   out.resize(start + groups * 3);
@@ -21,7 +21,7 @@ void TIdDecoder4to3::AppendQuads(std::string_view bytes, std::string& out) const
   }
 }
 
-std::string TIdDecoder4to3::DecodeQuads(std::string_view bytes, bool ignoreFill) const {
+std::string SixBitDecoder::DecodeQuads(std::string_view bytes, bool ignoreFill) const {
   std::string out;
   const std::size_t used = bytes.size() / 4 * 4;
   AppendQuads(bytes.substr(0, used), out);

@@ -1,5 +1,5 @@
 #pragma once
-// TIdMessageClient: the reading driver. Reads the header block, then the body
+// MessageReader: the reading driver. Reads the header block, then the body
 // in one of three modes (capture, single part, scan), storing text parts as
 // UTF-8 lines and attachment bytes in temporary files.
 
@@ -9,26 +9,26 @@
 #include <vector>
 
 #include "mail/byte_source.h"
-#include "mail/line_source.h"
+#include "mail/line_reader.h"
 #include "mail/part_decoder.h"
 
 namespace vellox {
 
-class TIdMessage;
+class Message;
 
-class TIdMessageClient {
+class MessageReader {
  public:
-  void ReadMessage(TIdMessage& message, ByteSource& source, bool headersOnly);
+  void ReadMessage(Message& message, ByteSource& source, bool headersOnly);
 
  private:
   // Returns the line that ended the block: "" normally, "." at the end of data.
-  std::string ReadHeaderBlock(TIdMessage& message);
-  void ReadMessageBody(TIdMessage& message);
-  void ReadScanMode(TIdMessage& message);
-  void StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder, bool intoBody);
-  void StoreAttachmentPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder);
+  std::string ReadHeaderBlock(Message& message);
+  void ReadMessageBody(Message& message);
+  void ReadScanMode(Message& message);
+  void StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder, bool intoBody);
+  void StoreAttachmentPart(Message& message, std::unique_ptr<PartDecoder>& decoder);
 
-  TIdIOHandlerStreamMsg* lines_ = nullptr;
+  LineReader* lines_ = nullptr;
   bool endOfMessage_ = false;
   int previousParent_ = -1;
 };

@@ -8,12 +8,12 @@
 
 namespace vellox {
 
-class TIdDecoder {
+class TransferDecoder {
  public:
-  TIdDecoder() = default;
-  TIdDecoder(const TIdDecoder&) = delete;
-  TIdDecoder& operator=(const TIdDecoder&) = delete;
-  virtual ~TIdDecoder();
+  TransferDecoder() = default;
+  TransferDecoder(const TransferDecoder&) = delete;
+  TransferDecoder& operator=(const TransferDecoder&) = delete;
+  virtual ~TransferDecoder();
 
   // Binds the sink and forgets any state left from an earlier part.
   void BeginDecoding(ByteSink& sink);

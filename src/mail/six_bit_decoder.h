@@ -8,27 +8,27 @@
 #include <string>
 #include <string_view>
 
-#include "mail/decoder.h"
+#include "mail/transfer_decoder.h"
 
 namespace vellox {
 
 // Value 0..63 of each byte in an alphabet; kNotInAlphabet for every other
 // byte, including NUL and bytes 128-255.
-using TDecodeTable = std::array<std::uint8_t, 256>;
+using AlphabetTable = std::array<std::uint8_t, 256>;
 inline constexpr std::uint8_t kNotInAlphabet = 255;
 
-constexpr TDecodeTable MakeDecodeTable(std::string_view alphabet) {
-  TDecodeTable table{};
+constexpr AlphabetTable MakeDecodeTable(std::string_view alphabet) {
+  AlphabetTable table{};
   table.fill(kNotInAlphabet);
   for (std::size_t i = 0; i < alphabet.size(); ++i)
     table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
   return table;
 }
 
-class TIdDecoder4to3 : public TIdDecoder {
+class SixBitDecoder : public TransferDecoder {
  public:
   char FillChar() const { return fill_char_; }
-  const TDecodeTable& DecodeTable() const { return *table_; }
+  const AlphabetTable& DecodeTable() const { return *table_; }
 
   // Decodes the largest multiple of four characters of bytes (1-3 trailing
   // characters are ignored). Characters outside the alphabet count as 63.
@@ -37,14 +37,14 @@ class TIdDecoder4to3 : public TIdDecoder {
   std::string DecodeQuads(std::string_view bytes, bool ignoreFill) const;
 
  protected:
-  TIdDecoder4to3(const TDecodeTable& table, char fillChar)
+  SixBitDecoder(const AlphabetTable& table, char fillChar)
       : table_(&table), fill_char_(fillChar) {}
 
   // Appends the bytes of the complete groups of bytes to out.
   void AppendQuads(std::string_view bytes, std::string& out) const;
 
  private:
-  const TDecodeTable* table_;  // one immutable table per alphabet, shared
+  const AlphabetTable* table_;  // one immutable table per alphabet, shared
   char fill_char_;
 };
 

@@ -1,9 +1,9 @@
-#include "mail/message_client.h"
+#include "mail/message_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "mail/decoder_registry.h"
+#include "mail/part_decoder_registry.h"
 #include "mail/header_params.h"
 #include "mail/header_text.h"
 #include "mail/message.h"
@@ -28,14 +28,14 @@ bool IsListedEncoding(std::string_view t) {
 
 // The value of a part's header: from the message for a single-part body,
 // else from the decoder's header lines.
-std::string PartHeader(const TIdMessage& message, const TIdMessageDecoder& decoder,
+std::string PartHeader(const Message& message, const PartDecoder& decoder,
                        std::string_view name) {
   return message.SinglePartBody ? message.Headers.ValueOf(name) : decoder.HeaderValue(name);
 }
 
 // The properties every stored part takes from its header.
-void ApplyPartHeaders(const TIdMessage& message, const TIdMessageDecoder& decoder,
-                      TIdMessagePart& part) {
+void ApplyPartHeaders(const Message& message, const PartDecoder& decoder,
+                      MessagePart& part) {
   part.SetContentID(PartHeader(message, decoder, "Content-ID"));
   part.SetContentLocation(PartHeader(message, decoder, "Content-Location"));
   part.SetContentDescription(PartHeader(message, decoder, "Content-Description"));
@@ -51,7 +51,7 @@ void ApplyPartHeaders(const TIdMessage& message, const TIdMessageDecoder& decode
   part.FileName = decoder.FileName;
 }
 
-void DropNonIdentityTransferOfMultipart(TIdMessagePart& part, std::string_view contentType) {
+void DropNonIdentityTransferOfMultipart(MessagePart& part, std::string_view contentType) {
   const std::string transfer = part.ContentTransfer();
   if (HeaderMediaTypeIs(contentType, "multipart") && !transfer.empty() &&
       !IsIdentityTransferEncoding(transfer))
@@ -61,14 +61,14 @@ void DropNonIdentityTransferOfMultipart(TIdMessagePart& part, std::string_view c
 // Removes `part` (the last one) from the message when storing it fails.
 class PartGuard {
  public:
-  explicit PartGuard(TIdMessageParts& parts) : parts_(parts), size_(parts.size()) {}
+  explicit PartGuard(MessageParts& parts) : parts_(parts), size_(parts.size()) {}
   ~PartGuard() {
     if (armed_ && parts_.size() > size_) parts_.resize(size_);
   }
   void Release() { armed_ = false; }
 
  private:
-  TIdMessageParts& parts_;
+  MessageParts& parts_;
   size_t size_;
   bool armed_ = true;
 };
@@ -106,21 +106,21 @@ void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
 
 void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
                              std::string_view contentType) {
-  DecodeTextByCharset(std::move(bytes), list, HeaderParam(contentType, "charset", MimeQuoting));
+  DecodeTextByCharset(std::move(bytes), list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
 }
 
-void TIdMessageClient::ReadMessage(TIdMessage& message, ByteSource& source, bool headersOnly) {
-  TIdIOHandlerStreamMsg lines(source);
+void MessageReader::ReadMessage(Message& message, ByteSource& source, bool headersOnly) {
+  LineReader lines(source);
   lines_ = &lines;
   struct Reset {
-    TIdIOHandlerStreamMsg*& p;
+    LineReader*& p;
     ~Reset() { p = nullptr; }
   } reset{lines_};
   endOfMessage_ = false;
   if (ReadHeaderBlock(message).empty() && !headersOnly) ReadMessageBody(message);
 }
 
-std::string TIdMessageClient::ReadHeaderBlock(TIdMessage& message) {
+std::string MessageReader::ReadHeaderBlock(Message& message) {
   std::string last;
   for (;;) {
     MessageLine line = lines_->ReadMessageLine();
@@ -135,7 +135,7 @@ std::string TIdMessageClient::ReadHeaderBlock(TIdMessage& message) {
   return last;
 }
 
-void TIdMessageClient::ReadMessageBody(TIdMessage& message) {
+void MessageReader::ReadMessageBody(Message& message) {
   const std::string& t = message.ContentTransferEncoding;
   bool unlistedEncoding;
   if (t.empty())
@@ -156,8 +156,8 @@ void TIdMessageClient::ReadMessageBody(TIdMessage& message) {
     return;
   }
   const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
-  if ((!unlistedEncoding && message.Encoding == meMIME && message.BoundaryStack.Count() > 0) ||
-      (message.Encoding == mePlainText && !encodedBody)) {
+  if ((!unlistedEncoding && message.Encoding == MessageEncoding::Mime && message.Boundaries.Count() > 0) ||
+      (message.Encoding == MessageEncoding::PlainText && !encodedBody)) {
     ReadScanMode(message);
     return;
   }
@@ -165,27 +165,27 @@ void TIdMessageClient::ReadMessageBody(TIdMessage& message) {
   // Single part: the message's own header describes the one part.
   message.SinglePartBody = true;
   previousParent_ = -1;
-  auto mime = std::make_unique<TIdMessageDecoderMIME>(message, *lines_);
+  auto mime = std::make_unique<MimePartDecoder>(message, *lines_);
   mime->BodyFromMessage = true;
-  std::unique_ptr<TIdMessageDecoder> decoder = std::move(mime);
+  std::unique_ptr<PartDecoder> decoder = std::move(mime);
   decoder->ReadPartHeader();
-  if (decoder->PartKind == PartText) {
+  if (decoder->PartKind == DecodedPartKind::Text) {
     if (unlistedEncoding)
       StoreAttachmentPart(message, decoder);
     else
       StoreTextPart(message, decoder, true);
-  } else if (decoder->PartKind == PartAttachment) {
+  } else if (decoder->PartKind == DecodedPartKind::Attachment) {
     StoreAttachmentPart(message, decoder);
   }
 }
 
-void TIdMessageClient::ReadScanMode(TIdMessage& message) {
+void MessageReader::ReadScanMode(Message& message) {
   const auto encoding = EncodingForCharset(message.CharSet);
   while (!endOfMessage_) {
     MessageLine line = lines_->ReadMessageLine();
     if (line.endOfMessage) break;
-    std::unique_ptr<TIdMessageDecoder> decoder =
-        TIdMessageDecoderList::FindDecoderForLine(message, *lines_, line.text);
+    std::unique_ptr<PartDecoder> decoder =
+        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line.text);
     if (!decoder) {
       std::string text = encoding->ToUtf8(line.text);
       DropNuls(text);
@@ -194,13 +194,13 @@ void TIdMessageClient::ReadScanMode(TIdMessage& message) {
     }
     DropLastBlankLine(message.Body);
     while (decoder) {
-      previousParent_ = message.BoundaryStack.TopParent();
+      previousParent_ = message.Boundaries.TopParent();
       decoder->ReadPartHeader();
       switch (decoder->PartKind) {
-        case PartText: StoreTextPart(message, decoder, false); break;
-        case PartAttachment: StoreAttachmentPart(message, decoder); break;
-        case PartIgnore: decoder.reset(); break;
-        case PartEnd:
+        case DecodedPartKind::Text: StoreTextPart(message, decoder, false); break;
+        case DecodedPartKind::Attachment: StoreAttachmentPart(message, decoder); break;
+        case DecodedPartKind::Ignore: decoder.reset(); break;
+        case DecodedPartKind::End:
           decoder.reset();
           endOfMessage_ = true;
           break;
@@ -210,9 +210,9 @@ void TIdMessageClient::ReadScanMode(TIdMessage& message) {
   DropLastBlankLine(message.Body);
 }
 
-void TIdMessageClient::StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMessageDecoder>& decoder,
+void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder,
                                      bool intoBody) {
-  const int currentParent = message.BoundaryStack.TopParent();
+  const int currentParent = message.Boundaries.TopParent();
   StringSink buffer;
   PartBodyResult r = decoder->ReadPartBody(buffer);
   endOfMessage_ = r.endOfMessage;
@@ -220,15 +220,15 @@ void TIdMessageClient::StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMes
     DecodeTextByCharset(std::move(buffer.Data()), message.Body, message.CharSet);
   } else {
     PartGuard guard(message.Parts);
-    auto owned = std::make_unique<TIdText>(&message);
-    TIdText& text = *owned;
+    auto owned = std::make_unique<TextPart>(&message);
+    TextPart& text = *owned;
     message.Parts.push_back(std::move(owned));
     const std::string contentType = PartHeader(message, *decoder, "Content-Type");
     DecodeTextByContentType(std::move(buffer.Data()), text.Body, contentType);
     DropLastBlankLine(text.Body);
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));
-    text.CharSet = HeaderParam(contentType, "charset", MimeQuoting);
+    text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
     text.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
     ApplyPartHeaders(message, *decoder, text);
     DropNonIdentityTransferOfMultipart(text, contentType);
@@ -237,12 +237,12 @@ void TIdMessageClient::StoreTextPart(TIdMessage& message, std::unique_ptr<TIdMes
   decoder = std::move(r.next);
 }
 
-void TIdMessageClient::StoreAttachmentPart(TIdMessage& message,
-                                           std::unique_ptr<TIdMessageDecoder>& decoder) {
-  const int currentParent = message.BoundaryStack.TopParent();
+void MessageReader::StoreAttachmentPart(Message& message,
+                                           std::unique_ptr<PartDecoder>& decoder) {
+  const int currentParent = message.Boundaries.TopParent();
   PartGuard guard(message.Parts);
-  auto owned = std::make_unique<TIdAttachmentFile>(&message);
-  TIdAttachmentFile& attachment = *owned;
+  auto owned = std::make_unique<AttachmentPart>(&message);
+  AttachmentPart& attachment = *owned;
   message.Parts.push_back(std::move(owned));
 
   PartBodyResult r = decoder->ReadPartBody(attachment.BeginData());
@@ -252,8 +252,8 @@ void TIdMessageClient::StoreAttachmentPart(TIdMessage& message,
   const std::string contentType = PartHeader(message, *decoder, "Content-Type");
   attachment.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
   attachment.SetContentType(attachment.DefaultContentType(contentType));
-  attachment.CharSet = HeaderParam(contentType, "charset", MimeQuoting);
-  if (const auto* uue = dynamic_cast<const TIdMessageDecoderUUE*>(decoder.get()))
+  attachment.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
+  if (const auto* uue = dynamic_cast<const UuePartDecoder*>(decoder.get()))
     attachment.SetContentTransfer(uue->CodingType);
   else if (HeaderMediaTypeIs(attachment.ContentType(), "application/mac-binhex40"))
     attachment.SetContentTransfer("binhex40");
