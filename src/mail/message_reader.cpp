@@ -41,12 +41,9 @@ void ApplyPartHeaders(const Message& message, const PartDecoder& decoder,
   part.SetContentDescription(PartHeader(message, decoder, "Content-Description"));
   part.SetContentDisposition(PartHeader(message, decoder, "Content-Disposition"));
   if (!message.SinglePartBody) {
-    for (const std::string& line : decoder.Headers) {
-      const size_t eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string name = line.substr(0, eq);
-      if (part.Headers.IndexOfHeader(name) < 0) part.ExtraHeaders.AddHeader(name, line.substr(eq + 1));
-    }
+    for (const HeaderField& field : decoder.Headers)
+      if (part.Headers.IndexOfHeader(field.Name) < 0)
+        part.ExtraHeaders.AddHeader(field.Name, field.Value);
   }
   part.FileName = decoder.FileName;
 }

@@ -23,19 +23,6 @@ std::string_view DropLeading(std::string_view s, bool controlsToo) {
 
 }  // namespace
 
-std::string HeaderLineToNameValue(std::string_view line) {
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return std::string(line);
-  std::string_view name = line.substr(0, colon);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  std::string out(name);
-  out += '=';
-  out += value;
-  return out;
-}
-
 std::string PartFileName(std::string_view contentType, std::string_view disposition) {
   std::string v = HeaderParam(disposition, "filename", HeaderQuoting::Mime);
   if (v.empty()) v = HeaderParam(contentType, "name", HeaderQuoting::Mime);
@@ -74,13 +61,13 @@ void MimePartDecoder::ReadPartHeader() {
     std::string text = HeaderBytesToText(line.text);
     if (text[0] == ' ' || text[0] == '\t') {
       if (!Headers.empty()) {
-        Headers.back() += ' ';
-        Headers.back() += DropLeading(text, true);
+        Headers.back().Value += ' ';
+        Headers.back().Value += DropLeading(text, true);
       } else {
-        Headers.push_back(HeaderLineToNameValue(DropLeading(text, false)));
+        Headers.push_back(SplitHeaderField(DropLeading(text, false)));
       }
     } else {
-      Headers.push_back(HeaderLineToNameValue(text));
+      Headers.push_back(SplitHeaderField(text));
     }
   }
   const std::string contentType = HeaderValue("Content-Type");

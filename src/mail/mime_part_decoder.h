@@ -30,9 +30,6 @@ class IgnorePartDecoder final : public PartDecoder {
   PartBodyResult ReadPartBody(ByteSink&) override { return {}; }
 };
 
-// "Name: value" -> "Name=value"; a line without ":" is kept as it is.
-std::string HeaderLineToNameValue(std::string_view line);
-
 // The attachment name from the disposition's filename or the type's name.
 std::string PartFileName(std::string_view contentType, std::string_view disposition);
 

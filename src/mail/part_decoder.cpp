@@ -5,12 +5,19 @@
 namespace vellox {
 
 std::string PartDecoder::HeaderValue(std::string_view name) const {
-  for (const std::string& line : Headers) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), name))
-      return line.substr(eq + 1);
-  }
+  for (const HeaderField& field : Headers)
+    if (!field.Name.empty() && SameText(field.Name, name)) return field.Value;
   return {};
+}
+
+HeaderField SplitHeaderField(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return {{}, std::string(line)};
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return {std::string(name), std::string(value)};
 }
 
 std::string CleanPartFileName(std::string_view name) {

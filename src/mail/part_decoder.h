@@ -19,6 +19,17 @@ enum class DecodedPartKind { Text, Attachment, Ignore, End };
 
 class PartDecoder;
 
+// One header line of a part: the name before the first ":" without trailing
+// blanks, the value after it without leading blanks. A line with no ":" has
+// an empty name and is kept whole as the value.
+struct HeaderField {
+  std::string Name;
+  std::string Value;
+};
+
+// Cuts "Name: value" into a field.
+HeaderField SplitHeaderField(std::string_view line);
+
 struct PartBodyResult {
   std::unique_ptr<PartDecoder> next;  // the decoder of the following part
   bool endOfMessage = false;
@@ -34,11 +45,11 @@ class PartDecoder {
   virtual void ReadPartHeader() {}
   virtual PartBodyResult ReadPartBody(ByteSink& destination) = 0;
 
-  // The value of the first "Name=value" line of Headers named `name`
-  // (ignoring case), not trimmed; empty when none.
+  // The value of the first field of Headers named `name` (ignoring case),
+  // not trimmed; empty when none.
   std::string HeaderValue(std::string_view name) const;
 
-  std::vector<std::string> Headers;  // "Name=value" lines, unfolded
+  std::vector<HeaderField> Headers;  // unfolded, in the order read
   std::string FileName;
   DecodedPartKind PartKind = DecodedPartKind::Text;
 

@@ -114,8 +114,10 @@ class Extraction {
       referenced_ = PointCidReferences(out_.Html, images_);
     }
     // An inline image no reference shows would be lost from view: list it.
-    for (size_t i = 0; i < images_.size(); ++i)
-      if (i >= referenced_.size() || !referenced_[i]) out_.Attachments += images_[i].Path + ",";
+    for (size_t i = 0; i < images_.size(); ++i) {
+      const bool shown = i < referenced_.size() && referenced_[i];
+      (shown ? out_.InlineImages : out_.Attachments).push_back(std::move(images_[i].Path));
+    }
   }
 
  private:
@@ -127,7 +129,7 @@ class Extraction {
       plain_ = WithoutUtf8ByteOrderMark(body);
     } else if (!message.Body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
-      out_.Attachments += SaveBytes(body, workFolder_, name) + ",";
+      out_.Attachments.push_back(SaveBytes(body, workFolder_, name));
     }
   }
 
@@ -147,7 +149,7 @@ class Extraction {
       std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
       images_.push_back({part.ContentID(), std::move(path)});
     } else {
-      out_.Attachments += SaveAttachment(attachment, workFolder_, name) + ",";
+      out_.Attachments.push_back(SaveAttachment(attachment, workFolder_, name));
     }
   }
 

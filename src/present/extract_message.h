@@ -4,6 +4,7 @@
 // written into a work folder (inline images in its "img" subfolder).
 
 #include <string>
+#include <vector>
 
 namespace vellox {
 
@@ -16,11 +17,11 @@ struct ExtractedMessage {
   std::string Date;
   std::string Html;   // the HTML to show; the plain body when there is no HTML body
   std::string Plain;  // the plain-text body, possibly empty
-  // Each attachment's full path followed by "," (empty, or ends with ",").
-  std::string Attachments;
+  std::vector<std::string> Attachments;   // full paths, in message order
+  std::vector<std::string> InlineImages;  // full paths of the pictures the HTML shows
 };
 
-// `workFolder` exists and ends with "/". Every text of `out` is emptied
+// `workFolder` exists and ends with "/". Every field of `out` is emptied
 // first; on an error (MailError from the reader or a failed copy) the
 // texts set before it keep their values.
 void ExtractMessage(const std::string& fileName, const std::string& workFolder,

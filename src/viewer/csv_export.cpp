@@ -29,6 +29,15 @@ std::string QuoteList(std::string_view text) {
   return Quote(ListSeparatorsTo(text, kSeparator));
 }
 
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined += kSeparator;
+    joined += names[i];
+  }
+  return joined;
+}
+
 std::string StartEvent(const std::string& fileName) {
   return "Début du traitement du fichier \"" + fileName + "\" ...";
 }
@@ -38,46 +47,46 @@ std::string ErrorEvent(const std::string& fileName, const std::string& error) {
 }
 
 // Copies the attachments and returns the names for the record's last field.
-std::string CopyAttachments(std::string folder, const std::vector<std::string>& attachments,
-                            BatchLog& log) {
+std::vector<std::string> CopyAttachments(std::string folder,
+                                         const std::vector<std::string>& attachments,
+                                         BatchLog& log) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the folder \"" + folder + "\"");
     if (folder.back() != '/') folder += '/';
   }
-  std::string names;
+  std::vector<std::string> names;
   for (const std::string& attachment : attachments) {
     const std::string ownName = BaseName(attachment);
     if (folder.empty()) {
-      names += ownName;
+      names.push_back(ownName);
     } else {
       const AttachmentCopy copy = CopyAttachment(attachment, folder);
       if (copy.Copied) {
-        names += BaseName(copy.Target);
+        names.push_back(BaseName(copy.Target));
         log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + copy.Target +
                 "\"");
       } else {
-        names += ownName;
+        names.push_back(ownName);
         log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
                 copy.Target + "\"");
       }
     }
-    names += kSeparator;
   }
-  if (!names.empty()) names.pop_back();
   return names;
 }
 
 }  // namespace
 
-std::string CsvRecord(const ExportTexts& texts, const std::string& attachmentNames) {
+std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames) {
+  const std::string names = JoinNames(attachmentNames);
   std::string record = Quote(texts.From);
   for (const std::string* list : {&texts.To, &texts.Cc, &texts.Bcc}) {
     record += kSeparator;
     record += QuoteList(*list);
   }
-  for (const std::string* text : {&texts.Subject, &texts.Date, &texts.Body, &attachmentNames}) {
+  for (const std::string* text : {&texts.Subject, &texts.Date, &texts.Body, &names}) {
     record += kSeparator;
     record += Quote(*text);
   }
@@ -97,8 +106,8 @@ ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& te
     outcome = ExportOutcome::NoCsvPath;
   } else {
     try {
-      const std::string names = CopyAttachments(attachments.empty() ? std::string() : state.ExportAttachmentFolder,
-                                                attachments, log);
+      const std::vector<std::string> names = CopyAttachments(
+          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log);
       AppendLinesLocked(state.ExportCsv, CsvRecord(texts, names));
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {

@@ -26,10 +26,10 @@ enum class ExportOutcome {
   CsvFailed,       // an error stopped the CSV work (the log has its text)
 };
 
-// The record for the texts and the joined attachment names, CR LF line ends
-// inside and at the end: eight quoted fields separated by ";", address lists
-// with ";" between their items, tabs turned into spaces.
-std::string CsvRecord(const ExportTexts& texts, const std::string& attachmentNames);
+// The record for the texts and the attachment names, CR LF line ends inside
+// and at the end: eight quoted fields separated by ";", address lists and
+// attachment names with ";" between their items, tabs turned into spaces.
+std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames);
 
 // Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
 // ExportLog. The record and the log lines are appended under a lock, so

@@ -53,17 +53,6 @@ MessageReaders MessageReaders::Default() {
   return readers;
 }
 
-std::vector<std::string> SplitAttachmentList(const std::string& list) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  for (size_t comma = list.find(','); comma != std::string::npos;
-       comma = list.find(',', start)) {
-    entries.push_back(list.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return entries;
-}
-
 std::string HtmlForView(std::string html, const std::string& plain) {
   static constexpr std::string_view kDoctype = "<!DOCTYPE html>";
   const size_t doctype = FindText(html, kDoctype);
@@ -90,26 +79,25 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   const OpenGuard guard(window);
   RemoveCurrentWorkFolder();
 
-  OpenedMessage message;
+  ExtractedMessage message;
   state_.WorkFolder.clear();
   state_.WorkFolder = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
 
   if (IsExistingFile(path)) {
     const std::string extension = Extension(path);
     if (SameText(extension, ".eml"))
-      readers_.Extract(path, state_.WorkFolder, message.Texts);
+      readers_.Extract(path, state_.WorkFolder, message);
     else if (SameText(extension, ".htm") || SameText(extension, ".html"))
-      readers_.PrepareHtml(path, state_.WorkFolder, message.Texts);
+      readers_.PrepareHtml(path, state_.WorkFolder, message);
   }
-  message.AttachmentList = SplitAttachmentList(message.Texts.Attachments);
-  message.Texts.Html = HtmlForView(std::move(message.Texts.Html), message.Texts.Plain);
+  message.Html = HtmlForView(std::move(message.Html), message.Plain);
 
   if (window != nullptr) window->ShowMessage(state_, message);
 
   if (state_.Batch) {
-    const ExtractedMessage& t = message.Texts;
-    const ExportTexts texts{t.From, t.To, t.Cc, t.Bcc, t.Subject, t.Date, BatchBody(t)};
-    lastExport_ = ExportMessageToCsv(state_, texts, message.AttachmentList);
+    const ExportTexts texts{message.From,    message.To,   message.Cc,        message.Bcc,
+                            message.Subject, message.Date, BatchBody(message)};
+    lastExport_ = ExportMessageToCsv(state_, texts, message.Attachments);
   }
 }
 

@@ -12,12 +12,6 @@
 
 namespace vellox {
 
-// The texts of an opened file, ready to show.
-struct OpenedMessage {
-  ExtractedMessage Texts;                  // Html ready for the view
-  std::vector<std::string> AttachmentList; // paths in the work folder
-};
-
 // What a window adds to an open. A batch run passes none.
 class MessageWindow {
  public:
@@ -27,7 +21,8 @@ class MessageWindow {
   virtual void EndOpen() {}
   // Fills the view, the header fields, the attachment list, the caption and
   // the print copy. An exception leaves the open unfinished and propagates.
-  virtual void ShowMessage(const ViewerState& state, const OpenedMessage& message) = 0;
+  // `message.Html` is ready for the view.
+  virtual void ShowMessage(const ViewerState& state, const ExtractedMessage& message) = 0;
 };
 
 // The routines that turn a file into texts; the real ones by default, others
@@ -42,10 +37,6 @@ struct MessageReaders {
 
   static MessageReaders Default();
 };
-
-// Splits "path,path," into its entries; text after the last "," is dropped,
-// empty entries are kept.
-std::vector<std::string> SplitAttachmentList(const std::string& list);
 
 // The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it
 // then equals the plain text, the text is escaped and CR LF becomes "<BR />".

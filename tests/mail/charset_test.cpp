@@ -19,6 +19,8 @@ struct CodePageCase {
   uint16_t codePage;
 };
 
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << '"' << c.name << "\" -> " << c.codePage; }
+
 class CharsetCodePageTest : public testing::TestWithParam<CodePageCase> {};
 
 TEST_P(CharsetCodePageTest, MapsNameIgnoringAsciiCase) {

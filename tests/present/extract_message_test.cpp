@@ -20,6 +20,7 @@ using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::ScopedTimeZone;
 using testing::TempDir;
+using Paths = std::vector<std::string>;
 
 class ExtractMessageTest : public ::testing::Test {
  protected:
@@ -68,7 +69,7 @@ TEST_F(ExtractMessageTest, AlternativeGivesHeaderTextsPlainAndHtml) {
   EXPECT_EQ(out.Date, "15/02/2022 11:00:05");
   EXPECT_EQ(out.Plain, "d\xC3\xA9j\xC3\xA0 vu\r\n");
   EXPECT_EQ(out.Html, "<html><p>d\xC3\xA9j\xC3\xA0 vu</p></html>\r\n");
-  EXPECT_EQ(out.Attachments, "");
+  EXPECT_TRUE(out.Attachments.empty());
   EXPECT_EQ(FolderEntries(Work()), std::set<std::string>{"img"});
   EXPECT_TRUE(FolderEntries(Img()).empty());
 }
@@ -168,7 +169,8 @@ TEST_F(ExtractMessageTest, InlineImagesGoToImgAndTheirReferencesPointThere) {
                           "\"><img src=\"cid:logo012\"><img src=\"" + Img() + "raw.bin\">\r\n");
   EXPECT_EQ(ReadFile(logo), "PNGDATA");
   EXPECT_EQ(FolderEntries(Img()), (std::set<std::string>{"logo.png", "raw.bin"}));
-  EXPECT_EQ(out.Attachments, Work() + "doc.pdf,");
+  EXPECT_EQ(out.Attachments, Paths{Work() + "doc.pdf"});
+  EXPECT_EQ(out.InlineImages, (Paths{logo, Img() + "raw.bin"}));
   EXPECT_EQ(ReadFile(Work() + "doc.pdf"), "%PDF");
 }
 
@@ -190,7 +192,8 @@ TEST_F(ExtractMessageTest, UnreferencedInlineImageIsListed) {
       "\n"
       "R0lGODlh\n"
       "--m--\n");
-  EXPECT_EQ(out.Attachments, Img() + "Fichier_joint_1.gif,");
+  EXPECT_EQ(out.Attachments, Paths{Img() + "Fichier_joint_1.gif"});
+  EXPECT_TRUE(out.InlineImages.empty());
   EXPECT_EQ(ReadFile(Img() + "Fichier_joint_1.gif"), "GIF89a");
 }
 
@@ -226,7 +229,7 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
       "\n"
       "dHdv\n"
       "--m--\n");
-  EXPECT_EQ(out.Attachments, Work() + "a.zip," + Work() + "a (1).zip,");
+  EXPECT_EQ(out.Attachments, (Paths{Work() + "a.zip", Work() + "a (1).zip"}));
   EXPECT_EQ(ReadFile(Work() + "a.zip"), "first");
   EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
   EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
@@ -241,6 +244,8 @@ struct TopLevelCase {
   const char* bytes;       // its content
 };
 
+void PrintTo(const TopLevelCase& c, std::ostream* os) { *os << c.label; }
+
 class TopLevelTypeTest : public ExtractMessageTest,
                          public ::testing::WithParamInterface<TopLevelCase> {};
 
@@ -253,9 +258,9 @@ TEST_P(TopLevelTypeTest, BodyAndAttachmentsAreKept) {
     EXPECT_EQ(out.Plain, "");
   }
   if (c.attachment[0] == '\0') {
-    EXPECT_EQ(out.Attachments, "");
+    EXPECT_TRUE(out.Attachments.empty());
   } else {
-    EXPECT_EQ(out.Attachments, Work() + c.attachment + ",");
+    EXPECT_EQ(out.Attachments, Paths{Work() + c.attachment});
     EXPECT_EQ(ReadFile(Work() + c.attachment), c.bytes);
   }
 }
@@ -297,6 +302,8 @@ struct HostileNameCase {
   std::string expected;     // the name the file gets in the work folder
 };
 
+void PrintTo(const HostileNameCase& c, std::ostream* os) { *os << c.label; }
+
 class HostileNameTest : public ExtractMessageTest,
                         public ::testing::WithParamInterface<HostileNameCase> {};
 
@@ -308,7 +315,7 @@ TEST_P(HostileNameTest, FileStaysInTheWorkFolder) {
                           "Content-Type: multipart/mixed; boundary=m\n\n"
                           "--m\nContent-Type: image/jpeg\n") +
               c.disposition + "\nContent-Transfer-Encoding: base64\n\nREFUQQ==\n--m--\n");
-  EXPECT_EQ(out.Attachments, Work() + c.expected + ",");
+  EXPECT_EQ(out.Attachments, Paths{Work() + c.expected});
   EXPECT_EQ(ReadFile(Work() + c.expected), "DATA");
   EXPECT_EQ(FolderEntries(Work()), (std::set<std::string>{"img", c.expected}));
 }
@@ -347,7 +354,7 @@ TEST_F(ExtractMessageTest, PlantedLinkIsNotFollowed) {
       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
       "--m\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n"
       "Content-Transfer-Encoding: base64\n\ncGF5bG9hZA==\n--m--\n");
-  EXPECT_EQ(out.Attachments, Work() + "a (1).txt,");
+  EXPECT_EQ(out.Attachments, Paths{Work() + "a (1).txt"});
   EXPECT_EQ(ReadFile(target), "untouched");
   EXPECT_EQ(ReadFile(Work() + "a (1).txt"), "payload");
 }
@@ -355,10 +362,10 @@ TEST_F(ExtractMessageTest, PlantedLinkIsNotFollowed) {
 TEST_F(ExtractMessageTest, MissingFileRaisesWithTextsEmpty) {
   ExtractedMessage out;
   out.From = "stale";
-  out.Attachments = "stale,";
+  out.Attachments = {"stale"};
   EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work(), out), MailError);
   EXPECT_EQ(out.From, "");
-  EXPECT_EQ(out.Attachments, "");
+  EXPECT_TRUE(out.Attachments.empty());
   EXPECT_TRUE(std::filesystem::is_directory(Img()));
 }
 

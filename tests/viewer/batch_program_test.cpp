@@ -34,7 +34,7 @@ struct ProgramRun {
 class BatchProgramTest : public ::testing::Test {
  protected:
   // Starts the program without waiting; the output goes to files in `dir`.
-  pid_t Start(const std::vector<std::string>& args, int tag) {
+  pid_t Start(const std::vector<std::string>& args, int tag, const std::string& cwd = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -61,6 +61,7 @@ class BatchProgramTest : public ::testing::Test {
     const std::string err = dir / ("err" + std::to_string(tag));
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -77,7 +78,9 @@ class BatchProgramTest : public ::testing::Test {
     return run;
   }
 
-  ProgramRun Vellox(const std::vector<std::string>& args) { return Finish(Start(args, 0), 0); }
+  ProgramRun Vellox(const std::vector<std::string>& args, const std::string& cwd = {}) {
+    return Finish(Start(args, 0, cwd), 0);
+  }
 
   TempDir dir;
 };
@@ -118,6 +121,8 @@ struct BatchCase {
   bool record;
   const char* logged;
 };
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchCaseTest : public BatchProgramTest,
                       public ::testing::WithParamInterface<BatchCase> {};
@@ -209,6 +214,31 @@ TEST_F(BatchProgramTest, ParallelRunsSharingTheFilesLoseNothing) {
 
 // Attachment names from the message must not lead a copy out of the
 // attachment folder. Needs the real extraction.
+// A comma belongs to the name: the attachment list is never a joined text
+// to split again, which once lost this file and copied "secret.txt" from
+// the current folder in its place.
+TEST_F(BatchProgramTest, CommaInAnAttachmentNameKeepsTheFileWhole) {
+  std::filesystem::create_directories(dir / "cwd");
+  WriteFile(dir / "cwd/secret.txt", "SECRET");
+  WriteFile(dir / "m.eml",
+            "From: a@x\r\nSubject: comma\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+            "--B\r\nContent-Type: text/plain\r\n\r\nbody\r\n"
+            "--B\r\nContent-Type: text/plain; name=\"x,secret.txt\"\r\n"
+            "Content-Disposition: attachment; filename=\"x,secret.txt\"\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\nQUJD\r\n--B--\r\n");
+  const ProgramRun run = Vellox({dir / "m.eml", "/exportCSV=" + (dir / "o.csv"),
+                                 "/exportPJ=" + (dir / "pj"), "/exportLOG=" + (dir / "l.txt")},
+                                dir / "cwd");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::set<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "pj"))
+    copies.insert(entry.path().filename().string());
+  EXPECT_EQ(copies, std::set<std::string>{"x,secret.txt"});
+  EXPECT_EQ(ReadFile(dir / "pj/x,secret.txt"), "ABC");
+  EXPECT_NE(ReadFile(dir / "o.csv").find(";\"x,secret.txt\"\r\n"), std::string::npos);
+}
+
 TEST_F(BatchProgramTest, HostileAttachmentNamesStayInTheFolder) {
   const std::string longName(300, 'n');
   const std::vector<std::string> names = {"..", "/etc/passwd", "a/../../b", longName + ".txt",

@@ -11,6 +11,8 @@ struct CommandLineCase {
   CommandLine expected;
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, ReadsFileAndOptions) {

@@ -25,10 +25,10 @@ std::string LogEvents(const std::string& path) {
 TEST(CsvRecord, QuotesSeparatesListsAndKeepsBodyLines) {
   ExportTexts texts{"\"Doe, J\" <j@x>", "a@x, \"B, C\" <b@x>", "", "c@x,d@x",
                     "Sub\tject", "05/03/2024 08:08:09", "line 1\nline \"2\"\r"};
-  EXPECT_EQ(CsvRecord(texts, "r.pdf;r (1).pdf"),
+  EXPECT_EQ(CsvRecord(texts, {"r.pdf", "r (1).pdf"}),
             "\"\"\"Doe, J\"\" <j@x>\";\"a@x;\"\"B;C\"\" <b@x>\";\"\";\"c@x;d@x\";\"Sub ject\";"
             "\"05/03/2024 08:08:09\";\"line 1\r\nline \"\"2\"\"\r\n\";\"r.pdf;r (1).pdf\"\r\n");
-  EXPECT_EQ(CsvRecord({}, ""), "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+  EXPECT_EQ(CsvRecord({}, {}), "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
 }
 
 class CsvExportTest : public ::testing::Test {

@@ -18,13 +18,6 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-TEST(SplitAttachmentList, EntriesEndWithCommas) {
-  using List = std::vector<std::string>;
-  EXPECT_EQ(SplitAttachmentList(""), List{});
-  EXPECT_EQ(SplitAttachmentList("/w/a.pdf,/w/b c.txt,"), (List{"/w/a.pdf", "/w/b c.txt"}));
-  EXPECT_EQ(SplitAttachmentList(",/w/a,,tail"), (List{"", "/w/a", ""}));
-}
-
 TEST(HtmlForView, PlainBodyIsEscapedAndDoctypeDroppedOnce) {
   struct Case {
     const char* html;
@@ -57,7 +50,7 @@ class RecordingWindow : public MessageWindow {
  public:
   void BeginOpen() override { calls += "begin;"; }
   void EndOpen() override { calls += "end;"; }
-  void ShowMessage(const ViewerState& state, const OpenedMessage& message) override {
+  void ShowMessage(const ViewerState& state, const ExtractedMessage& message) override {
     calls += "show;";
     shownFolder = state.WorkFolder;
     shown = message;
@@ -65,7 +58,7 @@ class RecordingWindow : public MessageWindow {
   }
   std::string calls;
   std::string shownFolder;
-  OpenedMessage shown;
+  ExtractedMessage shown;
   bool fail = false;
 };
 
@@ -83,7 +76,7 @@ class OpenMessageTest : public ::testing::Test {
       out.Plain = "Plain <text>\r\n";
       out.Html = out.Plain;
       WriteFile(workFolder + "a.pdf", "A");
-      out.Attachments = workFolder + "a.pdf,";
+      out.Attachments = {workFolder + "a.pdf"};
     };
     readers.PrepareHtml = [this](const std::string&, const std::string&, ExtractedMessage& out) {
       ++htmlFiles;
@@ -105,14 +98,14 @@ TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
   MessageOpener opener(state, readers);
   RecordingWindow window;
   opener.OpenMessageFile(dir / "MSG.EML", &window);
-  EXPECT_EQ(window.shown.Texts.Html, "Plain &lt;text&gt;<BR />");
-  EXPECT_EQ(window.shown.AttachmentList, std::vector<std::string>{window.shownFolder + "a.pdf"});
+  EXPECT_EQ(window.shown.Html, "Plain &lt;text&gt;<BR />");
+  EXPECT_EQ(window.shown.Attachments, std::vector<std::string>{window.shownFolder + "a.pdf"});
   opener.OpenMessageFile(dir / "page.Html", &window);
-  EXPECT_EQ(window.shown.Texts.Html, "<html><p>page</p></html>");
+  EXPECT_EQ(window.shown.Html, "<html><p>page</p></html>");
   for (const std::string& nothing : {dir / "note.txt", dir / "missing.eml", std::string()}) {
     opener.OpenMessageFile(nothing, &window);
-    EXPECT_EQ(window.shown.Texts.Html, "") << nothing;
-    EXPECT_TRUE(window.shown.AttachmentList.empty());
+    EXPECT_EQ(window.shown.Html, "") << nothing;
+    EXPECT_TRUE(window.shown.Attachments.empty());
   }
   EXPECT_EQ(extracts, 1);
   EXPECT_EQ(htmlFiles, 1);
@@ -148,7 +141,7 @@ TEST_F(OpenMessageTest, WindowIsToldTheOpenEndedWhenAStepFails) {
   EXPECT_EQ(window.calls, "begin;show;end;");
 }
 
-TEST_F(OpenMessageTest, BatchRunExportsTheOpenedMessage) {
+TEST_F(OpenMessageTest, BatchRunExportsTheExtractedMessage) {
   state.Batch = true;
   state.FileName = dir / "m.eml";
   state.ExportCsv = dir / "o.csv";
