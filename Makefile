@@ -5,6 +5,8 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 FILE    ?= data/sample.eml
+# cmake's own make prints a line for every folder it enters: noise here.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps configure build run test fuzz bench clean
 
@@ -18,19 +20,27 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # No window yet: the sample goes through the batch export into $(BUILD)/run/.
-run: build
+# Only the program is built; the tests wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vellox
 	@mkdir -p $(BUILD)/run
 	@$(BUILD)/vellox "$(FILE)" "/exportCSV=$(BUILD)/run/export.csv" \
 	  "/exportPJ=$(BUILD)/run/pj" "/exportLOG=$(BUILD)/run/log.txt"; \
 	  status=$$?; \
-	  echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
+	  if [ $$status -eq 0 ]; then \
+	    echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
+	  else \
+	    echo "vellox exited with status $$status (see README):"; \
+	    tr -d "\r" < "$(BUILD)/run/log.txt" 2>/dev/null | grep . | tail -n 1 | cut -f 2-; \
+	  fi; \
 	  exit $$status
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Fuzz targets: clang, libFuzzer, ASan and UBSan, in a build tree of their own.
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_FUZZ=ON \
 	  -DVELLOX_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_message
@@ -39,8 +49,8 @@ fuzz: deps
 # Benchmarks against GMime 3 and Python's email package (not part of `make test`).
 # Temporary files go to memory, like the peers' output folders.
 BENCH_TMP := $(shell [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
-bench: deps
-	@bench/install-deps
+bench:
+	@scripts/install-deps bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELLOX_BENCH=ON -DVELLOX_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target vellox vellox-extract
 	TMPDIR=$(BENCH_TMP) bench/extract.sh 'build-bench/vellox-extract {msg} {outdir}'
