@@ -63,8 +63,17 @@ bool StorableKey(std::string_view key) {
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Parse(content);
+}
 
+IniFile IniFile::FromText(std::string_view text) {
+  IniFile ini;
+  ini.Parse(text);
+  return ini;
+}
+
+void IniFile::Parse(std::string_view content) {
   std::string_view rest = content;
   if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     byteOrderMark_ = true;

@@ -16,6 +16,9 @@ class IniFile {
  public:
   // Reads the file when it exists; a missing or unreadable file reads as empty.
   explicit IniFile(std::string path);
+  // An INI text held in memory (a downloaded file); it has no file name, so
+  // UpdateFile fails.
+  static IniFile FromText(std::string_view text);
 
   const std::string& FileName() const { return path_; }
 
@@ -49,6 +52,8 @@ class IniFile {
     size_t end;     // one past the section's last line
   };
 
+  IniFile() = default;
+  void Parse(std::string_view content);
   std::optional<Range> FindSection(std::string_view section) const;
   std::optional<size_t> FindKey(const Range& range, std::string_view key) const;
 

@@ -39,6 +39,14 @@ TEST(IniFile, ReadsSectionsAndKeysIgnoringCaseAndLineEnds) {
             ini.ReadSectionKeys("general"));
 }
 
+TEST(IniFile, ReadsATextFromMemoryThatCannotBeSaved) {
+  const IniFile ini = IniFile::FromText("\xEF\xBB\xBF[Update]\r\nNewVersion = 1.2\r\n[files]\ncount=3");
+  EXPECT_EQ(ini.ReadString("update", "newversion"), "1.2");
+  EXPECT_EQ(ini.ReadInteger("FILES", "Count", 0), 3);
+  EXPECT_EQ(ini.FileName(), "");
+  EXPECT_FALSE(ini.UpdateFile());
+}
+
 TEST(IniFile, ReadIntegerFallsBackOnAnythingButAnInteger) {
   TempDir folder;
   WriteFile(folder / "n.ini", "[S]\na= 42 \nb=-7\nc=+3\nd=12abc\ne=\nf=0x10\ng=99999999999999999999\nh=+-1\n");

@@ -1,0 +1,33 @@
+#pragma once
+// The green band at the top of the updater: the logo and the product name,
+// centred together.
+
+#include <QFrame>
+
+class QLabel;
+
+namespace vellox {
+
+class TitleBand : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TitleBand(QWidget* parent = nullptr);
+
+  void SetTitle(const QString& title);
+  QString Title() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void PlaceContent();
+
+  QLabel* logo_;
+  QLabel* title_;
+};
+
+// The updater's 32-pixel logo, drawn rather than shipped as a file.
+QPixmap UpdaterLogo();
+
+}  // namespace vellox

@@ -1,0 +1,208 @@
+#include "updater/update_installer.h"
+
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shared/atomic_file.h"
+#include "shared/text_util.h"
+#include "shared/version_info.h"
+#include "shared/version_numbers.h"
+#include "updater/installed_file.h"
+#include "updater/network_request.h"
+#include "updater/old_backups.h"
+#include "updater/program_process.h"
+#include "updater/update_texts.h"
+
+namespace vellox {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The folder, once created, must still lie inside the updater's folder when
+// every link on the way is followed.
+bool StaysInside(const std::string& folder, const std::string& root) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(folder, error);
+  if (error) return false;
+  const std::filesystem::path realRoot = std::filesystem::canonical(root, error);
+  if (error) return false;
+  const auto [rootEnd, realEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  return rootEnd == realRoot.end();
+}
+
+// The running updater is replaced only by a higher version of itself.
+bool IsNewerProgram(const std::string& download, const std::string& running) {
+  VersionNumber downloaded;
+  VersionNumber current;
+  ParseVersion(GetVersionInfoValue("FileVersion", download), downloaded);
+  ParseVersion(GetVersionInfoValue("FileVersion", running), current);
+  return CompareVersions(downloaded, current) > 0;
+}
+
+}  // namespace
+
+UpdateInstaller::UpdateInstaller(QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent), network_(network) {
+  qRegisterMetaType<InstallReport>();
+}
+
+UpdateInstaller::~UpdateInstaller() {
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
+}
+
+void UpdateInstaller::Start(InstallPlan plan) {
+  if (running_) return;
+  running_ = true;
+  plan_ = std::move(plan);
+  report_ = {};
+  downloads_.clear();
+  next_ = 0;
+  stamp_ = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
+  downloadFolder_ = plan_.downloadRoot + stamp_.toStdString() + "/";
+
+  QString refusal;
+  if (!MakeFolders(downloadFolder_, 0700)) {
+    refusal = texts::DownloadFolderFailed(Q(downloadFolder_));
+  } else {
+    // Every entry is judged before the first byte is fetched.
+    for (const UpdateEntry& entry : plan_.entries) {
+      if (entry.description.empty() || entry.url.empty()) continue;
+      if (const std::optional<std::string> reason = RefusalReason(entry, plan_.allowHttp)) {
+        refusal = texts::FileRefused(Q(entry.description), Q(*reason));
+        break;
+      }
+      // One folder per entry: two entries may publish files of the same name.
+      downloads_.push_back({&entry, downloadFolder_ + std::to_string(downloads_.size() + 1) + "/" +
+                                        LocalFileName(entry.url)});
+    }
+  }
+  QTimer::singleShot(0, this, [this, refusal] {
+    if (refusal.isEmpty())
+      DownloadNext();
+    else
+      Finish(refusal);
+  });
+}
+
+void UpdateInstaller::DownloadNext() {
+  if (next_ == downloads_.size()) return InstallDownloads();
+  const Download& download = downloads_[next_];
+  const QString description = Q(download.entry->description);
+  emit StatusChanged(texts::DownloadStarted(description));
+
+  const std::string folder = download.file.substr(0, download.file.rfind('/'));
+  file_ = std::make_unique<QFile>(Q(download.file));
+  if (!MakeFolders(folder, 0700) || !file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return Finish(texts::DownloadFailed(description));
+  hash_ = std::make_unique<Sha256>();
+  writeFailed_ = false;
+
+  emit DownloadProgress(0, -1);
+  QNetworkReply* reply = network_.get(UncachedRequest(QUrl(Q(RequestUrl(download.entry->url)))));
+  reply_ = reply;
+  connect(reply, &QNetworkReply::readyRead, this, &UpdateInstaller::ReplyReadable);
+  connect(reply, &QNetworkReply::downloadProgress, this, &UpdateInstaller::DownloadProgress);
+  connect(reply, &QNetworkReply::finished, this, &UpdateInstaller::ReplyFinished);
+}
+
+void UpdateInstaller::ReplyReadable() {
+  if (!reply_ || writeFailed_) return;
+  const QByteArray data = reply_->readAll();
+  hash_->Add(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+  if (file_->write(data) != data.size()) {
+    writeFailed_ = true;
+    reply_->abort();  // finishes the reply at once
+  }
+}
+
+void UpdateInstaller::ReplyFinished() {
+  QNetworkReply* reply = reply_;
+  if (!reply) return;
+  ReplyReadable();
+  reply_.clear();
+  reply->deleteLater();
+  const bool received = !writeFailed_ && file_->flush() && ReceivedWhole(*reply, file_->size());
+  file_->close();
+  emit DownloadProgress(0, -1);
+
+  const UpdateEntry& entry = *downloads_[next_].entry;
+  if (!received) return Finish(texts::DownloadFailed(Q(entry.description)));
+  if (!SameText(hash_->HexDigest(), entry.sha256))
+    return Finish(texts::FileRefused(Q(entry.description), texts::DigestMismatch()));
+  emit StatusChanged(texts::DownloadDone(Q(entry.description)));
+  ++next_;
+  DownloadNext();
+}
+
+void UpdateInstaller::InstallDownloads() {
+  if (downloads_.empty()) return Finish();
+
+  // Where each file goes, all settled before the first one is put in place.
+  std::vector<std::string> targets;
+  for (const Download& download : downloads_) {
+    const UpdateEntry& entry = *download.entry;
+    const std::string sub = *SafeSubFolder(entry.subFolder);
+    const std::string folder = sub.empty() ? plan_.folder : plan_.folder + sub + "/";
+    if (!MakeFolders(folder, 0755)) return Finish(texts::InstallFailed(Q(entry.description)));
+    if (!StaysInside(folder, plan_.folder))
+      return Finish(texts::FileRefused(
+          Q(entry.description),
+          QStringLiteral("son dossier \"%1\" sort du dossier du programme").arg(Q(entry.subFolder))));
+    targets.push_back(folder + LocalFileName(entry.url));
+  }
+
+  if (plan_.viewerPid != 0 && !plan_.programFile.empty())
+    report_.closeRequested = AskProgramToClose(plan_.viewerPid, plan_.folder + plan_.programFile);
+  PurgeOldBackups(plan_.folder);
+
+  QStringList failures;
+  const std::string stamp = stamp_.toStdString();
+  for (size_t i = 0; i < downloads_.size(); ++i) {
+    const Download& download = downloads_[i];
+    const std::string& target = targets[i];
+    const bool isUpdater = SameFile(target, plan_.updaterFile);
+    const InstallOutcome outcome = InstallFile(download.file, target, stamp, [&] {
+      return !isUpdater || IsNewerProgram(download.file, plan_.updaterFile);
+    });
+    switch (outcome) {
+      case InstallOutcome::ReplacedWithBackup:
+        report_.backups << Q(target + stamp);
+        [[fallthrough]];
+      case InstallOutcome::Replaced:
+        report_.installed << Q(target);
+        break;
+      case InstallOutcome::KeptRunningFile:
+        break;
+      case InstallOutcome::Failed:
+        failures << texts::InstallFailed(Q(download.entry->description));
+        break;
+    }
+  }
+  Finish(failures.join(QLatin1Char('\n')));
+}
+
+void UpdateInstaller::Finish(QString error) {
+  running_ = false;
+  file_.reset();
+  report_.error = std::move(error);
+  emit Finished(report_);
+}
+
+}  // namespace vellox

@@ -1,0 +1,87 @@
+#pragma once
+// Installing a published update: every file is downloaded and checked against
+// its sha256 first; only when all of them are there and sound is the viewer
+// asked to close and is anything put in place.
+
+#include <sys/types.h>
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "updater/update_entry.h"
+#include "updater/update_signature.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace vellox {
+
+struct InstallPlan {
+  std::vector<UpdateEntry> entries;
+  bool allowHttp = false;
+  std::string folder;        // the updater's folder, ending with "/"
+  std::string updaterFile;   // the running updater
+  std::string programFile;   // the program looked after, relative to folder ("" for none)
+  std::string downloadRoot;  // ending with "/"
+  pid_t viewerPid = 0;       // 0: not started by the viewer
+};
+
+struct InstallReport {
+  QString error;  // for an error box; empty when nothing went wrong
+  bool closeRequested = false;
+  QStringList installed;  // target paths
+  QStringList backups;    // running files moved aside
+};
+
+class UpdateInstaller : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit UpdateInstaller(QNetworkAccessManager& network, QObject* parent = nullptr);
+  ~UpdateInstaller() override;
+
+  // Finished is emitted once for each call, never from inside the call.
+  void Start(InstallPlan plan);
+  bool Running() const { return running_; }
+
+ signals:
+  void StatusChanged(const QString& text);
+  // Bytes of the current download; total is -1 while unknown.
+  void DownloadProgress(qint64 received, qint64 total);
+  void Finished(const vellox::InstallReport& report);
+
+ private:
+  struct Download {
+    const UpdateEntry* entry;
+    std::string file;  // where the download lands
+  };
+
+  void DownloadNext();
+  void ReplyReadable();
+  void ReplyFinished();
+  void InstallDownloads();
+  void Finish(QString error = {});
+
+  QNetworkAccessManager& network_;
+  InstallPlan plan_;
+  InstallReport report_;
+  QString stamp_;
+  std::string downloadFolder_;
+  std::vector<Download> downloads_;
+  size_t next_ = 0;
+  QPointer<QNetworkReply> reply_;
+  std::unique_ptr<QFile> file_;
+  std::unique_ptr<Sha256> hash_;
+  bool writeFailed_ = false;
+  bool running_ = false;
+};
+
+}  // namespace vellox
+
+Q_DECLARE_METATYPE(vellox::InstallReport)

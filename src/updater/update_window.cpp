@@ -1,0 +1,258 @@
+#include "updater/update_window.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkProxyFactory>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+#include "shared/atomic_file.h"
+#include "shared/folder_delete.h"
+#include "shared/text_util.h"
+#include "shared/version_info.h"
+#include "shared/work_root.h"
+#include "updater/install_kind.h"
+#include "updater/title_band.h"
+#include "updater/update_texts.h"
+
+namespace vellox {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& text, const char* name = nullptr) {
+  auto* label = new QLabel(text, parent);
+  if (name) label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+// The download folders of one product live in the user's private work root,
+// never in a folder of the shared temporary folder that others could prepare.
+std::string DownloadRootFor(const std::string& productName) {
+  std::string name = "MAJ " + productName;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return UserWorkRoot() + std::string(Trim(name)) + "/";
+}
+
+}  // namespace
+
+UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
+    : QWidget(parent),
+      start_(std::move(start)),
+      checker_(network_),
+      installer_(network_),
+      band_(new TitleBand(this)),
+      status_(AddLabel(this, QStringLiteral("Vérification des mises à jour..."), "status")),
+      publishedLabel_(AddLabel(this, QString(), "publishedVersion")),
+      installedLabel_(AddLabel(this, QString(), "installedVersion")),
+      progress_(new QProgressBar(this)),
+      installButton_(new QPushButton(texts::kInstallButton, this)),
+      closeButton_(new QPushButton(texts::kCloseButton, this)) {
+  setWindowTitle(texts::kWindowCaption);
+  setWindowIcon(QIcon(UpdaterLogo()));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  QFont statusFont = status_->font();
+  statusFont.setPixelSize(16);
+  status_->setFont(statusFont);
+  status_->setWordWrap(true);
+  progress_->setObjectName(QStringLiteral("progress"));
+  progress_->setTextVisible(false);
+  progress_->setFixedHeight(13);
+  progress_->hide();
+  installButton_->setObjectName(QStringLiteral("installButton"));
+  installButton_->hide();
+  closeButton_->setObjectName(QStringLiteral("closeButton"));
+  QLabel* notice = AddLabel(this, Q(GetVersionInfoValue("LegalCopyright")), "notice");
+  QPalette grey = notice->palette();
+  grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+  notice->setPalette(grey);
+  QFont small = notice->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  notice->setFont(small);
+
+  auto* versions = new QGridLayout;
+  versions->setContentsMargins(4, 0, 4, 0);
+  versions->setHorizontalSpacing(12);
+  versions->addWidget(AddLabel(this, texts::kPublishedVersionLabel), 0, 0);
+  versions->addWidget(publishedLabel_, 0, 1);
+  versions->addWidget(AddLabel(this, texts::kInstalledVersionLabel), 1, 0);
+  versions->addWidget(installedLabel_, 1, 1);
+  versions->setColumnStretch(1, 1);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(4, 0, 0, 0);
+  bottom->addWidget(notice, 1, Qt::AlignBottom);
+  bottom->addWidget(installButton_);
+  bottom->addWidget(closeButton_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 8, 8);
+  layout->setSpacing(8);
+  layout->addWidget(band_);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setContentsMargins(4, 4, 4, 0);
+  statusRow->addWidget(status_);
+  layout->addLayout(statusRow);
+  layout->addLayout(versions);
+  layout->addStretch(1);
+  layout->addWidget(progress_);
+  layout->addLayout(bottom);
+
+  // Start-up: the settings, the program looked after and its version.
+  QNetworkProxyFactory::setUseSystemConfiguration(true);
+  folder_ = start_.updaterFile.substr(0, start_.updaterFile.rfind('/') + 1);
+  settings_ = ReadUpdateSettings(SettingsFileOf(start_.updaterFile));
+  if (!settings_.programFile.empty() && !IsRegularFile(folder_ + settings_.programFile))
+    settings_.programFile.clear();
+  if (!settings_.programFile.empty()) {
+    productName_ = GetVersionInfoValue("ProductName", folder_ + settings_.programFile);
+    installedVersion_ = GetVersionInfoValue("FileVersion", folder_ + settings_.programFile);
+  }
+  systemWide_ = IsSystemWideInstall(folder_);
+
+  band_->SetTitle(productName_.empty() ? texts::kDefaultTitle : Q(productName_));
+  installedLabel_->setText(Q(installedVersion_));
+  publishedLabel_->setText(QStringLiteral("..."));
+  downloadRoot_ = DownloadRootFor(productName_);
+  MakeFolders(downloadRoot_, 0700);
+
+  busyTimer_.setInterval(500);
+  connect(&busyTimer_, &QTimer::timeout, this, [this] {
+    status_->setText(texts::kChecking);
+    status_->repaint();
+  });
+  connect(&checker_, &UpdateChecker::Finished, this, &UpdateWindow::CheckFinished);
+  connect(&installer_, &UpdateInstaller::StatusChanged, status_, &QLabel::setText);
+  connect(&installer_, &UpdateInstaller::DownloadProgress, this, &UpdateWindow::ShowProgress);
+  connect(&installer_, &UpdateInstaller::Finished, this, &UpdateWindow::InstallFinished);
+  connect(installButton_, &QPushButton::clicked, this, &UpdateWindow::InstallClicked);
+  connect(closeButton_, &QPushButton::clicked, this, &UpdateWindow::CloseClicked);
+
+  setFixedSize(sizeHint().expandedTo(QSize(434, 219)));
+}
+
+UpdateWindow::~UpdateWindow() {
+  // Only a folder of our own naming is removed: never a short or root path.
+  struct stat st {};
+  if (downloadRoot_.size() > 8 && lstat(downloadRoot_.c_str(), &st) == 0) DeleteFolder(downloadRoot_);
+}
+
+void UpdateWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!firstShow_) return;
+  firstShow_ = false;
+  // The window is painted first; the check follows a second later.
+  QTimer::singleShot(1000, this, &UpdateWindow::CheckForUpdate);
+}
+
+QString UpdateWindow::ProductName() const { return Q(productName_); }
+
+void UpdateWindow::CheckForUpdate() {
+  if (checker_.Running() || installer_.Running()) return;
+  entries_.clear();
+  installButton_->hide();
+  if (systemWide_) {
+    const std::string ownName = GetVersionInfoValue("ProductName");
+    status_->setText(texts::SystemWideInstall(productName_.empty() ? Q(ownName) : ProductName()));
+    publishedLabel_->clear();
+    emit CheckDone();
+    return;
+  }
+  busyTimer_.start();
+  if (!settings_.programFile.empty())
+    installedVersion_ = GetVersionInfoValue("FileVersion", folder_ + settings_.programFile);
+  else
+    installedVersion_ = "0.0.0.0";
+  checker_.Start({settings_.controlFileUrl, settings_.publicKey, settings_.allowHttp,
+                  settings_.programFile, installedVersion_});
+}
+
+void UpdateWindow::CheckFinished(const CheckResult& result) {
+  busyTimer_.stop();
+  const PublishedUpdate& update = result.update;
+  entries_ = update.entries;
+  switch (result.status) {
+    case CheckStatus::NoControlFile:
+    case CheckStatus::Checked:
+      status_->setText(update.offered ? texts::UpdateAvailable(ProductName())
+                                      : texts::UpToDate(ProductName()));
+      break;
+    case CheckStatus::NoPublicKey:
+      status_->setText(texts::NoPublicKey());
+      break;
+    case CheckStatus::InsecureAddress:
+      status_->setText(texts::InsecureControlAddress());
+      break;
+    case CheckStatus::FetchFailed:
+      status_->setText(texts::CheckFailed());
+      break;
+    case CheckStatus::BadSignature:
+      status_->setText(texts::BadSignature());
+      break;
+  }
+  publishedLabel_->setText(Q(update.shownVersion));
+  installedLabel_->setText(Q(installedVersion_));
+  installButton_->setVisible(update.offered);
+  emit CheckDone();
+}
+
+void UpdateWindow::InstallClicked() {
+  if (installer_.Running() || checker_.Running()) return;
+  installButton_->setEnabled(false);
+  progress_->setValue(0);
+  progress_->show();
+  installer_.Start({entries_, settings_.allowHttp, folder_, start_.updaterFile, settings_.programFile,
+                    downloadRoot_, start_.viewerPid});
+}
+
+void UpdateWindow::ShowProgress(qint64 received, qint64 total) {
+  if (total <= 0) {
+    progress_->setValue(0);
+    return;
+  }
+  // The bar counts in int: large files are shown in kibibytes.
+  const int shift = total > INT_MAX ? 10 : 0;
+  progress_->setMaximum(static_cast<int>(total >> shift));
+  progress_->setValue(static_cast<int>(received >> shift));
+}
+
+void UpdateWindow::InstallFinished(const InstallReport& report) {
+  progress_->hide();
+  installButton_->setEnabled(true);
+  installButton_->hide();
+  closeRequested_ = closeRequested_ || report.closeRequested;
+  if (!report.error.isEmpty())
+    QMessageBox::critical(this, QCoreApplication::applicationName(), report.error);
+  emit InstallDone();
+  CheckForUpdate();
+}
+
+void UpdateWindow::CloseClicked() {
+  // The viewer is started again only when this updater asked it to close.
+  if (start_.viewerPid != 0 && closeRequested_ && !settings_.programFile.empty())
+    QProcess::startDetached(Q(folder_ + settings_.programFile), {}, Q(folder_));
+  close();
+}
+
+}  // namespace vellox

@@ -1,0 +1,179 @@
+// The updater's window as a person uses it, against a local server.
+
+#include <signal.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+#include "shared/work_root.h"
+#include "support/elf_fixture.h"
+#include "test_registry.h"
+#include "update_site.h"
+#include "updater/update_window.h"
+
+namespace vellox {
+namespace {
+
+using testing::ElfWithNote;
+using testing::ReadFile;
+using testing::RunningProgram;
+using testing::TempDir;
+using testing::UpdateSite;
+using testing::WaitForSignal;
+using testing::WriteFile;
+
+struct PortableFolder {
+  TempDir root;
+  std::string folder = root.Path();
+
+  void Settings(const UpdateSite& site, bool withKey) const {
+    WriteFile(folder + "update.ini", "[MiseAJour]\nlocalversion=vellox\nControlFile=" + site.ControlUrl() +
+                                         "\nPublicKey=" + (withKey ? site.PublicKeyText() : "") +
+                                         "\nAllowHttp=1\n");
+  }
+  std::string Viewer() const { return folder + "vellox"; }
+  std::vector<std::string> StartedPids() const {
+    std::vector<std::string> pids;
+    std::ifstream log(folder + "started.log");
+    for (std::string line; std::getline(log, line);) pids.push_back(line);
+    return pids;
+  }
+};
+
+QString Text(const QWidget& window, const char* name) {
+  const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+  return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QPushButton* Button(const QWidget& window, const char* name) {
+  return window.findChild<QPushButton*>(QLatin1String(name));
+}
+
+// Answers the next message box with OK and keeps its text.
+class MessageBoxWatcher : public QObject {
+ public:
+  MessageBoxWatcher() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text_ = box->text();
+        box->accept();
+      }
+    });
+    timer_.start(50);
+  }
+  const QString& Text() const { return text_; }
+
+ private:
+  QTimer timer_;
+  QString text_;
+};
+
+class UpdateWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void installsTheNewViewerAndStartsItOnClose() {
+    UpdateSite site;
+    PortableFolder app;
+    std::filesystem::copy_file(VELLOX_TEST_PROGRAM_OLD, app.Viewer());
+    RunningProgram viewer(app.Viewer());
+    const std::string newViewer = ReadFile(VELLOX_TEST_PROGRAM_NEW);
+    site.PublishControl(UpdateSite::ControlText(TEST_PROGRAM_NEW_VERSION, "vellox",
+                                                {site.Publish("Visionneuse", "vellox", newViewer)}));
+    app.Settings(site, true);
+
+    std::string downloadRoot;
+    {
+      UpdateWindow window({app.folder + "update", viewer.Pid()});
+      window.show();
+      QCOMPARE(window.windowTitle(), QStringLiteral("Mise à jour"));
+      QCOMPARE(Text(window, "title"), QStringLiteral("Vellox"));
+      QCOMPARE(Text(window, "installedVersion"), QStringLiteral(TEST_PROGRAM_OLD_VERSION));
+      QVERIFY(!Button(window, "installButton")->isVisible());
+
+      WaitForSignal(window, &UpdateWindow::CheckDone);
+      QCOMPARE(Text(window, "status"), QStringLiteral("Une nouvelle version de Vellox est disponible !"));
+      QCOMPARE(Text(window, "publishedVersion"), QStringLiteral(TEST_PROGRAM_NEW_VERSION));
+      QVERIFY(Button(window, "installButton")->isVisible());
+
+      QTest::mouseClick(Button(window, "installButton"), Qt::LeftButton);
+      WaitForSignal(window, &UpdateWindow::CheckDone);
+      QCOMPARE(ReadFile(app.Viewer()), newViewer);
+      QCOMPARE(Text(window, "status"), QStringLiteral("Vellox est à jour"));
+      QCOMPARE(Text(window, "installedVersion"), QStringLiteral(TEST_PROGRAM_NEW_VERSION));
+      QVERIFY(!Button(window, "installButton")->isVisible());
+      QVERIFY(viewer.EndsWithin(5000));  // asked to close
+
+      const size_t started = app.StartedPids().size();
+      QTest::mouseClick(Button(window, "closeButton"), Qt::LeftButton);
+      QVERIFY(!window.isVisible());
+      QTRY_COMPARE_WITH_TIMEOUT(app.StartedPids().size(), started + 1, 5000);
+      const pid_t restarted = std::stoi(app.StartedPids().back());
+      const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(restarted) + "/exe");
+      kill(restarted, SIGTERM);
+      QVERIFY2(std::filesystem::equivalent(exe, app.Viewer()), exe.c_str());
+      downloadRoot = UserWorkRoot() + "MAJ Vellox/";
+      QVERIFY(std::filesystem::exists(downloadRoot));
+    }
+    QVERIFY(!std::filesystem::exists(downloadRoot));  // removed with the window
+  }
+
+  void aTamperedFileIsNamedAndNothingChanges() {
+    UpdateSite site;
+    PortableFolder app;
+    std::filesystem::copy_file(VELLOX_TEST_PROGRAM_OLD, app.Viewer());
+    const std::string oldViewer = ReadFile(app.Viewer());
+    RunningProgram viewer(app.Viewer());
+    site.PublishControl(UpdateSite::ControlText(
+        TEST_PROGRAM_NEW_VERSION, "vellox",
+        {site.Publish("Visionneuse", "vellox", ReadFile(VELLOX_TEST_PROGRAM_NEW))}));
+    site.Server().Serve("/files/vellox", QByteArray("something else"));
+    app.Settings(site, true);
+
+    UpdateWindow window({app.folder + "update", viewer.Pid()});
+    window.show();
+    WaitForSignal(window, &UpdateWindow::CheckDone);
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(Button(window, "installButton"), Qt::LeftButton);
+    WaitForSignal(window, &UpdateWindow::CheckDone);
+    QVERIFY2(boxes.Text().contains(QStringLiteral("\"Visionneuse\"")) && boxes.Text().contains("sha256"),
+             qPrintable(boxes.Text()));
+    QCOMPARE(ReadFile(app.Viewer()), oldViewer);
+    QVERIFY(viewer.Running());  // never asked to close for nothing
+    QVERIFY(Button(window, "installButton")->isVisible());  // still offered
+
+    const size_t started = app.StartedPids().size();
+    QTest::mouseClick(Button(window, "closeButton"), Qt::LeftButton);
+    QTest::qWait(300);
+    QCOMPARE(app.StartedPids().size(), started);  // the updater did not close it: no restart
+  }
+
+  void withoutAPublicKeyNothingIsOffered() {
+    UpdateSite site;
+    PortableFolder app;
+    WriteFile(app.Viewer(), ElfWithNote({"FileVersion=1.0.0.0"}));  // no product name
+    site.PublishControl(UpdateSite::ControlText("9.0.0.0", "vellox", {}));
+    app.Settings(site, false);
+
+    UpdateWindow window({app.folder + "update", 0});
+    window.show();
+    QCOMPARE(Text(window, "title"), QStringLiteral("MISE A JOUR"));
+    WaitForSignal(window, &UpdateWindow::CheckDone);
+    QVERIFY2(Text(window, "status").contains(QStringLiteral("Aucune clé publique")),
+             qPrintable(Text(window, "status")));
+    QVERIFY(!Button(window, "installButton")->isVisible());
+    QVERIFY(site.Server().Requests().isEmpty());
+  }
+};
+
+VELLOX_REGISTER_TEST(UpdateWindowTest);
+
+}  // namespace
+}  // namespace vellox
+
+#include "update_window_test.moc"
