@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -130,6 +131,8 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
     installedVersion_ = GetVersionInfoValue("FileVersion", folder_ + settings_.programFile);
   }
   systemWide_ = IsSystemWideInstall(folder_);
+  // A system-wide copy has no settings file: it is named after the build.
+  if (systemWide_ && productName_.empty()) productName_ = GetVersionInfoValue("ProductName");
 
   band_->SetTitle(productName_.empty() ? texts::kDefaultTitle : Q(productName_));
   installedLabel_->setText(Q(installedVersion_));
@@ -150,6 +153,8 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
   connect(closeButton_, &QPushButton::clicked, this, &UpdateWindow::CloseClicked);
 
   setFixedSize(sizeHint().expandedTo(QSize(434, 219)));
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 UpdateWindow::~UpdateWindow() {
@@ -173,8 +178,7 @@ void UpdateWindow::CheckForUpdate() {
   entries_.clear();
   installButton_->hide();
   if (systemWide_) {
-    const std::string ownName = GetVersionInfoValue("ProductName");
-    status_->setText(texts::SystemWideInstall(productName_.empty() ? Q(ownName) : ProductName()));
+    status_->setText(texts::SystemWideInstall(ProductName()));
     publishedLabel_->clear();
     emit CheckDone();
     return;
@@ -214,6 +218,8 @@ void UpdateWindow::CheckFinished(const CheckResult& result) {
   publishedLabel_->setText(Q(update.shownVersion));
   installedLabel_->setText(Q(installedVersion_));
   installButton_->setVisible(update.offered);
+  // The keyboard goes to what the user most likely does next.
+  (update.offered ? installButton_ : closeButton_)->setFocus();
   emit CheckDone();
 }
 

@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include "test_registry.h"
+#include "support/test_support.h"
 #include "updater/control_file.h"
+#include "updater/install_kind.h"
 #include "updater/old_backups.h"
 #include "updater/update_entry.h"
 #include "updater/update_signature.h"
@@ -145,6 +147,14 @@ class ControlFileTest : public QObject {
     QVERIFY(!IsBackupName("vellox25010203040567"));
     QVERIFY(!IsBackupName("vellox.ini"));
     QVERIFY(!IsBackupName("update.configuration"));  // a long extension is not a stamp
+  }
+
+  void onlyAPortableFolderUpdatesItself() {
+    testing::TempDir portable;
+    QVERIFY(!IsSystemWideInstall(portable.Path()));
+    QVERIFY(IsSystemWideInstall("/usr/bin/"));
+    QVERIFY(IsSystemWideInstall("/usr/local/bin"));
+    QVERIFY(IsSystemWideInstall(portable / "missing/"));
   }
 
   void signaturesHoldOnlyForTheSignedBytesAndKey() {
