@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "updater/quit_on_signal.h"
 #include "updater/update_window.h"
 
 namespace {
@@ -25,6 +26,7 @@ pid_t ViewerPid(int argc, char** argv) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Update"));
+  const vellox::QuitOnSignal quitOnSignal;
   vellox::UpdateWindow window({QCoreApplication::applicationFilePath().toStdString(), ViewerPid(argc, argv)});
   window.show();
   return QApplication::exec();
