@@ -45,7 +45,8 @@ class UpdateChecker : public QObject {
 
   explicit UpdateChecker(QNetworkAccessManager& network, QObject* parent = nullptr);
 
-  // Finished is emitted once for each call, never from inside the call.
+  // Finished follows each start, never from inside the call. A call while
+  // a run is under way is ignored.
   void Start(CheckRequest request);
   bool Running() const { return running_; }
 

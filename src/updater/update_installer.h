@@ -46,7 +46,8 @@ class UpdateInstaller : public QObject {
   explicit UpdateInstaller(QNetworkAccessManager& network, QObject* parent = nullptr);
   ~UpdateInstaller() override;
 
-  // Finished is emitted once for each call, never from inside the call.
+  // Finished follows each start, never from inside the call. A call while
+  // a run is under way is ignored.
   void Start(InstallPlan plan);
   bool Running() const { return running_; }
 
