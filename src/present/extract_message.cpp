@@ -71,9 +71,9 @@ void MakeImageFolder(const std::string& workFolder) {
 }
 
 // Moves the reader's data file onto a fresh name in `folder`.
-std::string SaveAttachment(AttachmentPart& part, const std::string& folder,
+std::string SaveAttachment(AttachmentPart& part, FreeFiles& freeFiles, const std::string& folder,
                            const std::string& name) {
-  const std::string path = CreateFreeFile(folder, name);
+  const std::string path = freeFiles.Create(folder, name);
   try {
     part.MoveDataTo(path);
   } catch (...) {
@@ -83,8 +83,9 @@ std::string SaveAttachment(AttachmentPart& part, const std::string& folder,
   return path;
 }
 
-std::string SaveBytes(std::string_view bytes, const std::string& folder, const std::string& name) {
-  const std::string path = CreateFreeFile(folder, name);
+std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::string& folder,
+                      const std::string& name) {
+  const std::string path = freeFiles.Create(folder, name);
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid() || !WriteAll(fd.Get(), bytes) || ::close(fd.Release()) != 0) {
     ::unlink(path.c_str());
@@ -129,7 +130,7 @@ class Extraction {
       plain_ = WithoutUtf8ByteOrderMark(body);
     } else if (!message.Body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
-      out_.Attachments.push_back(SaveBytes(body, workFolder_, name));
+      out_.Attachments.push_back(SaveBytes(body, freeFiles_, workFolder_, name));
     }
   }
 
@@ -146,15 +147,16 @@ class Extraction {
     auto& attachment = static_cast<AttachmentPart&>(part);
     const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
     if (IsInlineImage(attachment)) {
-      std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
+      std::string path = SaveAttachment(attachment, freeFiles_, workFolder_ + kImageFolder, name);
       images_.push_back({part.ContentID(), std::move(path)});
     } else {
-      out_.Attachments.push_back(SaveAttachment(attachment, workFolder_, name));
+      out_.Attachments.push_back(SaveAttachment(attachment, freeFiles_, workFolder_, name));
     }
   }
 
   const std::string& workFolder_;
   ExtractedMessage& out_;
+  FreeFiles freeFiles_;
   std::string html_;
   std::string plain_;
   std::vector<InlineImage> images_;

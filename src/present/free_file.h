@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vellox {
 
@@ -13,5 +14,16 @@ namespace vellox {
 // exclusively, so neither an existing file nor a planted link is opened.
 // Throws MailError("Error saving attachment.") when no file can be made.
 std::string CreateFreeFile(const std::string& folder, std::string_view name);
+
+// CreateFreeFile for many files: remembers, for each folder and name, the
+// number to try next, so that thousands of parts sharing one name take one
+// look each instead of trying every number already taken again.
+class FreeFiles {
+ public:
+  std::string Create(const std::string& folder, std::string_view name);
+
+ private:
+  std::unordered_map<std::string, unsigned> next_;  // folder, NUL, name
+};
 
 }  // namespace vellox

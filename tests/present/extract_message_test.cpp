@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mail/mail_error.h"
+#include "support/allocation_meter.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -234,6 +235,33 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
   EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
   EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
   EXPECT_EQ(ReadFile(Img() + "p (1).gif"), "two");
+}
+
+// Each part of a shared name takes the next number directly: the work per
+// part stays the same however many came before it, where trying every taken
+// number again made 5,000 parts of one name take a minute.
+TEST_F(ExtractMessageTest, ManyPartsOfOneNameCostTheSameEach) {
+  const auto message = [](int parts) {
+    std::string text = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n";
+    for (int i = 0; i < parts; ++i)
+      text += "--m\nContent-Type: application/octet-stream\n"
+              "Content-Disposition: attachment; filename=\"p.bin\"\n\nx\n";
+    return text + "--m--\n";
+  };
+  const auto allocationsFor = [&](int parts) {
+    TempDir work;
+    const std::string file = files_.Write("many.eml", message(parts));
+    ExtractedMessage out;
+    const testing::AllocationMeter meter;
+    ExtractMessage(file, work.Path(), out);
+    const size_t count = meter.Since().Count;
+    EXPECT_EQ(out.Attachments.size(), static_cast<size_t>(parts));
+    EXPECT_EQ(out.Attachments.back(), work.Path() + "p (" + std::to_string(parts - 1) + ").bin");
+    return count;
+  };
+  const size_t few = allocationsFor(200);
+  const size_t many = allocationsFor(2000);
+  EXPECT_LT(many, 10 * few + few / 2) << few << " allocations for 200 parts";
 }
 
 struct TopLevelCase {
