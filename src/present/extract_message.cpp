@@ -173,6 +173,9 @@ void ExtractMessage(const std::string& fileName, const std::string& workFolder,
   MessageFileSource source(fileName);
   Message message;
   message.Clear();
+  // The reader's data files start where the attachments end up: saving one
+  // is then a rename, and nothing of this run is left outside its folder.
+  message.AttachmentTempDirectory = workFolder;
   message.LoadFromMessageStream(source);
 
   Extraction(workFolder, out).Run(message);

@@ -9,7 +9,7 @@
 #include "present/html_text.h"
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
-#include "viewer/attachment_copy.h"
+#include "viewer/attachment_move.h"
 #include "viewer/batch_log.h"
 #include "viewer/locked_append.h"
 
@@ -46,8 +46,8 @@ std::string ErrorEvent(const std::string& fileName, const std::string& error) {
   return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
 }
 
-// Copies the attachments and returns the names for the record's last field.
-std::vector<std::string> CopyAttachments(std::string folder,
+// Moves the attachments and returns the names for the record's last field.
+std::vector<std::string> MoveAttachments(std::string folder,
                                          const std::vector<std::string>& attachments,
                                          BatchLog& log) {
   if (!folder.empty()) {
@@ -57,20 +57,21 @@ std::vector<std::string> CopyAttachments(std::string folder,
     if (folder.back() != '/') folder += '/';
   }
   std::vector<std::string> names;
+  FreeNumbers numbers;
   for (const std::string& attachment : attachments) {
     const std::string ownName = BaseName(attachment);
     if (folder.empty()) {
       names.push_back(ownName);
     } else {
-      const AttachmentCopy copy = CopyAttachment(attachment, folder);
-      if (copy.Copied) {
-        names.push_back(BaseName(copy.Target));
-        log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + copy.Target +
+      const MovedAttachment moved = MoveAttachment(attachment, folder, numbers);
+      if (moved.Moved) {
+        names.push_back(BaseName(moved.Target));
+        log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + moved.Target +
                 "\"");
       } else {
         names.push_back(ownName);
         log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
-                copy.Target + "\"");
+                moved.Target + "\"");
       }
     }
   }
@@ -106,7 +107,7 @@ ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& te
     outcome = ExportOutcome::NoCsvPath;
   } else {
     try {
-      const std::vector<std::string> names = CopyAttachments(
+      const std::vector<std::string> names = MoveAttachments(
           attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log);
       AppendLinesLocked(state.ExportCsv, CsvRecord(texts, names));
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");

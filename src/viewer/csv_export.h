@@ -1,6 +1,6 @@
 #pragma once
-// The batch export: one CSV record per message, copies of its attachments,
-// and a dated account in the log.
+// The batch export: one CSV record per message, its attachments moved into
+// the attachment folder, and a dated account in the log.
 
 #include <string>
 #include <vector>
@@ -32,7 +32,9 @@ enum class ExportOutcome {
 std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames);
 
 // Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
-// ExportLog. The record and the log lines are appended under a lock, so
+// ExportLog. The attachments (files of the work folder, which goes after the
+// run) are moved into the attachment folder: renamed within one file system,
+// copied across. The record and the log lines are appended under a lock, so
 // runs sharing these files in parallel lose nothing.
 ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
                                  const std::vector<std::string>& attachments);

@@ -1,6 +1,7 @@
 #include "present/extract_message.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "mail/mail_error.h"
 #include "support/allocation_meter.h"
+#include "shared/unique_fd.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -235,6 +237,35 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
   EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
   EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
   EXPECT_EQ(ReadFile(Img() + "p (1).gif"), "two");
+}
+
+// The reader writes each part's data where the attachment ends up, so that
+// saving it is a rename within the work folder and a killed run leaves its
+// files in its own folder, not in the shared work root.
+TEST_F(ExtractMessageTest, ReaderDataFilesAreMadeInTheWorkFolder) {
+  UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(watch.Valid());
+  ASSERT_GE(inotify_add_watch(watch.Get(), Work().c_str(), IN_CREATE), 0);
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+      "--m\nContent-Type: application/pdf; name=\"a.pdf\"\n\npdf\n"
+      "--m\nContent-Type: application/zip; name=\"b.zip\"\n\nzip\n--m--\n");
+  EXPECT_EQ(out.Attachments, (Paths{Work() + "a.pdf", Work() + "b.zip"}));
+
+  std::set<std::string> created;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = read(watch.Get(), buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) created.insert(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  // The two data files, and the two names they were renamed to.
+  EXPECT_EQ(created.size(), 5u) << ::testing::PrintToString(created);  // with "img"
+  EXPECT_EQ(std::count_if(created.begin(), created.end(),
+                          [](const std::string& name) { return name.rfind("Qvex", 0) == 0; }),
+            2);
 }
 
 // Each part of a shared name takes the next number directly: the work per

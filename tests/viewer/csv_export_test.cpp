@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -55,17 +58,17 @@ class CsvExportTest : public ::testing::Test {
 };
 
 TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
-  const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
-                                         Attachment("readme", "R")};
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  for (int run = 0; run < 2; ++run) {
+    const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
+                                           Attachment("readme", "R")};
+    EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  }
 
   const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
   EXPECT_EQ(ReadFile(state.ExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
                                             "\"report (1).pdf;readme (1)\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/report (1).pdf"), "PDF");
   EXPECT_EQ(ReadFile(dir / "pj/readme (1)"), "R");
-  EXPECT_EQ(ReadFile(work + "report.pdf"), "PDF");  // copied, not moved
 
   const std::string pj = dir / "pj/";
   const std::string run =
@@ -78,6 +81,39 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
     return std::regex_replace(run, std::regex("%s"), suffix);
   };
   EXPECT_EQ(LogEvents(state.ExportLog), fill("") + fill(" (1)"));
+}
+
+// The work folder goes after the run: its files are moved, not copied and
+// then deleted. Within one file system that is a rename, and the moved file
+// gets the mode a new file would get, not the work folder's private one.
+TEST_F(CsvExportTest, AttachmentsAreRenamedIntoTheFolder) {
+  const std::string attachment = Attachment("a.bin", "A");
+  chmod(attachment.c_str(), 0600);
+  struct stat before {};
+  ASSERT_EQ(stat(attachment.c_str(), &before), 0);
+  const mode_t mask = umask(022);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}), ExportOutcome::RecordWritten);
+  umask(mask);
+  struct stat after {};
+  ASSERT_EQ(stat((dir / "pj/a.bin").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0644u);
+  EXPECT_NE(stat(attachment.c_str(), &before), 0);
+}
+
+// Across file systems a rename cannot serve: the file is copied.
+TEST_F(CsvExportTest, AttachmentsAreCopiedAcrossFileSystems) {
+  struct stat shm {}, here {};
+  if (stat("/dev/shm", &shm) != 0 || stat(dir.Path().c_str(), &here) != 0 ||
+      shm.st_dev == here.st_dev || access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system to copy across";
+  std::string other = "/dev/shm/vellox-test-XXXXXX";
+  ASSERT_NE(mkdtemp(other.data()), nullptr);
+  const std::string attachment = other + "/a.bin";
+  WriteFile(attachment, "across");
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ReadFile(dir / "pj/a.bin"), "across");
+  std::filesystem::remove_all(other);
 }
 
 TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
