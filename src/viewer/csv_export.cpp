@@ -1,6 +1,7 @@
 #include "viewer/csv_export.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -18,9 +19,12 @@ namespace {
 
 constexpr std::string_view kSeparator = ";";
 
-bool IsExistingFile(const std::string& path) {
+enum class MessageFile { Regular, Missing, NotRegular };
+
+MessageFile Examine(const std::string& path) {
   struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (path.empty() || stat(path.c_str(), &st) != 0) return MessageFile::Missing;
+  return S_ISREG(st.st_mode) ? MessageFile::Regular : MessageFile::NotRegular;
 }
 
 std::string Quote(std::string_view text) { return QuoteCsvField(TabsToSpaces(text)); }
@@ -46,36 +50,47 @@ std::string ErrorEvent(const std::string& fileName, const std::string& error) {
   return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
 }
 
-// Moves the attachments and returns the names for the record's last field.
-std::vector<std::string> MoveAttachments(std::string folder,
-                                         const std::vector<std::string>& attachments,
-                                         BatchLog& log) {
+struct MovedAttachments {
+  std::vector<std::string> Names;   // for the record's last field
+  std::vector<std::string> Placed;  // the files this run put in the attachment folder
+};
+
+MovedAttachments MoveAttachments(std::string folder, const std::vector<std::string>& attachments,
+                                 BatchLog& log, std::vector<std::string>& problems) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the folder \"" + folder + "\"");
     if (folder.back() != '/') folder += '/';
   }
-  std::vector<std::string> names;
+  MovedAttachments result;
   FreeNumbers numbers;
   for (const std::string& attachment : attachments) {
     const std::string ownName = BaseName(attachment);
     if (folder.empty()) {
-      names.push_back(ownName);
+      result.Names.push_back(ownName);
+      continue;
+    }
+    const MovedAttachment moved = MoveAttachment(attachment, folder, numbers);
+    if (moved.Moved) {
+      result.Names.push_back(BaseName(moved.Target));
+      result.Placed.push_back(moved.Target);
+      log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + moved.Target +
+              "\"");
     } else {
-      const MovedAttachment moved = MoveAttachment(attachment, folder, numbers);
-      if (moved.Moved) {
-        names.push_back(BaseName(moved.Target));
-        log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + moved.Target +
-                "\"");
-      } else {
-        names.push_back(ownName);
-        log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
-                moved.Target + "\"");
-      }
+      result.Names.push_back(ownName);
+      log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
+              moved.Target + "\" : " + moved.Error);
+      problems.push_back("cannot move the attachment \"" + ownName + "\" to \"" + moved.Target +
+                         "\": " + moved.Error);
     }
   }
-  return names;
+  return result;
+}
+
+void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& result) {
+  const std::string error = log.AppendTo(state.ExportLog);
+  if (!error.empty()) result.Problems.push_back("the log was not written: " + error);
 }
 
 }  // namespace
@@ -94,37 +109,44 @@ std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& 
   return CrLfLineEnds(record) + "\r\n";
 }
 
-ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
-                                 const std::vector<std::string>& attachments) {
+ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
+                                const std::vector<std::string>& attachments) {
   BatchLog log;
   log.Add(StartEvent(state.FileName));
-  ExportOutcome outcome = ExportOutcome::RecordWritten;
-  if (!IsExistingFile(state.FileName)) {
+  ExportResult result;
+  const MessageFile file = Examine(state.FileName);
+  if (file != MessageFile::Regular) {
     log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
-    outcome = ExportOutcome::MessageMissing;
+    result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
     log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
-    outcome = ExportOutcome::NoCsvPath;
+    result.Outcome = ExportOutcome::NoCsvPath;
   } else {
+    MovedAttachments moved;
     try {
-      const std::vector<std::string> names = MoveAttachments(
-          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log);
-      AppendLinesLocked(state.ExportCsv, CsvRecord(texts, names));
+      moved = MoveAttachments(
+          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
+          result.Problems);
+      AppendLinesLocked(state.ExportCsv, CsvRecord(texts, moved.Names));
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));
-      outcome = ExportOutcome::CsvFailed;
+      result.Outcome = ExportOutcome::CsvFailed;
     }
   }
-  log.AppendTo(state.ExportLog);
-  return outcome;
+  AppendLog(state, log, result);
+  return result;
 }
 
-void LogOpenFailure(const ViewerState& state, const std::string& error) {
+ExportResult LogOpenFailure(const ViewerState& state, const std::string& error) {
   BatchLog log;
   log.Add(StartEvent(state.FileName));
   log.Add(ErrorEvent(state.FileName, error));
-  log.AppendTo(state.ExportLog);
+  ExportResult result;
+  result.Outcome = ExportOutcome::OpenFailed;
+  result.Problems.push_back(state.FileName + ": " + error);
+  AppendLog(state, log, result);
+  return result;
 }
 
 }  // namespace vellox

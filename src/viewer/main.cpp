@@ -40,7 +40,9 @@ constexpr const char* kUsage =
     "  vellox msg.eml /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
     "\n"
     "Exit status of an export: 0 record written, 1 message could not be opened,\n"
-    "3 CSV record not written (no /exportCSV= value, or an error: see the log).\n"
+    "3 CSV record not written (no /exportCSV= value, or an error: see the log),\n"
+    "4 record written, but some attachments could not be moved or the log could not\n"
+    "  be written (the reasons are on standard error, and in the log when it was written).\n"
     "2: usage errors, and an interactive run in a build without a window.\n";
 
 int PrintVersion() {

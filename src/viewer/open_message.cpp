@@ -101,15 +101,15 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   }
 }
 
-ExportOutcome MessageOpener::BatchRun() {
+ExportResult MessageOpener::BatchRun() {
   lastExport_.reset();
   try {
     OpenMessageFile(state_.FileName);
   } catch (const std::exception& e) {
-    LogOpenFailure(state_, e.what());
-    throw;
+    lastExport_ = LogOpenFailure(state_, e.what());
   }
-  return lastExport_.value_or(ExportOutcome::CsvFailed);
+  if (!lastExport_) lastExport_ = ExportResult{ExportOutcome::CsvFailed, {}};
+  return *lastExport_;
 }
 
 }  // namespace vellox

@@ -57,19 +57,20 @@ class MessageOpener {
   // kept in LastExport().
   void OpenMessageFile(const std::string& path, MessageWindow* window = nullptr);
 
-  // Batch runs only: opens FileName and exports it. The outcome of the
-  // export, or nothing when the open failed (logged, then rethrown).
-  ExportOutcome BatchRun();
+  // Batch runs only: opens FileName and exports it. The result of the
+  // export, or OpenFailed when the open failed (logged, with its error among
+  // the problems).
+  ExportResult BatchRun();
 
   // The removal rule applied to WorkFolder, as at exit.
   void RemoveCurrentWorkFolder();
 
-  const std::optional<ExportOutcome>& LastExport() const { return lastExport_; }
+  const std::optional<ExportResult>& LastExport() const { return lastExport_; }
 
  private:
   ViewerState& state_;
   MessageReaders readers_;
-  std::optional<ExportOutcome> lastExport_;
+  std::optional<ExportResult> lastExport_;
 };
 
 }  // namespace vellox

@@ -61,7 +61,7 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
   for (int run = 0; run < 2; ++run) {
     const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
                                            Attachment("readme", "R")};
-    EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+    EXPECT_EQ(ExportMessageToCsv(state, texts, list).Outcome, ExportOutcome::RecordWritten);
   }
 
   const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
@@ -92,7 +92,7 @@ TEST_F(CsvExportTest, AttachmentsAreRenamedIntoTheFolder) {
   struct stat before {};
   ASSERT_EQ(stat(attachment.c_str(), &before), 0);
   const mode_t mask = umask(022);
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
   umask(mask);
   struct stat after {};
   ASSERT_EQ(stat((dir / "pj/a.bin").c_str(), &after), 0);
@@ -111,7 +111,7 @@ TEST_F(CsvExportTest, AttachmentsAreCopiedAcrossFileSystems) {
   ASSERT_NE(mkdtemp(other.data()), nullptr);
   const std::string attachment = other + "/a.bin";
   WriteFile(attachment, "across");
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(ReadFile(dir / "pj/a.bin"), "across");
   std::filesystem::remove_all(other);
 }
@@ -120,13 +120,13 @@ TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
   const std::vector<std::string> list = {Attachment("a.txt", "A")};
   ViewerState missing = state;
   missing.FileName = dir / "nope.eml";
-  EXPECT_EQ(ExportMessageToCsv(missing, texts, list), ExportOutcome::MessageMissing);
+  EXPECT_EQ(ExportMessageToCsv(missing, texts, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState folder = state;
   folder.FileName = dir.Path();  // a folder is not a message file
-  EXPECT_EQ(ExportMessageToCsv(folder, texts, list), ExportOutcome::MessageMissing);
+  EXPECT_EQ(ExportMessageToCsv(folder, texts, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState noCsv = state;
   noCsv.ExportCsv.clear();
-  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list), ExportOutcome::NoCsvPath);
+  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list).Outcome, ExportOutcome::NoCsvPath);
 
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
@@ -140,25 +140,46 @@ TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
             "T\tERREUR le chemin du fichier d'export CSV n'est pas renseigné.\r\n\r\n");
 }
 
-TEST_F(CsvExportTest, FailedCopyIsLoggedAndTheRecordStillWritten) {
+// A failed move is logged with its reason and told as a problem, so that the
+// run does not end as if all went well; the record is still written.
+TEST_F(CsvExportTest, FailedMoveIsLoggedWithItsReasonAndTheRecordStillWritten) {
   const std::vector<std::string> list = {work + "gone.bin", work + "..", work,
                                          Attachment("ok.txt", "k")};
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  const ExportResult result = ExportMessageToCsv(state, texts, list);
+  EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
   const std::string log = LogEvents(state.ExportLog);
   const std::string pj = dir / "pj/";
   EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"gone.bin\" vers \"" + pj +
-                     "gone.bin\""),
-            std::string::npos);
+                     "gone.bin\" : No such file or directory\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"..\""), std::string::npos);
   EXPECT_NE(log.find(" - déplacement de la pièce jointe \"ok.txt\""), std::string::npos);
+  ASSERT_EQ(result.Problems.size(), 3u);
+  EXPECT_EQ(result.Problems[0], "cannot move the attachment \"gone.bin\" to \"" + pj +
+                                    "gone.bin\": No such file or directory");
   struct stat st {};
   EXPECT_NE(stat((dir / "gone.bin").c_str(), &st), 0);  // nothing lands beside the folder
 }
 
+TEST_F(CsvExportTest, UnwritableLogIsAProblemWithItsReason) {
+  state.ExportLog = "/dev/full";
+  ExportResult result = ExportMessageToCsv(state, texts, {});
+  EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
+  ASSERT_EQ(result.Problems.size(), 1u);
+  EXPECT_NE(result.Problems[0].find("/dev/full"), std::string::npos) << result.Problems[0];
+
+  WriteFile(dir / "blocker", "");
+  state.ExportLog = dir / "blocker/log.txt";
+  result = ExportMessageToCsv(state, texts, {});
+  ASSERT_EQ(result.Problems.size(), 1u);
+  EXPECT_NE(result.Problems[0].find("Not a directory"), std::string::npos) << result.Problems[0];
+}
+
 TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
   state.ExportAttachmentFolder.clear();
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
   EXPECT_EQ(LogEvents(state.ExportLog).find("pièce jointe"), std::string::npos);
@@ -167,7 +188,7 @@ TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
 TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
   WriteFile(dir / "blocker", "");
   state.ExportCsv = dir / "blocker/o.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::CsvFailed);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::CsvFailed);
   const std::string log = LogEvents(state.ExportLog);
   EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FileName + "\" : "),
             std::string::npos);
@@ -176,14 +197,14 @@ TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
 
   state.ExportLog.clear();
   state.ExportCsv = dir / "o2.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
 }
 
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
   WriteFile(dir / "blocker", "");
   state.ExportAttachmentFolder = dir / "blocker/pj";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::CsvFailed);
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
