@@ -132,6 +132,8 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& tex
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));
       result.Outcome = ExportOutcome::CsvFailed;
+      // No record names them: left there, a retry would find them in the way.
+      for (const std::string& placed : moved.Placed) unlink(placed.c_str());
     }
   }
   AppendLog(state, log, result);

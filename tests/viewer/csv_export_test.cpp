@@ -201,6 +201,23 @@ TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
   EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
 }
 
+// A record that cannot be written takes this run's attachments with it, so
+// that a retry stores them under their own names, not as " (1)" copies.
+TEST_F(CsvExportTest, UnwrittenRecordLeavesNoAttachmentBehind) {
+  std::filesystem::create_directories(dir / "pj");
+  WriteFile(dir / "pj/earlier.txt", "E");
+  state.ExportCsv = "/dev/full";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A"), Attachment("b.txt", "B")})
+                .Outcome,
+            ExportOutcome::CsvFailed);
+  EXPECT_EQ(testing::FolderEntries(dir / "pj"), std::set<std::string>{"earlier.txt"});
+
+  state.ExportCsv = dir / "o.csv";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
+            ExportOutcome::RecordWritten);
+  EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
+}
+
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
   WriteFile(dir / "blocker", "");
   state.ExportAttachmentFolder = dir / "blocker/pj";
