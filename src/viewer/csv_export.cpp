@@ -115,8 +115,11 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& tex
   log.Add(StartEvent(state.FileName));
   ExportResult result;
   const MessageFile file = Examine(state.FileName);
-  if (file != MessageFile::Regular) {
+  if (file == MessageFile::Missing) {
     log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
+    result.Outcome = ExportOutcome::MessageMissing;
+  } else if (file == MessageFile::NotRegular) {
+    log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
     result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
     log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");

@@ -115,7 +115,7 @@ TEST_F(BatchProgramTest, ProgramNeedsNoQtLibrary) {
 struct BatchCase {
   const char* name;
   const char* message;  // under the temp folder; "" for an empty argument
-  const char* content;  // nullptr: create nothing; "/": a folder
+  const char* content;  // nullptr: create nothing; "/": a folder; "|": a FIFO
   std::vector<std::string> options;  // "@" stands for the temp folder
   int status;
   bool record;
@@ -132,6 +132,8 @@ TEST_P(BatchCaseTest, ExitStatusRecordAndLog) {
   std::string message = *c.message ? dir / c.message : std::string();
   if (c.content != nullptr && std::string(c.content) == "/")
     mkdir(message.c_str(), 0700);
+  else if (c.content != nullptr && std::string(c.content) == "|")
+    mkfifo(message.c_str(), 0600);
   else if (c.content != nullptr)
     WriteFile(message, c.content);
   std::vector<std::string> args = {message};
@@ -161,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
-        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false, "n'existe pas."},
+        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false,
+                  "ne désigne pas un fichier ordinaire."},
+        BatchCase{"Fifo", "fifo.eml", "|", kAll, 1, false, "ne désigne pas un fichier ordinaire."},
         BatchCase{"EmptyPath", "", nullptr, kAll, 1, false, "n'existe pas."},
         BatchCase{"NoCsvPath", "note.txt", "x",
                   {"/exportPJ=@/pj", "/exportCSV=  ", "/exportLOG=@/log/l.txt"}, 3, false,
