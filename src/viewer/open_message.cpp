@@ -73,6 +73,7 @@ MessageOpener::MessageOpener(ViewerState& state, MessageReaders readers)
 
 void MessageOpener::RemoveCurrentWorkFolder() {
   RemoveWorkFolder(state_.WorkFolder, state_.ApplicationTitle);
+  workFolder_ = WorkFolder();
 }
 
 void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* window) {
@@ -81,7 +82,8 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
 
   ExtractedMessage message;
   state_.WorkFolder.clear();
-  state_.WorkFolder = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
+  workFolder_ = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
+  state_.WorkFolder = workFolder_.Path();
 
   if (IsExistingFile(path)) {
     const std::string extension = Extension(path);

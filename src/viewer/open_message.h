@@ -9,6 +9,7 @@
 #include "present/extract_message.h"
 #include "viewer/csv_export.h"
 #include "viewer/viewer_state.h"
+#include "viewer/work_folder.h"
 
 namespace vellox {
 
@@ -62,7 +63,8 @@ class MessageOpener {
   // the problems).
   ExportResult BatchRun();
 
-  // The removal rule applied to WorkFolder, as at exit.
+  // The removal rule applied to WorkFolder, as at exit; the folder is no
+  // longer held either way.
   void RemoveCurrentWorkFolder();
 
   const std::optional<ExportResult>& LastExport() const { return lastExport_; }
@@ -70,6 +72,7 @@ class MessageOpener {
  private:
   ViewerState& state_;
   MessageReaders readers_;
+  WorkFolder workFolder_;
   std::optional<ExportResult> lastExport_;
 };
 
