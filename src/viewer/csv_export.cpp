@@ -130,7 +130,7 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& tex
       moved = MoveAttachments(
           attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
           result.Problems);
-      AppendLinesLocked(state.ExportCsv, CsvRecord(texts, moved.Names));
+      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(texts, moved.Names), state.WorkRoot);
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));

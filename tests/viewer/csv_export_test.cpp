@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/csv_reader.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -216,6 +217,23 @@ TEST_F(CsvExportTest, UnwrittenRecordLeavesNoAttachmentBehind) {
   EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
+}
+
+// A record a killed run left unfinished inside its quoted body would make
+// CSV readers take every later record for more of that body: it is closed
+// before the next record goes in.
+TEST_F(CsvExportTest, UnfinishedRecordLeftInTheFileIsClosedFirst) {
+  std::filesystem::create_directories(dir / "out");
+  WriteFile(state.ExportCsv,
+            "\"a\";\"b\";\"\";\"\";\"s\";\"\";\"body with \"\"quotes\"\"\r\nand a second li");
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
+  const testing::CsvRecords records = testing::ReadCsv(ReadFile(state.ExportCsv));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0][6], "body with \"quotes\"\r\nand a second li");
+  const std::vector<std::string> expected = {"f@x", "t@x", "", "", "Subject", "", "Body", ""};
+  EXPECT_EQ(records[1], expected);
+  EXPECT_EQ(records[2], expected);
 }
 
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
