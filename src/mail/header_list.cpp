@@ -63,6 +63,20 @@ std::string HeaderList::ValueAt(int index, size_t* next) const {
   return value;
 }
 
+std::string_view HeaderList::ValueViewOf(std::string_view name, std::string& scratch) const {
+  const int index = IndexOfHeader(name);
+  if (index < 0) return {};
+  const size_t i = static_cast<size_t>(index);
+  if (EndOfHeader(i) > i + 1) {
+    scratch = ValueAt(index);
+    return scratch;
+  }
+  std::string_view value = lines_[i];
+  const size_t colon = value.find(':');
+  if (colon != std::string_view::npos) value.remove_prefix(colon + 1);
+  return Trim(value);
+}
+
 void HeaderList::SetHeader(std::string_view name, std::string_view value) {
   const int found = IndexOfHeader(name);
   if (value.empty()) {

@@ -179,6 +179,9 @@ void ExtractMessage(const std::string& fileName, const std::string& workFolder,
   message.LoadFromMessageStream(source);
 
   Extraction(workFolder, out).Run(message);
+  // The header lines as read are not needed any more: a long one would
+  // otherwise stay beside the texts made from it.
+  message.Headers.Clear();
 
   out.From = SenderText(message.From());
   out.To = message.Recipients.AddressListText();

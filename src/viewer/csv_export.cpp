@@ -27,10 +27,24 @@ MessageFile Examine(const std::string& path) {
   return S_ISREG(st.st_mode) ? MessageFile::Regular : MessageFile::NotRegular;
 }
 
-std::string Quote(std::string_view text) { return QuoteCsvField(TabsToSpaces(text)); }
-
-std::string QuoteList(std::string_view text) {
-  return Quote(ListSeparatorsTo(text, kSeparator));
+// Appends the field as it goes into the file: quoted, with its quotes doubled,
+// tabs as spaces and every line break as CR LF, in one pass (a field may be
+// hundreds of megabytes long).
+void AppendField(std::string& record, std::string_view text) {
+  record += '"';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\t': record += ' '; break;
+      case '"': record += "\"\""; break;
+      case '\r':
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        [[fallthrough]];
+      case '\n': record += "\r\n"; break;
+      default: record += c;
+    }
+  }
+  record += '"';
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -97,16 +111,21 @@ void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& resu
 
 std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames) {
   const std::string names = JoinNames(attachmentNames);
-  std::string record = Quote(texts.From);
-  for (const std::string* list : {&texts.To, &texts.Cc, &texts.Bcc}) {
-    record += kSeparator;
-    record += QuoteList(*list);
+  const std::string lists[] = {ListSeparatorsTo(texts.To, kSeparator),
+                               ListSeparatorsTo(texts.Cc, kSeparator),
+                               ListSeparatorsTo(texts.Bcc, kSeparator)};
+  const std::string_view fields[] = {texts.From,    lists[0],   lists[1],   lists[2],
+                                     texts.Subject, texts.Date, texts.Body, names};
+  size_t size = 2;
+  for (std::string_view field : fields) size += field.size() + 3;
+  std::string record;
+  record.reserve(size + size / 8);  // room for doubled quotes and CR LF
+  for (std::string_view field : fields) {
+    if (!record.empty()) record += kSeparator;
+    AppendField(record, field);
   }
-  for (const std::string* text : {&texts.Subject, &texts.Date, &texts.Body, &names}) {
-    record += kSeparator;
-    record += Quote(*text);
-  }
-  return CrLfLineEnds(record) + "\r\n";
+  record += "\r\n";
+  return record;
 }
 
 ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,

@@ -97,8 +97,11 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   if (window != nullptr) window->ShowMessage(state_, message);
 
   if (state_.Batch) {
-    const ExportTexts texts{message.From,    message.To,   message.Cc,        message.Bcc,
-                            message.Subject, message.Date, BatchBody(message)};
+    // The message is not needed after this: its texts move, not copied.
+    std::string body = BatchBody(message);
+    const ExportTexts texts{std::move(message.From),    std::move(message.To),
+                            std::move(message.Cc),      std::move(message.Bcc),
+                            std::move(message.Subject), std::move(message.Date), std::move(body)};
     lastExport_ = ExportMessageToCsv(state_, texts, message.Attachments);
   }
 }

@@ -30,6 +30,10 @@ TEST(HeaderList, UnfoldingJoinsTrimmedPiecesWithOneSpace) {
   HeaderList h;
   for (const char* line : {"Subject:  \t", "  ", " one ", "\t", "\ttwo\t", " ", "X: y"}) h.Add(line);
   EXPECT_EQ(h.ValueOf("Subject"), "one two");
+  std::string scratch;
+  EXPECT_EQ(h.ValueViewOf("subject", scratch), "one two");
+  EXPECT_EQ(h.ValueViewOf("X", scratch), "y");
+  EXPECT_EQ(h.ValueViewOf("None", scratch), "");
 }
 
 // A header folded over thousands of lines is unfolded by appending each line
