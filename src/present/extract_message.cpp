@@ -70,17 +70,11 @@ void MakeImageFolder(const std::string& workFolder) {
   throw MailError("Cannot create folder " + path + ".");
 }
 
-// Moves the reader's data file onto a fresh name in `folder`.
+// Moves the reader's data file to a free name in `folder`.
 std::string SaveAttachment(AttachmentPart& part, FreeFiles& freeFiles, const std::string& folder,
                            const std::string& name) {
-  const std::string path = freeFiles.Create(folder, name);
-  try {
-    part.MoveDataTo(path);
-  } catch (...) {
-    ::unlink(path.c_str());
-    throw;
-  }
-  return path;
+  return freeFiles.Place(folder, name,
+                         [&part](const std::string& path) { return part.MoveDataToNew(path); });
 }
 
 std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::string& folder,

@@ -28,14 +28,22 @@ std::string CreateFreeFile(const std::string& folder, std::string_view name) {
 }
 
 std::string FreeFiles::Create(const std::string& folder, std::string_view name) {
+  return Place(folder, name, [](const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    return fd.Valid();
+  });
+}
+
+std::string FreeFiles::Place(const std::string& folder, std::string_view name,
+                             const std::function<bool(const std::string& path)>& place) {
   std::string key = folder;
   key += '\0';
   key += name;
   unsigned& next = next_[std::move(key)];
   for (;; ++next) {
     std::string path = folder + NumberedName(name, next);
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (fd.Valid()) {
+    errno = 0;
+    if (place(path)) {
       ++next;
       return path;
     }

@@ -2,6 +2,7 @@
 // Creating the file an attachment lands in without ever touching a file
 // that is already there.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,12 @@ std::string CreateFreeFile(const std::string& folder, std::string_view name);
 class FreeFiles {
  public:
   std::string Create(const std::string& folder, std::string_view name);
+  // Offers the same names in turn to `place`, which puts a file there when
+  // nothing is there yet and otherwise returns false with errno EEXIST;
+  // returns the path it took. Throws MailError("Error saving attachment.")
+  // when `place` fails otherwise.
+  std::string Place(const std::string& folder, std::string_view name,
+                    const std::function<bool(const std::string& path)>& place);
 
  private:
   std::unordered_map<std::string, unsigned> next_;  // folder, NUL, name
