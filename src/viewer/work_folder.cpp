@@ -19,6 +19,7 @@ namespace {
 // Held while a run looks for abandoned folders and makes its own, so that a
 // folder just made and not locked yet is never taken for an abandoned one.
 constexpr const char* kRootLock = ".lock";
+constexpr const char* kFolderLock = ".lock";
 
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
@@ -39,10 +40,16 @@ bool IsWorkFolderName(std::string_view name) {
   return name.size() == 15 || (name[15] == '-' && AllDigits(name.substr(16)));
 }
 
-UniqueFd LockFolder(const std::string& path) {
-  UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (folder.Valid() && flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) folder.Reset();
-  return folder;
+// The lock file a run holds in its work folder for as long as it lives.
+std::string LockFileOf(const std::string& folder) { return folder + "/" + kFolderLock; }
+
+// The lock of a work folder no run holds any more, taken; invalid when a run
+// still holds it, or when the folder has no lock file (one of an older
+// program that did not lock its folders, which may still be at work).
+UniqueFd TakeAbandonedLock(const std::string& folder) {
+  UniqueFd lock(open(LockFileOf(folder).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (lock.Valid() && flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) lock.Reset();
+  return lock;
 }
 
 // The work folders that no run holds: their runs ended without removing them.
@@ -52,7 +59,7 @@ void RemoveAbandonedWorkFolders(const std::string& root) {
   while (const dirent* entry = readdir(entries.get())) {
     if (!IsWorkFolderName(entry->d_name)) continue;
     const std::string folder = root + entry->d_name;
-    const UniqueFd lock = LockFolder(folder);
+    const UniqueFd lock = TakeAbandonedLock(folder);
     if (lock.Valid()) DeleteFolder(folder);
   }
 }
@@ -92,7 +99,10 @@ WorkFolder CreateWorkFolder(const std::string& workRoot,
                               "cannot create the work folder \"" + folder + "\"");
     folder = base + "-" + std::to_string(n);
   }
-  return WorkFolder(folder + "/", LockFolder(folder));
+  UniqueFd lock(open(LockFileOf(folder).c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (lock.Valid()) flock(lock.Get(), LOCK_EX | LOCK_NB);  // new: nobody else holds it
+  return WorkFolder(folder + "/", std::move(lock));
 }
 
 bool RemoveWorkFolder(const std::string& folder, std::string_view title) {

@@ -1,8 +1,8 @@
 #pragma once
 // Work folders: one per opened message, under the work root, named by the
-// local time of the open. A run holds a lock on its folder for as long as
-// it uses it, so that the next run can tell the folders of runs that were
-// killed from those of runs still at work.
+// local time of the open. A run holds a lock on a file in its folder
+// (".lock") for as long as it uses it, so that the next run can tell the
+// folders of runs that were killed from those of runs still at work.
 
 #include <chrono>
 #include <string>
@@ -31,8 +31,9 @@ class WorkFolder {
 // Creates <workRoot><stamp>/ (and the root's missing parents) and locks it.
 // The folder is made exclusively: when another viewer made one with the same
 // stamp, "-1", "-2", ... is added, so two runs never share a folder. When
-// the root is a private folder of this user, the work folders in it that no
-// live run holds (left by killed runs) are removed first. Throws
+// the root is a private folder of this user, the work folders in it whose
+// lock no live run holds (left by killed runs) are removed first; a folder
+// without a lock file is left alone. Throws
 // std::system_error when no folder can be made.
 WorkFolder CreateWorkFolder(const std::string& workRoot,
                             std::chrono::system_clock::time_point when);

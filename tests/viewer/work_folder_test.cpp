@@ -98,10 +98,13 @@ TEST(WorkFolder, FoldersOfKilledRunsAreRemovedByTheNextRun) {
   const WorkFolder alive = CreateWorkFolder(rootPath, At(2000));
   WriteFile(rootPath + "notes.txt", "not a work folder");
   std::filesystem::create_directories(rootPath + "keep");
+  // A folder of a program that did not lock its folders may be in use.
+  std::filesystem::create_directories(rootPath + "700101010004000");
   const WorkFolder next = CreateWorkFolder(rootPath, At(3000));
   EXPECT_FALSE(IsFolder(killed));
   EXPECT_TRUE(IsFolder(alive.Path()));
   EXPECT_TRUE(IsFolder(rootPath + "keep"));
+  EXPECT_TRUE(IsFolder(rootPath + "700101010004000"));
   EXPECT_EQ(testing::ReadFile(rootPath + "notes.txt"), "not a work folder");
 }
 
