@@ -106,6 +106,13 @@ bool Scan(int fd, off_t from, off_t to, CsvRecordEnd& end) {
   return true;
 }
 
+bool IsPrivateFolder(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();  // a final "/" follows links
+  struct stat st {};
+  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && (st.st_mode & 0077) == 0;
+}
+
 // The note of an append in progress: where its record starts, and the bytes
 // just before that start.
 std::string NotePath(const std::string& folder, const struct stat& st) {
@@ -178,7 +185,9 @@ void AppendCsvRecordLocked(const std::string& path, std::string_view record,
   const LockedFile file = OpenLocked(path);
   const int fd = file.fd.Get();
   off_t size = file.st.st_size;
-  const std::string note = noteFolder.empty() ? std::string() : NotePath(noteFolder, file.st);
+  // Notes only go where nobody else can write or plant one.
+  const std::string note =
+      IsPrivateFolder(noteFolder) ? NotePath(noteFolder, file.st) : std::string();
 
   // A killed run may have left its record unfinished, maybe inside quotes:
   // close it, or every record after it would read as part of its field.
