@@ -39,12 +39,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Fuzz targets: clang, libFuzzer, ASan and UBSan, in a build tree of their own.
+# The fixture messages seed the run (every fuzzer find is kept there as a
+# fixture); new inputs go to build-fuzz/corpus.
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_FUZZ=ON \
 	  -DVELLOX_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_message
-	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fuzz/seeds"
+	@mkdir -p build-fuzz/corpus
+	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fixtures/messages"
 
 # Benchmarks against GMime 3 and Python's email package (not part of `make test`).
 # Temporary files go to memory, like the peers' output folders.

@@ -40,25 +40,41 @@ std::string HeaderList::ValueAt(int index, size_t* next) const {
     return {};
   }
   const size_t i = static_cast<size_t>(index);
-  std::string_view line = lines_[i];
-  const size_t colon = line.find(':');
-  std::string value;
-  if (colon == std::string_view::npos) {
-    value = line;
-  } else {
-    std::string_view v = line.substr(colon + 1);
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    value = v;
-  }
+  std::string_view first = lines_[i];
+  const size_t colon = first.find(':');
+  if (colon != std::string_view::npos) first.remove_prefix(colon + 1);
   const size_t end = EndOfHeader(i);
-  for (size_t j = i + 1; j < end; ++j) {
-    std::string joined(Trim(value));
-    joined += ' ';
-    joined += Trim(lines_[j]);
-    value = std::move(joined);
-  }
+  size_t size = first.size();
+  for (size_t j = i + 1; j < end; ++j) size += 1 + lines_[j].size();
+
+  // Each line is trimmed and the non-empty ones are joined by one space.
+  // Appending keeps this linear for a header folded over many lines.
+  std::string value;
+  value.reserve(size);
+  auto append = [&value](std::string_view piece) {
+    piece = Trim(piece);
+    if (piece.empty()) return;
+    if (!value.empty()) value += ' ';
+    value += piece;
+  };
+  append(first);
+  for (size_t j = i + 1; j < end; ++j) append(lines_[j]);
   if (next) *next = end;
-  return std::string(Trim(value));
+  return value;
+}
+
+std::string_view HeaderList::ValueViewOf(std::string_view name, std::string& scratch) const {
+  const int index = IndexOfHeader(name);
+  if (index < 0) return {};
+  const size_t i = static_cast<size_t>(index);
+  if (EndOfHeader(i) > i + 1) {
+    scratch = ValueAt(index);
+    return scratch;
+  }
+  std::string_view value = lines_[i];
+  const size_t colon = value.find(':');
+  if (colon != std::string_view::npos) value.remove_prefix(colon + 1);
+  return Trim(value);
 }
 
 void HeaderList::SetHeader(std::string_view name, std::string_view value) {

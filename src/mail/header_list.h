@@ -26,6 +26,10 @@ class HeaderList {
   // receives the index after the header. Empty for an index outside the list.
   std::string ValueAt(int i, size_t* next = nullptr) const;
   std::string ValueOf(std::string_view name) const { return ValueAt(IndexOfHeader(name)); }
+  // ValueOf without a copy where none is needed: a header on one line is
+  // seen in place, a folded one is unfolded into `scratch`. Valid until the
+  // list or `scratch` changes.
+  std::string_view ValueViewOf(std::string_view name, std::string& scratch) const;
 
   // Replaces (or appends) the header; an empty value deletes it.
   void SetHeader(std::string_view name, std::string_view value);

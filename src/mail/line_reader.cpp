@@ -1,5 +1,6 @@
 #include "mail/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mail/mail_error.h"
@@ -33,6 +34,14 @@ bool LineReader::Fill() {
   return true;
 }
 
+void LineReader::ReleaseLongLineRoom() {
+  if (buffer_.capacity() <= kKeptRoom || buffer_.size() - pos_ > kKeptRoom / 2) return;
+  buffer_.erase(0, pos_);
+  if (realEnd_ != std::string::npos) realEnd_ -= std::min(realEnd_, pos_);
+  pos_ = 0;
+  buffer_.shrink_to_fit();
+}
+
 std::string LineReader::ReadLine(std::string_view terminator) {
   std::string line;
   ReadLine(line, terminator);
@@ -57,6 +66,7 @@ void LineReader::ReadLine(std::string& line, std::string_view terminator) {
         if (terminator == kLF && !line.empty() && line.back() == '\r') line.pop_back();
       }
       scanned_ = 0;
+      ReleaseLongLineRoom();
       return;
     }
     // Resume the search where it stopped, minus a terminator's overlap.

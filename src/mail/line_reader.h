@@ -36,8 +36,12 @@ class LineReader {
 
  private:
   bool Fill();  // false when nothing more can come
+  // After a line far longer than usual, gives back the room the buffer grew
+  // to, instead of keeping it for the rest of the message.
+  void ReleaseLongLineRoom();
 
   static constexpr size_t kChunk = 32768;
+  static constexpr size_t kKeptRoom = 1 << 20;
   ByteSource& source_;
   std::string buffer_;
   size_t pos_ = 0;       // start of the unread bytes in buffer_

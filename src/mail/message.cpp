@@ -59,7 +59,8 @@ void Message::ApplyHeaders() {
   }
   ContentTransferEncoding = Headers.ValueOf("Content-Transfer-Encoding");
   ContentDisposition = Headers.ValueOf("Content-Disposition");
-  Subject = DecodeHeaderText(Headers.ValueOf("Subject"));
+  std::string unfolded;  // a subject can be far longer than any other field
+  Subject = DecodeHeaderText(Headers.ValueViewOf("Subject", unfolded));
   DecodeAddressList(Headers.ValueOf("From"), FromList);
   MessageId = EnsureAngleBrackets(Headers.ValueOf("Message-Id"));
   NewsGroups = SplitCommaList(Headers.ValueOf("Newsgroups"));

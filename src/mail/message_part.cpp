@@ -1,9 +1,11 @@
 #include "mail/message_part.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>  // rename
+#include <cerrno>
+#include <cstdio>  // rename, renameat2
 
 #include "mail/encoded_words.h"
 #include "mail/mail_error.h"
@@ -11,6 +13,7 @@
 #include "mail/message.h"
 #include "mail/temp_file.h"
 #include "shared/file_copy.h"
+#include "shared/unique_fd.h"
 
 namespace vellox {
 
@@ -78,13 +81,31 @@ void AttachmentPart::SaveToFile(const std::string& path) const {
     throw MailError("Error saving attachment.");
 }
 
-void AttachmentPart::MoveDataTo(const std::string& path) {
-  if (ownsDataFile_ && ::rename(dataPath_.c_str(), path.c_str()) == 0) {
-    ownsDataFile_ = false;
-    dataPath_ = path;
-    return;
+bool AttachmentPart::MoveDataToNew(const std::string& path) {
+  if (ownsDataFile_) {
+    if (::renameat2(AT_FDCWD, dataPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      ownsDataFile_ = false;
+      dataPath_ = path;
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    // Another file system, or one that cannot rename without replacing:
+    // copy, and keep deleting ours.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      throw MailError("Error saving attachment.");
   }
-  SaveToFile(path);  // another file system: copy, and keep deleting ours
+  UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!out.Valid()) {
+    if (errno == EEXIST) return false;
+    throw MailError("Error saving attachment.");
+  }
+  UniqueFd in(::open(dataPath_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (dataPath_.empty() || !in.Valid() || !CopyFileContents(in.Get(), out.Get()) ||
+      ::close(out.Release()) != 0) {
+    ::unlink(path.c_str());
+    throw MailError("Error saving attachment.");
+  }
+  return true;
 }
 
 }  // namespace vellox

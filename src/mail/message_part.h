@@ -80,9 +80,11 @@ class AttachmentPart final : public MessagePart {
   void EndData();
   // Copies the data to `path`, replacing a file there.
   void SaveToFile(const std::string& path) const;
-  // Moves the data file to `path` (a rename when possible, else a copy);
-  // the part no longer owns a file afterwards.
-  void MoveDataTo(const std::string& path);
+  // Moves the data file to `path` unless something (a file, a link) is
+  // there already: then false, with errno EEXIST. A rename within one file
+  // system, else a copy; the part no longer owns a file after a rename.
+  // Throws MailError when the data cannot be saved there.
+  bool MoveDataToNew(const std::string& path);
 
   const std::string& DataPath() const { return dataPath_; }
   bool OwnsDataFile() const { return ownsDataFile_; }

@@ -9,6 +9,7 @@
 #include "mail/message.h"
 #include "mail/mime_part_decoder.h"
 #include "mail/text_encoding.h"
+#include "mail/utf8_text.h"
 #include "shared/text_util.h"
 #include "mail/uue_part_decoder.h"
 
@@ -126,7 +127,12 @@ std::string MessageReader::ReadHeaderBlock(Message& message) {
       break;
     }
     if (line.text.empty()) break;
-    message.Headers.Add(HeaderBytesToText(line.text));
+    // Valid UTF-8 is kept as it is (HeaderBytesToText would copy it): a
+    // header line may be hundreds of megabytes long.
+    if (IsValidUtf8(line.text))
+      message.Headers.Add(std::move(line.text));
+    else
+      message.Headers.Add(HeaderBytesToText(line.text));
   }
   message.ApplyHeaders();
   return last;

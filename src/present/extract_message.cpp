@@ -70,21 +70,16 @@ void MakeImageFolder(const std::string& workFolder) {
   throw MailError("Cannot create folder " + path + ".");
 }
 
-// Moves the reader's data file onto a fresh name in `folder`.
-std::string SaveAttachment(AttachmentPart& part, const std::string& folder,
+// Moves the reader's data file to a free name in `folder`.
+std::string SaveAttachment(AttachmentPart& part, FreeFiles& freeFiles, const std::string& folder,
                            const std::string& name) {
-  const std::string path = CreateFreeFile(folder, name);
-  try {
-    part.MoveDataTo(path);
-  } catch (...) {
-    ::unlink(path.c_str());
-    throw;
-  }
-  return path;
+  return freeFiles.Place(folder, name,
+                         [&part](const std::string& path) { return part.MoveDataToNew(path); });
 }
 
-std::string SaveBytes(std::string_view bytes, const std::string& folder, const std::string& name) {
-  const std::string path = CreateFreeFile(folder, name);
+std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::string& folder,
+                      const std::string& name) {
+  const std::string path = freeFiles.Create(folder, name);
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid() || !WriteAll(fd.Get(), bytes) || ::close(fd.Release()) != 0) {
     ::unlink(path.c_str());
@@ -129,7 +124,7 @@ class Extraction {
       plain_ = WithoutUtf8ByteOrderMark(body);
     } else if (!message.Body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
-      out_.Attachments.push_back(SaveBytes(body, workFolder_, name));
+      out_.Attachments.push_back(SaveBytes(body, freeFiles_, workFolder_, name));
     }
   }
 
@@ -146,15 +141,16 @@ class Extraction {
     auto& attachment = static_cast<AttachmentPart&>(part);
     const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
     if (IsInlineImage(attachment)) {
-      std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
+      std::string path = SaveAttachment(attachment, freeFiles_, workFolder_ + kImageFolder, name);
       images_.push_back({part.ContentID(), std::move(path)});
     } else {
-      out_.Attachments.push_back(SaveAttachment(attachment, workFolder_, name));
+      out_.Attachments.push_back(SaveAttachment(attachment, freeFiles_, workFolder_, name));
     }
   }
 
   const std::string& workFolder_;
   ExtractedMessage& out_;
+  FreeFiles freeFiles_;
   std::string html_;
   std::string plain_;
   std::vector<InlineImage> images_;
@@ -171,9 +167,15 @@ void ExtractMessage(const std::string& fileName, const std::string& workFolder,
   MessageFileSource source(fileName);
   Message message;
   message.Clear();
+  // The reader's data files start where the attachments end up: saving one
+  // is then a rename, and nothing of this run is left outside its folder.
+  message.AttachmentTempDirectory = workFolder;
   message.LoadFromMessageStream(source);
 
   Extraction(workFolder, out).Run(message);
+  // The header lines as read are not needed any more: a long one would
+  // otherwise stay beside the texts made from it.
+  message.Headers.Clear();
 
   out.From = SenderText(message.From());
   out.To = message.Recipients.AddressListText();

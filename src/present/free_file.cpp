@@ -24,10 +24,29 @@ std::string NumberedName(std::string_view name, unsigned n) {
 }  // namespace
 
 std::string CreateFreeFile(const std::string& folder, std::string_view name) {
-  for (unsigned n = 0;; ++n) {
-    std::string path = folder + NumberedName(name, n);
+  return FreeFiles().Create(folder, name);
+}
+
+std::string FreeFiles::Create(const std::string& folder, std::string_view name) {
+  return Place(folder, name, [](const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (fd.Valid()) return path;
+    return fd.Valid();
+  });
+}
+
+std::string FreeFiles::Place(const std::string& folder, std::string_view name,
+                             const std::function<bool(const std::string& path)>& place) {
+  std::string key = folder;
+  key += '\0';
+  key += name;
+  unsigned& next = next_[std::move(key)];
+  for (;; ++next) {
+    std::string path = folder + NumberedName(name, next);
+    errno = 0;
+    if (place(path)) {
+      ++next;
+      return path;
+    }
     if (errno != EEXIST) throw MailError("Error saving attachment.");
   }
 }

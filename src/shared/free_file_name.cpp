@@ -12,16 +12,21 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string FreeFileName(const std::string& path) {
-  if (!Exists(path)) return path;
+std::string NumberedFileName(const std::string& path, unsigned n) {
+  if (n == 0) return path;
   const size_t slash = path.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= nameStart) dot = path.size();  // ".profile" has no extension
-  const std::string stem = path.substr(0, dot);
-  const std::string extension = path.substr(dot);
-  for (unsigned n = 1;; ++n) {
-    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+  std::string numbered = path.substr(0, dot);
+  numbered += " (" + std::to_string(n) + ")";
+  numbered.append(path, dot);
+  return numbered;
+}
+
+std::string FreeFileName(const std::string& path) {
+  for (unsigned n = 0;; ++n) {
+    std::string candidate = NumberedFileName(path, n);
     if (!Exists(candidate)) return candidate;
   }
 }

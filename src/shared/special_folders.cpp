@@ -1,6 +1,7 @@
 #include "shared/special_folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,7 +48,10 @@ std::string XdgFolder(const char* variable, const char* underHome) {
 
 std::string GetTempDirectory() {
   std::string dir = AbsoluteEnv("TMPDIR");
-  if (dir.empty()) dir = "/tmp/";
+  struct stat st {};
+  // A TMPDIR that names no folder is not made: it would be made with this
+  // user's rights where nobody expects a folder.
+  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) dir = "/tmp/";
   if (dir.back() != '/') dir += '/';
   return dir;
 }

@@ -13,7 +13,8 @@ inline constexpr int CSIDL_APPDATA = 0x1A;        // per-user settings
 inline constexpr int CSIDL_LOCAL_APPDATA = 0x1C;  // per-user data
 inline constexpr int CSIDL_PROFILE = 0x28;        // home folder
 
-// $TMPDIR when it is set and absolute, else "/tmp/"; always ends with "/".
+// $TMPDIR when it is set, absolute and names a folder, else "/tmp/"; always
+// ends with "/".
 std::string GetTempDirectory();
 
 // The folder for a CSIDL number, without a final "/":

@@ -30,13 +30,13 @@ void BatchLog::Add(std::string_view event, std::chrono::system_clock::time_point
 
 std::string BatchLog::Text() const { return lines_ + "\r\n"; }
 
-bool BatchLog::AppendTo(const std::string& path) const {
-  if (path.empty()) return true;
+std::string BatchLog::AppendTo(const std::string& path) const {
+  if (path.empty()) return {};
   try {
     AppendLinesLocked(path, Text());
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return {};
+  } catch (const std::exception& e) {
+    return e.what();
   }
 }
 

@@ -20,9 +20,9 @@ class BatchLog {
   std::string Text() const;
 
   // Appends Text() to the file under a lock (see AppendLinesLocked). Nothing
-  // happens for an empty path; errors are swallowed, as a log must never stop
-  // the run. False when the log could not be written.
-  bool AppendTo(const std::string& path) const;
+  // happens for an empty path. A log never stops the run: the error's text
+  // is returned instead ("" when the log was written).
+  std::string AppendTo(const std::string& path) const;
 
  private:
   std::string lines_;

@@ -1,6 +1,7 @@
 #include "viewer/csv_export.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -9,7 +10,7 @@
 #include "present/html_text.h"
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
-#include "viewer/attachment_copy.h"
+#include "viewer/attachment_move.h"
 #include "viewer/batch_log.h"
 #include "viewer/locked_append.h"
 
@@ -18,15 +19,32 @@ namespace {
 
 constexpr std::string_view kSeparator = ";";
 
-bool IsExistingFile(const std::string& path) {
+enum class MessageFile { Regular, Missing, NotRegular };
+
+MessageFile Examine(const std::string& path) {
   struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (path.empty() || stat(path.c_str(), &st) != 0) return MessageFile::Missing;
+  return S_ISREG(st.st_mode) ? MessageFile::Regular : MessageFile::NotRegular;
 }
 
-std::string Quote(std::string_view text) { return QuoteCsvField(TabsToSpaces(text)); }
-
-std::string QuoteList(std::string_view text) {
-  return Quote(ListSeparatorsTo(text, kSeparator));
+// Appends the field as it goes into the file: quoted, with its quotes doubled,
+// tabs as spaces and every line break as CR LF, in one pass (a field may be
+// hundreds of megabytes long).
+void AppendField(std::string& record, std::string_view text) {
+  record += '"';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\t': record += ' '; break;
+      case '"': record += "\"\""; break;
+      case '\r':
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        [[fallthrough]];
+      case '\n': record += "\r\n"; break;
+      default: record += c;
+    }
+  }
+  record += '"';
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -46,84 +64,113 @@ std::string ErrorEvent(const std::string& fileName, const std::string& error) {
   return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
 }
 
-// Copies the attachments and returns the names for the record's last field.
-std::vector<std::string> CopyAttachments(std::string folder,
-                                         const std::vector<std::string>& attachments,
-                                         BatchLog& log) {
+struct MovedAttachments {
+  std::vector<std::string> Names;   // for the record's last field
+  std::vector<std::string> Placed;  // the files this run put in the attachment folder
+};
+
+MovedAttachments MoveAttachments(std::string folder, const std::vector<std::string>& attachments,
+                                 BatchLog& log, std::vector<std::string>& problems) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the folder \"" + folder + "\"");
     if (folder.back() != '/') folder += '/';
   }
-  std::vector<std::string> names;
+  MovedAttachments result;
+  FreeNumbers numbers;
   for (const std::string& attachment : attachments) {
     const std::string ownName = BaseName(attachment);
     if (folder.empty()) {
-      names.push_back(ownName);
+      result.Names.push_back(ownName);
+      continue;
+    }
+    const MovedAttachment moved = MoveAttachment(attachment, folder, numbers);
+    if (moved.Moved) {
+      result.Names.push_back(BaseName(moved.Target));
+      result.Placed.push_back(moved.Target);
+      log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + moved.Target +
+              "\"");
     } else {
-      const AttachmentCopy copy = CopyAttachment(attachment, folder);
-      if (copy.Copied) {
-        names.push_back(BaseName(copy.Target));
-        log.Add(" - déplacement de la pièce jointe \"" + ownName + "\" vers \"" + copy.Target +
-                "\"");
-      } else {
-        names.push_back(ownName);
-        log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
-                copy.Target + "\"");
-      }
+      result.Names.push_back(ownName);
+      log.Add(" - ERREUR lors du déplacement de la pièce jointe \"" + ownName + "\" vers \"" +
+              moved.Target + "\" : " + moved.Error);
+      problems.push_back("cannot move the attachment \"" + ownName + "\" to \"" + moved.Target +
+                         "\": " + moved.Error);
     }
   }
-  return names;
+  return result;
+}
+
+void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& result) {
+  const std::string error = log.AppendTo(state.ExportLog);
+  if (!error.empty()) result.Problems.push_back("the log was not written: " + error);
 }
 
 }  // namespace
 
 std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames) {
   const std::string names = JoinNames(attachmentNames);
-  std::string record = Quote(texts.From);
-  for (const std::string* list : {&texts.To, &texts.Cc, &texts.Bcc}) {
-    record += kSeparator;
-    record += QuoteList(*list);
+  const std::string lists[] = {ListSeparatorsTo(texts.To, kSeparator),
+                               ListSeparatorsTo(texts.Cc, kSeparator),
+                               ListSeparatorsTo(texts.Bcc, kSeparator)};
+  const std::string_view fields[] = {texts.From,    lists[0],   lists[1],   lists[2],
+                                     texts.Subject, texts.Date, texts.Body, names};
+  size_t size = 2;
+  for (std::string_view field : fields) size += field.size() + 3;
+  std::string record;
+  record.reserve(size + size / 8);  // room for doubled quotes and CR LF
+  for (std::string_view field : fields) {
+    if (!record.empty()) record += kSeparator;
+    AppendField(record, field);
   }
-  for (const std::string* text : {&texts.Subject, &texts.Date, &texts.Body, &names}) {
-    record += kSeparator;
-    record += Quote(*text);
-  }
-  return CrLfLineEnds(record) + "\r\n";
+  record += "\r\n";
+  return record;
 }
 
-ExportOutcome ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
-                                 const std::vector<std::string>& attachments) {
+ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
+                                const std::vector<std::string>& attachments) {
   BatchLog log;
   log.Add(StartEvent(state.FileName));
-  ExportOutcome outcome = ExportOutcome::RecordWritten;
-  if (!IsExistingFile(state.FileName)) {
+  ExportResult result;
+  const MessageFile file = Examine(state.FileName);
+  if (file == MessageFile::Missing) {
     log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
-    outcome = ExportOutcome::MessageMissing;
+    result.Outcome = ExportOutcome::MessageMissing;
+  } else if (file == MessageFile::NotRegular) {
+    log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
+    result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
     log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
-    outcome = ExportOutcome::NoCsvPath;
+    result.Outcome = ExportOutcome::NoCsvPath;
   } else {
+    MovedAttachments moved;
     try {
-      const std::vector<std::string> names = CopyAttachments(
-          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log);
-      AppendLinesLocked(state.ExportCsv, CsvRecord(texts, names));
+      moved = MoveAttachments(
+          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
+          result.Problems);
+      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(texts, moved.Names), state.WorkRoot);
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));
-      outcome = ExportOutcome::CsvFailed;
+      result.Outcome = ExportOutcome::CsvFailed;
+      // No record names them: left there, a retry would find them in the way.
+      for (const std::string& placed : moved.Placed) unlink(placed.c_str());
     }
   }
-  log.AppendTo(state.ExportLog);
-  return outcome;
+  AppendLog(state, log, result);
+  return result;
 }
 
-void LogOpenFailure(const ViewerState& state, const std::string& error) {
+ExportResult LogOpenFailure(const ViewerState& state, const std::string& error) {
   BatchLog log;
   log.Add(StartEvent(state.FileName));
   log.Add(ErrorEvent(state.FileName, error));
-  log.AppendTo(state.ExportLog);
+  ExportResult result;
+  result.Outcome = ExportOutcome::OpenFailed;
+  result.Problems.push_back(state.FileName + ": " + error);
+  AppendLog(state, log, result);
+  return result;
 }
 
 }  // namespace vellox

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,15 +9,25 @@
 #include "mail/message_file_source.h"
 #include "mail/structure_dump.h"
 #include "shared/version_info.h"
+#include "shared/work_root.h"
 #include "viewer/start_up.h"
+#include "viewer/work_folder.h"
 
 namespace {
 
-// Prints what the reader makes of a message file.
+// Prints what the reader makes of a message file. The reader's data files
+// go to a work folder of this run, like those of an export.
 int DumpMessage(const char* path) {
   try {
+    const vellox::WorkFolder work =
+        vellox::CreateWorkFolder(vellox::UserWorkRoot(), std::chrono::system_clock::now());
+    struct Remove {
+      const std::string& folder;
+      ~Remove() { vellox::RemoveWorkFolder(folder, vellox::kApplicationTitle); }
+    } remove{work.Path()};
     vellox::MessageFileSource source(path);
     vellox::Message message;
+    message.AttachmentTempDirectory = work.Path();
     message.LoadFromMessageStream(source);
     std::fputs(vellox::DumpMessageStructure(message).c_str(), stdout);
     return 0;
@@ -40,7 +51,9 @@ constexpr const char* kUsage =
     "  vellox msg.eml /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
     "\n"
     "Exit status of an export: 0 record written, 1 message could not be opened,\n"
-    "3 CSV record not written (no /exportCSV= value, or an error: see the log).\n"
+    "3 CSV record not written (no /exportCSV= value, or an error: see the log),\n"
+    "4 record written, but some attachments could not be moved or the log could not\n"
+    "  be written (the reasons are on standard error, and in the log when it was written).\n"
     "2: usage errors, and an interactive run in a build without a window.\n";
 
 int PrintVersion() {

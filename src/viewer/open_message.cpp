@@ -73,6 +73,7 @@ MessageOpener::MessageOpener(ViewerState& state, MessageReaders readers)
 
 void MessageOpener::RemoveCurrentWorkFolder() {
   RemoveWorkFolder(state_.WorkFolder, state_.ApplicationTitle);
+  workFolder_ = WorkFolder();
 }
 
 void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* window) {
@@ -81,7 +82,8 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
 
   ExtractedMessage message;
   state_.WorkFolder.clear();
-  state_.WorkFolder = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
+  workFolder_ = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
+  state_.WorkFolder = workFolder_.Path();
 
   if (IsExistingFile(path)) {
     const std::string extension = Extension(path);
@@ -95,21 +97,24 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   if (window != nullptr) window->ShowMessage(state_, message);
 
   if (state_.Batch) {
-    const ExportTexts texts{message.From,    message.To,   message.Cc,        message.Bcc,
-                            message.Subject, message.Date, BatchBody(message)};
+    // The message is not needed after this: its texts move, not copied.
+    std::string body = BatchBody(message);
+    const ExportTexts texts{std::move(message.From),    std::move(message.To),
+                            std::move(message.Cc),      std::move(message.Bcc),
+                            std::move(message.Subject), std::move(message.Date), std::move(body)};
     lastExport_ = ExportMessageToCsv(state_, texts, message.Attachments);
   }
 }
 
-ExportOutcome MessageOpener::BatchRun() {
+ExportResult MessageOpener::BatchRun() {
   lastExport_.reset();
   try {
     OpenMessageFile(state_.FileName);
   } catch (const std::exception& e) {
-    LogOpenFailure(state_, e.what());
-    throw;
+    lastExport_ = LogOpenFailure(state_, e.what());
   }
-  return lastExport_.value_or(ExportOutcome::CsvFailed);
+  if (!lastExport_) lastExport_ = ExportResult{ExportOutcome::CsvFailed, {}};
+  return *lastExport_;
 }
 
 }  // namespace vellox

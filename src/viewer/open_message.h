@@ -9,6 +9,7 @@
 #include "present/extract_message.h"
 #include "viewer/csv_export.h"
 #include "viewer/viewer_state.h"
+#include "viewer/work_folder.h"
 
 namespace vellox {
 
@@ -57,19 +58,22 @@ class MessageOpener {
   // kept in LastExport().
   void OpenMessageFile(const std::string& path, MessageWindow* window = nullptr);
 
-  // Batch runs only: opens FileName and exports it. The outcome of the
-  // export, or nothing when the open failed (logged, then rethrown).
-  ExportOutcome BatchRun();
+  // Batch runs only: opens FileName and exports it. The result of the
+  // export, or OpenFailed when the open failed (logged, with its error among
+  // the problems).
+  ExportResult BatchRun();
 
-  // The removal rule applied to WorkFolder, as at exit.
+  // The removal rule applied to WorkFolder, as at exit; the folder is no
+  // longer held either way.
   void RemoveCurrentWorkFolder();
 
-  const std::optional<ExportOutcome>& LastExport() const { return lastExport_; }
+  const std::optional<ExportResult>& LastExport() const { return lastExport_; }
 
  private:
   ViewerState& state_;
   MessageReaders readers_;
-  std::optional<ExportOutcome> lastExport_;
+  WorkFolder workFolder_;
+  std::optional<ExportResult> lastExport_;
 };
 
 }  // namespace vellox

@@ -37,20 +37,19 @@ ViewerState StartUp(const std::vector<std::string>& args, const std::string& pro
 
 int RunBatch(ViewerState& state) {
   MessageOpener opener(state);
-  int status = kExitCsvNotWritten;
-  try {
-    switch (opener.BatchRun()) {
-      case ExportOutcome::RecordWritten: status = kExitRecordWritten; break;
-      case ExportOutcome::MessageMissing: status = kExitMessageNotOpened; break;
-      case ExportOutcome::NoCsvPath:
-      case ExportOutcome::CsvFailed: status = kExitCsvNotWritten; break;
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vellox: %s: %s\n", state.FileName.c_str(), e.what());
-    status = kExitMessageNotOpened;
-  }
+  const ExportResult result = opener.BatchRun();
   opener.RemoveCurrentWorkFolder();
-  return status;
+  for (const std::string& problem : result.Problems)
+    std::fprintf(stderr, "vellox: %s\n", problem.c_str());
+  switch (result.Outcome) {
+    case ExportOutcome::RecordWritten:
+      return result.Problems.empty() ? kExitRecordWritten : kExitRecordWithFailures;
+    case ExportOutcome::MessageMissing:
+    case ExportOutcome::OpenFailed: return kExitMessageNotOpened;
+    case ExportOutcome::NoCsvPath:
+    case ExportOutcome::CsvFailed: break;
+  }
+  return kExitCsvNotWritten;
 }
 
 }  // namespace vellox

@@ -20,9 +20,11 @@ inline constexpr int kExitRecordWritten = 0;
 inline constexpr int kExitMessageNotOpened = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCsvNotWritten = 3;
+inline constexpr int kExitRecordWithFailures = 4;  // some attachments or the log failed
 
 // Runs the batch for a state whose Batch is set, removes the work folder,
-// and returns the exit status; a failed open is also told on stderr.
+// and returns the exit status. Whatever failed (the open, an attachment
+// move, the log) is also told on stderr with the system's error text.
 int RunBatch(ViewerState& state);
 
 }  // namespace vellox

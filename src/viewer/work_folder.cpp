@@ -1,6 +1,9 @@
 #include "viewer/work_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +14,57 @@
 #include "shared/folder_delete.h"
 
 namespace vellox {
+namespace {
+
+// Held while a run looks for abandoned folders and makes its own, so that a
+// folder just made and not locked yet is never taken for an abandoned one.
+constexpr const char* kRootLock = ".lock";
+constexpr const char* kFolderLock = ".lock";
+
+bool IsPrivateFolder(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 0077) == 0;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A stamp, or a stamp with "-n".
+bool IsWorkFolderName(std::string_view name) {
+  if (name.size() < 15 || !AllDigits(name.substr(0, 15))) return false;
+  return name.size() == 15 || (name[15] == '-' && AllDigits(name.substr(16)));
+}
+
+// The lock file a run holds in its work folder for as long as it lives.
+std::string LockFileOf(const std::string& folder) { return folder + "/" + kFolderLock; }
+
+// The lock of a work folder no run holds any more, taken; invalid when a run
+// still holds it, or when the folder has no lock file (one of an older
+// program that did not lock its folders, which may still be at work).
+UniqueFd TakeAbandonedLock(const std::string& folder) {
+  UniqueFd lock(open(LockFileOf(folder).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (lock.Valid() && flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) lock.Reset();
+  return lock;
+}
+
+// The work folders that no run holds: their runs ended without removing them.
+void RemoveAbandonedWorkFolders(const std::string& root) {
+  UniqueDir entries(opendir(root.c_str()));
+  if (!entries) return;
+  while (const dirent* entry = readdir(entries.get())) {
+    if (!IsWorkFolderName(entry->d_name)) continue;
+    const std::string folder = root + entry->d_name;
+    const UniqueFd lock = TakeAbandonedLock(folder);
+    if (lock.Valid()) DeleteFolder(folder);
+  }
+}
+
+}  // namespace
 
 std::string WorkFolderStamp(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
@@ -26,9 +80,17 @@ std::string WorkFolderStamp(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-std::string CreateWorkFolder(const std::string& workRoot,
-                             std::chrono::system_clock::time_point when) {
+WorkFolder CreateWorkFolder(const std::string& workRoot,
+                            std::chrono::system_clock::time_point when) {
   if (!workRoot.empty()) MakeFolders(workRoot);
+  UniqueFd rootLock;
+  if (!workRoot.empty() && workRoot.back() == '/' && IsPrivateFolder(workRoot)) {
+    rootLock.Reset(open((workRoot + kRootLock).c_str(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (rootLock.Valid() && flock(rootLock.Get(), LOCK_EX) == 0)
+      RemoveAbandonedWorkFolders(workRoot);
+  }
+
   const std::string base = workRoot + WorkFolderStamp(when);
   std::string folder = base;
   for (unsigned n = 1; mkdir(folder.c_str(), 0700) != 0; ++n) {
@@ -37,7 +99,10 @@ std::string CreateWorkFolder(const std::string& workRoot,
                               "cannot create the work folder \"" + folder + "\"");
     folder = base + "-" + std::to_string(n);
   }
-  return folder + "/";
+  UniqueFd lock(open(LockFileOf(folder).c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (lock.Valid()) flock(lock.Get(), LOCK_EX | LOCK_NB);  // new: nobody else holds it
+  return WorkFolder(folder + "/", std::move(lock));
 }
 
 bool RemoveWorkFolder(const std::string& folder, std::string_view title) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/allocation_meter.h"
+
 namespace vellox {
 namespace {
 
@@ -22,6 +24,33 @@ TEST(HeaderList, LookupsUnfoldAndIgnoreCase) {
   EXPECT_EQ(h.ValueOf("X-Empty"), "");
   EXPECT_EQ(h.ValueAt(-1), "");
   EXPECT_EQ(h.ValueAt(99), "");
+}
+
+TEST(HeaderList, UnfoldingJoinsTrimmedPiecesWithOneSpace) {
+  HeaderList h;
+  for (const char* line : {"Subject:  \t", "  ", " one ", "\t", "\ttwo\t", " ", "X: y"}) h.Add(line);
+  EXPECT_EQ(h.ValueOf("Subject"), "one two");
+  std::string scratch;
+  EXPECT_EQ(h.ValueViewOf("subject", scratch), "one two");
+  EXPECT_EQ(h.ValueViewOf("X", scratch), "y");
+  EXPECT_EQ(h.ValueViewOf("None", scratch), "");
+}
+
+// A header folded over thousands of lines is unfolded by appending each line
+// once: what is allocated stays proportional to the header, where joining the
+// value anew for every line allocated its size again and again.
+TEST(HeaderList, UnfoldingALongFoldedHeaderIsLinear) {
+  HeaderList h;
+  h.Add("Subject: start");
+  size_t size = 0;
+  for (int i = 0; i < 5000; ++i) {
+    h.Add(" word" + std::to_string(i) + " of a subject folded over five thousand lines");
+    size += h[h.Count() - 1].size();
+  }
+  const testing::AllocationMeter meter;
+  const std::string value = h.ValueOf("Subject");
+  EXPECT_EQ(value.size(), std::string("start").size() + size);
+  EXPECT_LT(meter.Since().Bytes, 4 * size);
 }
 
 TEST(HeaderList, SetHeaderReplacesFoldedHeaderAndDeletes) {

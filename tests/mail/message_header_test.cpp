@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/message.h"
+#include "support/allocation_meter.h"
 
 namespace vellox {
 namespace {
@@ -28,6 +29,20 @@ TEST(MessageHeaders, EmptyStreamGivesDefaults) {
   EXPECT_EQ(m.CharSet, "us-ascii");
   EXPECT_EQ(m.Encoding, MessageEncoding::PlainText);
   EXPECT_TRUE(m.Body.empty());
+}
+
+// A header line of many megabytes is held as it was read (in a buffer that
+// grew for it) and as its decoded text, not once more for every step that
+// copied it on the way.
+TEST(MessageHeaders, LongHeaderLineIsNotCopiedOverAndOver) {
+  const std::string subject(8 << 20, 's');
+  std::string data = "Subject: " + subject + "\r\n\r\nbody\r\n";
+  StringSource source(std::move(data));
+  const testing::AllocationMeter meter;
+  Message m;
+  m.LoadFromMessageStream(source);
+  EXPECT_EQ(m.Subject.size(), subject.size());
+  EXPECT_LT(meter.Since().PeakBytes, 3 * subject.size() + subject.size() / 2);
 }
 
 struct ContentTypeCase {

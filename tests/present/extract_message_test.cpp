@@ -1,6 +1,7 @@
 #include "present/extract_message.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "mail/mail_error.h"
+#include "support/allocation_meter.h"
+#include "shared/unique_fd.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -234,6 +237,62 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
   EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
   EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
   EXPECT_EQ(ReadFile(Img() + "p (1).gif"), "two");
+}
+
+// The reader writes each part's data where the attachment ends up, so that
+// saving it is a rename within the work folder and a killed run leaves its
+// files in its own folder, not in the shared work root.
+TEST_F(ExtractMessageTest, ReaderDataFilesAreMadeInTheWorkFolder) {
+  UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(watch.Valid());
+  ASSERT_GE(inotify_add_watch(watch.Get(), Work().c_str(), IN_CREATE), 0);
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+      "--m\nContent-Type: application/pdf; name=\"a.pdf\"\n\npdf\n"
+      "--m\nContent-Type: application/zip; name=\"b.zip\"\n\nzip\n--m--\n");
+  EXPECT_EQ(out.Attachments, (Paths{Work() + "a.pdf", Work() + "b.zip"}));
+
+  std::set<std::string> created;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = read(watch.Get(), buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) created.insert(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  // The two data files (renamed afterwards) and the "img" folder.
+  EXPECT_EQ(std::count_if(created.begin(), created.end(),
+                          [](const std::string& name) { return name.rfind("Qvex", 0) == 0; }),
+            2)
+      << ::testing::PrintToString(created);
+}
+
+// Each part of a shared name takes the next number directly: the work per
+// part stays the same however many came before it, where trying every taken
+// number again made 5,000 parts of one name take a minute.
+TEST_F(ExtractMessageTest, ManyPartsOfOneNameCostTheSameEach) {
+  const auto message = [](int parts) {
+    std::string text = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n";
+    for (int i = 0; i < parts; ++i)
+      text += "--m\nContent-Type: application/octet-stream\n"
+              "Content-Disposition: attachment; filename=\"p.bin\"\n\nx\n";
+    return text + "--m--\n";
+  };
+  const auto allocationsFor = [&](int parts) {
+    TempDir work;
+    const std::string file = files_.Write("many.eml", message(parts));
+    ExtractedMessage out;
+    const testing::AllocationMeter meter;
+    ExtractMessage(file, work.Path(), out);
+    const size_t count = meter.Since().Count;
+    EXPECT_EQ(out.Attachments.size(), static_cast<size_t>(parts));
+    EXPECT_EQ(out.Attachments.back(), work.Path() + "p (" + std::to_string(parts - 1) + ").bin");
+    return count;
+  };
+  const size_t few = allocationsFor(200);
+  const size_t many = allocationsFor(2000);
+  EXPECT_LT(many, 10 * few + few / 2) << few << " allocations for 200 parts";
 }
 
 struct TopLevelCase {

@@ -11,7 +11,7 @@ namespace {
 
 using testing::ScopedEnv;
 
-TEST(SpecialFolders, TempDirectoryIsAbsoluteTmpdirOrTmpWithAFinalSlash) {
+TEST(SpecialFolders, TempDirectoryIsAnExistingAbsoluteTmpdirOrTmpWithAFinalSlash) {
   const struct {
     std::optional<std::string> tmpdir;
     const char* expected;
@@ -21,6 +21,8 @@ TEST(SpecialFolders, TempDirectoryIsAbsoluteTmpdirOrTmpWithAFinalSlash) {
       {"/var/tmp", "/var/tmp/"},
       {"/var/tmp/", "/var/tmp/"},
       {"relative/tmp", "/tmp/"},
+      {"/vellox-no-such-folder", "/tmp/"},
+      {"/etc/hostname", "/tmp/"},
   };
   for (const auto& c : cases) {
     ScopedEnv tmpdir("TMPDIR", c.tmpdir);

@@ -88,7 +88,7 @@ class BatchProgramTest : public ::testing::Test {
 TEST_F(BatchProgramTest, HelpAndVersionAlone) {
   const ProgramRun help = Vellox({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example"})
+  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example", "\n4 record written"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   const ProgramRun version = Vellox({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -115,7 +115,7 @@ TEST_F(BatchProgramTest, ProgramNeedsNoQtLibrary) {
 struct BatchCase {
   const char* name;
   const char* message;  // under the temp folder; "" for an empty argument
-  const char* content;  // nullptr: create nothing; "/": a folder
+  const char* content;  // nullptr: create nothing; "/": a folder; "|": a FIFO
   std::vector<std::string> options;  // "@" stands for the temp folder
   int status;
   bool record;
@@ -132,6 +132,8 @@ TEST_P(BatchCaseTest, ExitStatusRecordAndLog) {
   std::string message = *c.message ? dir / c.message : std::string();
   if (c.content != nullptr && std::string(c.content) == "/")
     mkdir(message.c_str(), 0700);
+  else if (c.content != nullptr && std::string(c.content) == "|")
+    mkfifo(message.c_str(), 0600);
   else if (c.content != nullptr)
     WriteFile(message, c.content);
   std::vector<std::string> args = {message};
@@ -161,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
-        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false, "n'existe pas."},
+        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false,
+                  "ne désigne pas un fichier ordinaire."},
+        BatchCase{"Fifo", "fifo.eml", "|", kAll, 1, false, "ne désigne pas un fichier ordinaire."},
         BatchCase{"EmptyPath", "", nullptr, kAll, 1, false, "n'existe pas."},
         BatchCase{"NoCsvPath", "note.txt", "x",
                   {"/exportPJ=@/pj", "/exportCSV=  ", "/exportLOG=@/log/l.txt"}, 3, false,
@@ -173,6 +177,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/EXPORTcsv=  @/out/o.csv\t", "/ExportLog=@/log/l.txt "}, 0, true,
                   "Fin du traitement"}),
     [](const auto& param) { return param.param.name; });
+
+// A run whose log or attachment moves failed says so: status 4, and each
+// reason on standard error.
+TEST_F(BatchProgramTest, FailuresBesideTheRecordGiveStatusFourAndTheirReasons) {
+  WriteFile(dir / "note.txt", "x");
+  ProgramRun run = Vellox({dir / "note.txt", "/exportCSV=" + (dir / "o.csv"), "/exportLOG=/dev/full"});
+  EXPECT_EQ(run.status, 4);
+  EXPECT_NE(run.err.find("the log was not written: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
+
+  // A deep attachment folder leaves no room for the attachment's long name
+  // in a path, whoever runs the test.
+  const std::string name = std::string(200, 'a') + ".bin";
+  WriteFile(dir / "m.eml",
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+            "--B\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\nA\r\n--B--\r\n");
+  std::string pj = dir.Path();
+  while (pj.size() + 101 < 4050) pj += std::string(100, 'p') + "/";
+  run = Vellox({dir / "m.eml", "/exportCSV=" + (dir / "o.csv"), "/exportPJ=" + pj,
+                "/exportLOG=" + (dir / "l.txt")});
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_NE(run.err.find("cannot move the attachment \"" + name + "\" to \"" + pj + name +
+                         "\": File name too long"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(ReadFile(dir / "l.txt").find(name + "\" : File name too long\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "o.csv").find(";\"" + name + "\"\r\n"), std::string::npos);
+}
 
 TEST_F(BatchProgramTest, HtmlBodyIsRecordedAsText) {
   WriteFile(dir / "page.html", "<html><body><p>Salut &amp; bye</p></body></html>");

@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "support/csv_reader.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -55,17 +59,17 @@ class CsvExportTest : public ::testing::Test {
 };
 
 TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
-  const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
-                                         Attachment("readme", "R")};
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  for (int run = 0; run < 2; ++run) {
+    const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
+                                           Attachment("readme", "R")};
+    EXPECT_EQ(ExportMessageToCsv(state, texts, list).Outcome, ExportOutcome::RecordWritten);
+  }
 
   const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
   EXPECT_EQ(ReadFile(state.ExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
                                             "\"report (1).pdf;readme (1)\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/report (1).pdf"), "PDF");
   EXPECT_EQ(ReadFile(dir / "pj/readme (1)"), "R");
-  EXPECT_EQ(ReadFile(work + "report.pdf"), "PDF");  // copied, not moved
 
   const std::string pj = dir / "pj/";
   const std::string run =
@@ -80,17 +84,50 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
   EXPECT_EQ(LogEvents(state.ExportLog), fill("") + fill(" (1)"));
 }
 
+// The work folder goes after the run: its files are moved, not copied and
+// then deleted. Within one file system that is a rename, and the moved file
+// gets the mode a new file would get, not the work folder's private one.
+TEST_F(CsvExportTest, AttachmentsAreRenamedIntoTheFolder) {
+  const std::string attachment = Attachment("a.bin", "A");
+  chmod(attachment.c_str(), 0600);
+  struct stat before {};
+  ASSERT_EQ(stat(attachment.c_str(), &before), 0);
+  const mode_t mask = umask(022);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
+  umask(mask);
+  struct stat after {};
+  ASSERT_EQ(stat((dir / "pj/a.bin").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0644u);
+  EXPECT_NE(stat(attachment.c_str(), &before), 0);
+}
+
+// Across file systems a rename cannot serve: the file is copied.
+TEST_F(CsvExportTest, AttachmentsAreCopiedAcrossFileSystems) {
+  struct stat shm {}, here {};
+  if (stat("/dev/shm", &shm) != 0 || stat(dir.Path().c_str(), &here) != 0 ||
+      shm.st_dev == here.st_dev || access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system to copy across";
+  std::string other = "/dev/shm/vellox-test-XXXXXX";
+  ASSERT_NE(mkdtemp(other.data()), nullptr);
+  const std::string attachment = other + "/a.bin";
+  WriteFile(attachment, "across");
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
+  EXPECT_EQ(ReadFile(dir / "pj/a.bin"), "across");
+  std::filesystem::remove_all(other);
+}
+
 TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
   const std::vector<std::string> list = {Attachment("a.txt", "A")};
   ViewerState missing = state;
   missing.FileName = dir / "nope.eml";
-  EXPECT_EQ(ExportMessageToCsv(missing, texts, list), ExportOutcome::MessageMissing);
+  EXPECT_EQ(ExportMessageToCsv(missing, texts, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState folder = state;
   folder.FileName = dir.Path();  // a folder is not a message file
-  EXPECT_EQ(ExportMessageToCsv(folder, texts, list), ExportOutcome::MessageMissing);
+  EXPECT_EQ(ExportMessageToCsv(folder, texts, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState noCsv = state;
   noCsv.ExportCsv.clear();
-  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list), ExportOutcome::NoCsvPath);
+  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list).Outcome, ExportOutcome::NoCsvPath);
 
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
@@ -99,30 +136,51 @@ TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
             "T\tDébut du traitement du fichier \"" + missing.FileName + "\" ...\r\n"
             "T\tERREUR le fichier \"" + missing.FileName + "\" n'existe pas.\r\n\r\n"
             "T\tDébut du traitement du fichier \"" + dir.Path() + "\" ...\r\n"
-            "T\tERREUR le fichier \"" + dir.Path() + "\" n'existe pas.\r\n\r\n"
+            "T\tERREUR le chemin \"" + dir.Path() + "\" ne désigne pas un fichier ordinaire.\r\n\r\n"
             "T\tDébut du traitement du fichier \"" + state.FileName + "\" ...\r\n"
             "T\tERREUR le chemin du fichier d'export CSV n'est pas renseigné.\r\n\r\n");
 }
 
-TEST_F(CsvExportTest, FailedCopyIsLoggedAndTheRecordStillWritten) {
+// A failed move is logged with its reason and told as a problem, so that the
+// run does not end as if all went well; the record is still written.
+TEST_F(CsvExportTest, FailedMoveIsLoggedWithItsReasonAndTheRecordStillWritten) {
   const std::vector<std::string> list = {work + "gone.bin", work + "..", work,
                                          Attachment("ok.txt", "k")};
-  EXPECT_EQ(ExportMessageToCsv(state, texts, list), ExportOutcome::RecordWritten);
+  const ExportResult result = ExportMessageToCsv(state, texts, list);
+  EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
   const std::string log = LogEvents(state.ExportLog);
   const std::string pj = dir / "pj/";
   EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"gone.bin\" vers \"" + pj +
-                     "gone.bin\""),
-            std::string::npos);
+                     "gone.bin\" : No such file or directory\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find(" - ERREUR lors du déplacement de la pièce jointe \"..\""), std::string::npos);
   EXPECT_NE(log.find(" - déplacement de la pièce jointe \"ok.txt\""), std::string::npos);
+  ASSERT_EQ(result.Problems.size(), 3u);
+  EXPECT_EQ(result.Problems[0], "cannot move the attachment \"gone.bin\" to \"" + pj +
+                                    "gone.bin\": No such file or directory");
   struct stat st {};
   EXPECT_NE(stat((dir / "gone.bin").c_str(), &st), 0);  // nothing lands beside the folder
 }
 
+TEST_F(CsvExportTest, UnwritableLogIsAProblemWithItsReason) {
+  state.ExportLog = "/dev/full";
+  ExportResult result = ExportMessageToCsv(state, texts, {});
+  EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
+  ASSERT_EQ(result.Problems.size(), 1u);
+  EXPECT_NE(result.Problems[0].find("/dev/full"), std::string::npos) << result.Problems[0];
+
+  WriteFile(dir / "blocker", "");
+  state.ExportLog = dir / "blocker/log.txt";
+  result = ExportMessageToCsv(state, texts, {});
+  ASSERT_EQ(result.Problems.size(), 1u);
+  EXPECT_NE(result.Problems[0].find("Not a directory"), std::string::npos) << result.Problems[0];
+}
+
 TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
   state.ExportAttachmentFolder.clear();
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
   EXPECT_EQ(LogEvents(state.ExportLog).find("pièce jointe"), std::string::npos);
@@ -131,7 +189,7 @@ TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
 TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
   WriteFile(dir / "blocker", "");
   state.ExportCsv = dir / "blocker/o.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::CsvFailed);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::CsvFailed);
   const std::string log = LogEvents(state.ExportLog);
   EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FileName + "\" : "),
             std::string::npos);
@@ -140,14 +198,48 @@ TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
 
   state.ExportLog.clear();
   state.ExportCsv = dir / "o2.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}), ExportOutcome::RecordWritten);
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
+}
+
+// A record that cannot be written takes this run's attachments with it, so
+// that a retry stores them under their own names, not as " (1)" copies.
+TEST_F(CsvExportTest, UnwrittenRecordLeavesNoAttachmentBehind) {
+  std::filesystem::create_directories(dir / "pj");
+  WriteFile(dir / "pj/earlier.txt", "E");
+  state.ExportCsv = "/dev/full";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A"), Attachment("b.txt", "B")})
+                .Outcome,
+            ExportOutcome::CsvFailed);
+  EXPECT_EQ(testing::FolderEntries(dir / "pj"), std::set<std::string>{"earlier.txt"});
+
+  state.ExportCsv = dir / "o.csv";
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
+            ExportOutcome::RecordWritten);
+  EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
+}
+
+// A record a killed run left unfinished inside its quoted body would make
+// CSV readers take every later record for more of that body: it is closed
+// before the next record goes in.
+TEST_F(CsvExportTest, UnfinishedRecordLeftInTheFileIsClosedFirst) {
+  std::filesystem::create_directories(dir / "out");
+  WriteFile(state.ExportCsv,
+            "\"a\";\"b\";\"\";\"\";\"s\";\"\";\"body with \"\"quotes\"\"\r\nand a second li");
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
+  const testing::CsvRecords records = testing::ReadCsv(ReadFile(state.ExportCsv));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0][6], "body with \"quotes\"\r\nand a second li");
+  const std::vector<std::string> expected = {"f@x", "t@x", "", "", "Subject", "", "Body", ""};
+  EXPECT_EQ(records[1], expected);
+  EXPECT_EQ(records[2], expected);
 }
 
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
   WriteFile(dir / "blocker", "");
   state.ExportAttachmentFolder = dir / "blocker/pj";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}),
+  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::CsvFailed);
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);

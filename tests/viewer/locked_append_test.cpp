@@ -1,13 +1,17 @@
 #include "viewer/locked_append.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/csv_reader.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -95,6 +99,47 @@ TEST(AppendLinesLocked, ParallelProcessesLoseNothing) {
     pos = end + tail.size();
   }
   EXPECT_EQ(seen.size(), size_t{kProcesses * kRecords});
+}
+
+// A run killed while it writes a record leaves the start of it, here cut
+// just after a line break inside the quoted body: the file even ends with a
+// line break. The next run closes that record first, so its own record, and
+// every one after it, reads back whole.
+TEST(AppendCsvRecordLocked, RecordAfterAKilledRunReadsBackWhole) {
+  TempDir folder;
+  const std::string csv = folder / "o.csv";
+  const std::string notes = folder / "root/";
+  ASSERT_EQ(mkdir(notes.c_str(), 0700), 0);
+  AppendCsvRecordLocked(csv, "\"first\";\"\"\r\n", notes);
+
+  const std::string head = "\"killed\";\"";
+  std::string body;  // quotes and line breaks, with one break ending at 64 KiB
+  while (head.size() + body.size() < (1 << 16) - 200) body += "say \"\"hi\"\"\r\n";
+  body += std::string((1 << 16) - head.size() - body.size() - 2, 'x') + "\r\n";
+  body += "the rest of the body " + std::string(100000, 'y');
+  const std::string killedRecord = head + body + "\"\r\n";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetRecordPieceHookForTests([] { raise(SIGKILL); });
+    AppendCsvRecordLocked(csv, killedRecord, notes);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const std::string left = ReadFile(csv);
+  ASSERT_TRUE(left.ends_with("xx\r\n")) << "the cut is not where this test wants it";
+
+  AppendCsvRecordLocked(csv, "\"next\";\"a \"\"b\"\"\r\nc\"\r\n", notes);
+  AppendCsvRecordLocked(csv, "\"last\";\"\"\r\n", notes);
+  const testing::CsvRecords records = testing::ReadCsv(ReadFile(csv));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0], (std::vector<std::string>{"first", ""}));
+  EXPECT_EQ(records[1][0], "killed");
+  EXPECT_EQ(records[2], (std::vector<std::string>{"next", "a \"b\"\r\nc"}));
+  EXPECT_EQ(records[3], (std::vector<std::string>{"last", ""}));
+  EXPECT_TRUE(testing::FolderEntries(notes).empty());  // no note outlives its append
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(OpenMessageTest, BatchRunExportsTheExtractedMessage) {
   state.ExportAttachmentFolder = dir / "pj";
   WriteFile(state.FileName, "x");
   MessageOpener opener(state, readers);
-  EXPECT_EQ(opener.BatchRun(), ExportOutcome::RecordWritten);
+  EXPECT_EQ(opener.BatchRun().Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(ReadFile(dir / "o.csv"),
             "\"f@x\";\"a@x;b@x\";\"\";\"\";\"S\";\"\";\"Plain <text>\r\n\";\"a.pdf\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/a.pdf"), "A");
@@ -161,7 +161,9 @@ TEST_F(OpenMessageTest, BatchRunLogsAFailedOpenAndWritesNoRecord) {
   state.ExportLog = dir / "log.txt";
   WriteFile(state.FileName, "x");
   MessageOpener opener(state, readers);
-  EXPECT_THROW(opener.BatchRun(), std::runtime_error);
+  const ExportResult result = opener.BatchRun();
+  EXPECT_EQ(result.Outcome, ExportOutcome::OpenFailed);
+  EXPECT_EQ(result.Problems, std::vector<std::string>{state.FileName + ": cannot load"});
   EXPECT_FALSE(Exists(dir / "o.csv"));
   const std::string log = ReadFile(dir / "log.txt");
   EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + state.FileName +

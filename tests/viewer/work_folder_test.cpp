@@ -1,6 +1,11 @@
 #include "viewer/work_folder.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -32,13 +37,13 @@ TEST(WorkFolder, TwoOpensInTheSameMillisecondGetTheirOwnFolders) {
   TempDir root;
   const std::string rootPath = root / "deep/Vellox/";
   const auto when = At(1709622489045);
-  const std::string first = CreateWorkFolder(rootPath, when);
-  const std::string second = CreateWorkFolder(rootPath, when);
-  EXPECT_EQ(first.substr(0, rootPath.size()), rootPath);
-  EXPECT_EQ(first.back(), '/');
-  EXPECT_NE(first, second);
-  EXPECT_TRUE(IsFolder(first));
-  EXPECT_TRUE(IsFolder(second));
+  const WorkFolder first = CreateWorkFolder(rootPath, when);
+  const WorkFolder second = CreateWorkFolder(rootPath, when);
+  EXPECT_EQ(first.Path().substr(0, rootPath.size()), rootPath);
+  EXPECT_EQ(first.Path().back(), '/');
+  EXPECT_NE(first.Path(), second.Path());
+  EXPECT_TRUE(IsFolder(first.Path()));
+  EXPECT_TRUE(IsFolder(second.Path()));
 }
 
 TEST(WorkFolder, CreateFailsLoudlyWhereNothingCanBeMade) {
@@ -48,18 +53,59 @@ TEST(WorkFolder, CreateFailsLoudlyWhereNothingCanBeMade) {
 
 TEST(WorkFolder, RemovedOnlyWhenThePathHoldsTheTitle) {
   TempDir root;
-  const std::string ours = CreateWorkFolder(root / "Vellox-1/", At(0));
-  WriteFile(ours + "attachment.pdf", "x");
-  const std::string foreign = CreateWorkFolder(root / "other/", At(0));
+  const WorkFolder ours = CreateWorkFolder(root / "Vellox-1/", At(0));
+  WriteFile(ours.Path() + "attachment.pdf", "x");
+  const WorkFolder foreign = CreateWorkFolder(root / "other/", At(0));
 
-  EXPECT_FALSE(RemoveWorkFolder(foreign, "Vellox"));
-  EXPECT_TRUE(IsFolder(foreign));
-  EXPECT_FALSE(RemoveWorkFolder(ours, "Lettres"));  // the title changed since
-  EXPECT_TRUE(IsFolder(ours));
+  EXPECT_FALSE(RemoveWorkFolder(foreign.Path(), "Vellox"));
+  EXPECT_TRUE(IsFolder(foreign.Path()));
+  EXPECT_FALSE(RemoveWorkFolder(ours.Path(), "Lettres"));  // the title changed since
+  EXPECT_TRUE(IsFolder(ours.Path()));
   EXPECT_FALSE(RemoveWorkFolder("", "Vellox"));
   EXPECT_FALSE(RemoveWorkFolder(root / "Vellox-none/", "Vellox"));
-  EXPECT_TRUE(RemoveWorkFolder(ours, "Vellox"));
-  EXPECT_FALSE(IsFolder(ours));
+  EXPECT_TRUE(RemoveWorkFolder(ours.Path(), "Vellox"));
+  EXPECT_FALSE(IsFolder(ours.Path()));
+}
+
+// A run killed at work leaves its folder; the next run removes it, and
+// leaves alone the folders of runs still at work and what is not a work
+// folder.
+TEST(WorkFolder, FoldersOfKilledRunsAreRemovedByTheNextRun) {
+  TempDir root;
+  const std::string rootPath = root / "Vellox-1/";
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const WorkFolder folder = CreateWorkFolder(rootPath, At(1000));
+    WriteFile(folder.Path() + "Qvex00000001.tmp", "data");
+    const std::string path = folder.Path();
+    if (write(pipeFds[1], path.data(), path.size()) != static_cast<ssize_t>(path.size())) _exit(1);
+    raise(SIGKILL);
+  }
+  close(pipeFds[1]);
+  char buffer[4096];
+  const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GT(got, 0);
+  const std::string killed(buffer, static_cast<size_t>(got));
+  ASSERT_TRUE(IsFolder(killed));
+
+  const WorkFolder alive = CreateWorkFolder(rootPath, At(2000));
+  WriteFile(rootPath + "notes.txt", "not a work folder");
+  std::filesystem::create_directories(rootPath + "keep");
+  // A folder of a program that did not lock its folders may be in use.
+  std::filesystem::create_directories(rootPath + "700101010004000");
+  const WorkFolder next = CreateWorkFolder(rootPath, At(3000));
+  EXPECT_FALSE(IsFolder(killed));
+  EXPECT_TRUE(IsFolder(alive.Path()));
+  EXPECT_TRUE(IsFolder(rootPath + "keep"));
+  EXPECT_TRUE(IsFolder(rootPath + "700101010004000"));
+  EXPECT_EQ(testing::ReadFile(rootPath + "notes.txt"), "not a work folder");
 }
 
 }  // namespace
