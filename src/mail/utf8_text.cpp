@@ -130,17 +130,41 @@ std::string RepairUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+void AppendWindows1252(std::string& out, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x80)
+    out += c;
+  else if (byte < 0xA0)
+    AppendUtf8(out, kWindows1252High[byte - 0x80]);
+  else
+    AppendUtf8(out, byte);
+}
+
+}  // namespace
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80)
-      out += c;
-    else if (byte < 0xA0)
-      AppendUtf8(out, kWindows1252High[byte - 0x80]);
-    else
-      AppendUtf8(out, byte);
+  for (char c : bytes) AppendWindows1252(out, c);
+  return out;
+}
+
+std::string Utf8OrWindows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t bad = 0;
+    const size_t length = SequenceAt(bytes, i, bad);
+    if (length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      AppendWindows1252(out, bytes[i]);
+      ++i;
+    }
   }
   return out;
 }
