@@ -226,7 +226,7 @@ void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));
     text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
-    text.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+    text.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
     ApplyPartHeaders(message, *decoder, text);
     DropNonIdentityTransferOfMultipart(text, contentType);
     guard.Release();
@@ -255,7 +255,7 @@ void MessageReader::StoreAttachmentPart(Message& message,
   else if (HeaderMediaTypeIs(attachment.ContentType(), "application/mac-binhex40"))
     attachment.SetContentTransfer("binhex40");
   else
-    attachment.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+    attachment.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
   ApplyPartHeaders(message, *decoder, attachment);
   DropNonIdentityTransferOfMultipart(attachment, contentType);
   guard.Release();

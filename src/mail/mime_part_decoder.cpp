@@ -91,7 +91,8 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
     transfer = owner_.ContentTransferEncoding;
   } else {
     contentType = HeaderValue("Content-Type");
-    transfer = HeaderValue("Content-Transfer-Encoding");
+    // Part header values keep their trailing blanks; "base64 " is base64.
+    transfer = Trim(HeaderValue("Content-Transfer-Encoding"));
   }
   if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") &&
       !IsIdentityTransferEncoding(transfer))

@@ -127,6 +127,21 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
   EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
 }
 
+// Sloppy but readable headers: an empty parameter before the boundary, a
+// transfer encoding followed by blanks.
+TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
+  Message m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed;; boundary=\"b\"\n\n"
+       "--b\nContent-Type: text/plain\n\ntext\n"
+       "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64 \t\n\n"
+       "QUJD\n--b--\n");
+  ASSERT_EQ(m.Parts.size(), 2u);
+  EXPECT_EQ(TextAt(m, 0).Body, Lines{"text"});
+  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "ABC");
+  EXPECT_EQ(FileAt(m, 1).ContentTransfer(), "base64");
+}
+
 TEST(MessageBody, DamagedStructure) {
   {
     Message m;  // the closing boundary never comes
