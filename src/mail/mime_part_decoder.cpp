@@ -118,11 +118,6 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   }
   if (decoder) decoder->BeginDecoding(destination);
 
-  std::string start, close;
-  if (!Boundary.empty()) {
-    start = "--" + Boundary;
-    close = start + "--";
-  }
   const bool textMode = SameText(transfer, "7bit") || quotedPrintable || base64;
   const std::string_view terminator = textMode ? kLF : kCRLF;
 
@@ -142,15 +137,12 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
       result.endOfMessage = true;
       break;
     }
-    if (!Boundary.empty()) {
-      if (SameText(line.text, start)) {
+    if (const DelimiterMatch match = owner_.Boundaries.Match(line.text);
+        match.kind != DelimiterKind::None) {
+      owner_.Boundaries.Unwind(match);
+      if (match.kind == DelimiterKind::Start)
         result.next = std::make_unique<MimePartDecoder>(owner_, lines_);
-        break;
-      }
-      if (SameText(line.text, close)) {
-        owner_.Boundaries.Pop();
-        break;
-      }
+      break;
     }
     if (quotedPrintable) {
       line.text += "\r\n";

@@ -15,15 +15,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
                                                   LineReader& lines,
                                                   std::string_view line) {
-  const std::string boundary = message.Boundaries.TopBoundary();
-  if (!boundary.empty() && line.size() >= boundary.size() + 2 && line.substr(0, 2) == "--" &&
-      SameText(line.substr(2, boundary.size()), boundary)) {
-    const std::string_view tail = line.substr(boundary.size() + 2);
-    if (tail.empty()) return std::make_unique<MimePartDecoder>(message, lines);
-    if (tail == "--") {
-      message.Boundaries.Pop();
-      return std::make_unique<IgnorePartDecoder>(message, lines);
-    }
+  if (const DelimiterMatch match = message.Boundaries.Match(line);
+      match.kind != DelimiterKind::None) {
+    message.Boundaries.Unwind(match);
+    if (match.kind == DelimiterKind::Start) return std::make_unique<MimePartDecoder>(message, lines);
+    return std::make_unique<IgnorePartDecoder>(message, lines);
   }
   const std::string& t = message.ContentTransferEncoding;
   if (t.empty()) return nullptr;

@@ -153,19 +153,11 @@ TEST(MessageBody, DamagedStructure) {
     EXPECT_EQ(m.Boundaries.Count(), 1u);
   }
   {
-    Message m;  // no line matches the boundary; trailing blanks do not match
+    Message m;  // no line matches the boundary: other text after it is no padding
     Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b \nx\n--bb\n");
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b x\nx\n--bb\n");
     EXPECT_TRUE(m.Parts.empty());
-    EXPECT_EQ(m.Body, (Lines{"--b ", "x", "--bb"}));
-  }
-  {
-    Message m;  // inner closing boundary missing: the rest belongs to the inner part
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
-         "--o\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\ninner\n--o\nlater\n--o--\n");
-    ASSERT_EQ(m.Parts.size(), 2u);
-    EXPECT_EQ(TextAt(m, 1).Body, (Lines{"inner", "--o", "later", "--o--"}));
+    EXPECT_EQ(m.Body, (Lines{"--b x", "x", "--bb"}));
   }
   {
     Message m;  // raw part at data ending in a bare LF ends cleanly
@@ -175,6 +167,47 @@ TEST(MessageBody, DamagedStructure) {
     m.LoadFromMessageStream(source);
     ASSERT_EQ(m.Parts.size(), 1u);
     EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "first\r\nlast line");
+  }
+}
+
+// Delimiter lines may carry blanks (transport padding), and a delimiter of an
+// outer multipart closes the inner ones left open.
+TEST(MessageBody, DelimitersWithPaddingAndOpenInnerParts) {
+  {
+    Message m;
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+         "--b \t\nContent-Type: text/plain\n\none\n--b\t\nContent-Type: text/plain\n\ntwo\n"
+         "--b--  \nepilogue\n");
+    ASSERT_EQ(m.Parts.size(), 2u);
+    EXPECT_EQ(TextAt(m, 0).Body, Lines{"one"});
+    EXPECT_EQ(TextAt(m, 1).Body, Lines{"two"});
+    EXPECT_EQ(m.Body, Lines{"epilogue"});
+  }
+  {
+    Message m;  // the inner closing delimiter never comes
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=o\n\n"
+         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+         "--i\nContent-Type: text/plain\n\ninner\n"
+         "--o\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n\nUE5H\n--o--\n");
+    ASSERT_EQ(m.Parts.size(), 3u);
+    EXPECT_EQ(TextAt(m, 1).Body, Lines{"inner"});
+    EXPECT_EQ(m.Parts[1]->ParentPart, 0);
+    EXPECT_EQ(ReadFile(FileAt(m, 2).DataPath()), "PNG");
+    EXPECT_EQ(m.Parts[2]->ParentPart, -1);
+    EXPECT_EQ(m.Boundaries.Count(), 0u);
+  }
+  {
+    Message m;  // an outer closing delimiter inside an inner part ends both
+    Load(m,
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+         "--i\nContent-Type: text/plain\n\ninner\n--o--\nepilogue\n");
+    ASSERT_EQ(m.Parts.size(), 2u);
+    EXPECT_EQ(TextAt(m, 1).Body, Lines{"inner"});
+    EXPECT_EQ(m.Boundaries.Count(), 0u);
+    EXPECT_EQ(m.Body, Lines{"epilogue"});
   }
 }
 
