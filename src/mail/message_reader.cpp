@@ -182,7 +182,7 @@ void MessageReader::ReadScanMode(Message& message) {
     MessageLine line = lines_->ReadMessageLine();
     if (line.endOfMessage) break;
     std::unique_ptr<PartDecoder> decoder =
-        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line.text);
+        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line);
     if (!decoder) {
       std::string text = encoding->ToUtf8(line.text);
       DropNuls(text);
@@ -221,8 +221,9 @@ void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>
     TextPart& text = *owned;
     message.Parts.push_back(std::move(owned));
     const std::string contentType = PartHeader(message, *decoder, "Content-Type");
+    // The line end before the delimiter is not part of the text, so its last
+    // line, even an empty one, is the sender's.
     DecodeTextByContentType(std::move(buffer.Data()), text.Body, contentType);
-    DropLastBlankLine(text.Body);
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));
     text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);

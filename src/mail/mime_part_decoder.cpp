@@ -105,33 +105,43 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   }
 
   std::unique_ptr<TransferDecoder> decoder;
-  bool base64 = false, quotedPrintable = false, binhex = false;
+  bool binhex = false;
   if (SameText(transfer, "base64")) {
     decoder = std::make_unique<Base64LineDecoder>();
-    base64 = true;
   } else if (SameText(transfer, "quoted-printable")) {
     decoder = std::make_unique<QuotedPrintableDecoder>();
-    quotedPrintable = true;
   } else if (SameText(transfer, "binhex40")) {
     decoder = std::make_unique<BinHexDecoder>();
     binhex = true;
   }
   if (decoder) decoder->BeginDecoding(destination);
 
-  const bool textMode = SameText(transfer, "7bit") || quotedPrintable || base64;
-  const std::string_view terminator = textMode ? kLF : kCRLF;
-
-  PartBodyResult result;
   std::string collected;  // BinHex needs its whole text at once
-  bool first = true;
+  auto write = [&](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (binhex)
+      collected.append(bytes);
+    else if (decoder)
+      decoder->DecodeChunk(bytes);
+    else
+      destination.Write(bytes);
+  };
+
+  // The content is the bytes between the header and the delimiter line as
+  // they stand, line ends included, except the line end just before the
+  // delimiter, which belongs to it (RFC 2046 5.1.1). The end-of-message line
+  // counts as a delimiter too: the reader's stream puts a line end of its own
+  // before it. So each line's end is written only once another line of the
+  // content follows.
+  PartBodyResult result;
+  std::string_view pendingEnding;
   MessageLine line;  // reused for every line of the part
   for (;;) {
     if (PendingFirstLine) {
-      line.text = std::move(*PendingFirstLine);
-      line.endOfMessage = false;
+      line = std::move(*PendingFirstLine);
       PendingFirstLine.reset();
     } else {
-      lines_.ReadMessageLine(line, terminator);
+      lines_.ReadMessageLine(line);
     }
     if (line.endOfMessage) {
       result.endOfMessage = true;
@@ -144,21 +154,9 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
         result.next = std::make_unique<MimePartDecoder>(owner_, lines_);
       break;
     }
-    if (quotedPrintable) {
-      line.text += "\r\n";
-      decoder->DecodeChunk(line.text);
-    } else if (binhex) {
-      collected += line.text;
-    } else if (base64) {
-      if (!line.text.empty()) decoder->DecodeChunk(line.text);
-    } else if (textMode) {
-      line.text += "\r\n";
-      destination.Write(line.text);
-    } else {
-      if (!first) destination.Write("\r\n");
-      destination.Write(line.text);
-    }
-    first = false;
+    write(pendingEnding);
+    write(line.text);
+    pendingEnding = line.ending;
   }
   if (binhex) decoder->DecodeChunk(collected);
   if (decoder) decoder->EndDecoding();

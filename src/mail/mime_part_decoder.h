@@ -17,7 +17,7 @@ class MimePartDecoder final : public PartDecoder {
 
   std::string Boundary;
   bool BodyFromMessage = false;
-  std::optional<std::string> PendingFirstLine;
+  std::optional<MessageLine> PendingFirstLine;
 
  private:
   void ClassifyPart(std::string_view contentType, std::string_view disposition);

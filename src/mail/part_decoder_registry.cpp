@@ -12,10 +12,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
-                                                  LineReader& lines,
-                                                  std::string_view line) {
-  if (const DelimiterMatch match = message.Boundaries.Match(line);
+std::unique_ptr<PartDecoder> CheckMimeStart(Message& message, LineReader& lines,
+                                            const MessageLine& line) {
+  if (const DelimiterMatch match = message.Boundaries.Match(line.text);
       match.kind != DelimiterKind::None) {
     message.Boundaries.Unwind(match);
     if (match.kind == DelimiterKind::Start) return std::make_unique<MimePartDecoder>(message, lines);
@@ -27,7 +26,7 @@ std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
     return nullptr;
   if (SameText(t, "base64") || SameText(t, "quoted-printable")) {
     auto decoder = std::make_unique<MimePartDecoder>(message, lines);
-    decoder->PendingFirstLine = std::string(line);
+    decoder->PendingFirstLine = line;
     return decoder;
   }
   return nullptr;
@@ -46,9 +45,9 @@ std::unique_ptr<PartDecoder> CheckUueStart(Message& message,
 }  // namespace
 
 std::unique_ptr<PartDecoder> PartDecoderRegistry::FindDecoderForLine(
-    Message& message, LineReader& lines, std::string_view line) {
+    Message& message, LineReader& lines, const MessageLine& line) {
   if (auto decoder = CheckMimeStart(message, lines, line)) return decoder;
-  return CheckUueStart(message, lines, line);
+  return CheckUueStart(message, lines, line.text);
 }
 
 }  // namespace vellox

@@ -1,82 +1,99 @@
 #include "mail/quoted_printable_decoder.h"
 
-#include <cstring>
-
 #include "shared/text_util.h"
 
 namespace vellox {
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-void QuotedPrintableDecoder::DecodeChunk(std::string_view text) {
-  // Blanks before the line end were added in transport (RFC 2045 rule 3):
-  // drop them, keeping the line-end bytes in their order.
-  std::size_t body_end = text.size();
-  std::size_t line_end_count = 0;
-  char line_end[2];  // at most CR LF are kept; more line-end bytes are rare
-  std::string extra_line_end;
-  while (body_end > 0) {
-    const char c = text[body_end - 1];
-    if (IsLineEnd(c)) {
-      if (line_end_count < 2)
-        line_end[line_end_count] = c;
-      else
-        extra_line_end.push_back(c);
-      ++line_end_count;
-    } else if (c != ' ' && c != '\t') {
-      break;
-    }
-    --body_end;
-  }
-  // The chunk without its trailing blanks, its line-end bytes kept in order;
-  // line_ is reused from chunk to chunk.
-  line_.assign(text.data(), body_end);
-  line_.append(extra_line_end.rbegin(), extra_line_end.rend());
-  for (std::size_t k = std::min<std::size_t>(line_end_count, 2); k > 0; --k) line_ += line_end[k - 1];
-  const std::string_view in(line_);
-
+size_t QuotedPrintableDecoder::Decode(std::string_view in, bool final) {
   // The output is never longer than the input: write through a pointer.
   buffer_.resize(in.size());
   char* out = buffer_.data();
-  const std::size_t n = in.size();
-  std::size_t i = 0;
+  const size_t n = in.size();
+  size_t i = 0;
+  size_t undecided = 0;
   while (i < n) {
-    // Copy the run up to the next "=" in one go.
-    const void* eq = std::memchr(in.data() + i, '=', n - i);
-    const std::size_t run = eq ? static_cast<const char*>(eq) - (in.data() + i) : n - i;
-    std::memcpy(out, in.data() + i, run);
-    out += run;
-    i += run;
-    if (i == n) break;
-    ++i;  // the "="
-    if (i == n) break;  // a final "=" is dropped
-    int value = 0;
-    int digits = 0;
-    while (digits < 2 && i < n) {
-      const int h = HexValue(in[i]);
-      if (h < 0) break;
-      value = value * 16 + h;
-      ++digits;
+    const char c = in[i];
+    if (c != '=' && !IsBlank(c)) {
+      *out++ = c;
       ++i;
+      continue;
     }
-    if (digits == 0) {
-      // Soft line break, or a stray "=" whose next character is kept.
-      for (int k = 0; k < 2 && i < n && IsLineEnd(in[i]); ++k) ++i;
-    } else if (value == 0x20 && i < n && IsLineEnd(in[i])) {
-      *out++ = ' ';
-      *out++ = '\r';
-      *out++ = '\n';
-      for (int k = 0; k < 2 && i < n && IsLineEnd(in[i]); ++k) ++i;
-    } else {
-      *out++ = static_cast<char>(value);
+    if (IsBlank(c)) {
+      // Blanks before a line end were added in transport (RFC 2045 rule 3).
+      size_t j = i;
+      while (j < n && IsBlank(in[j])) ++j;
+      if (j == n) {
+        if (!final) undecided = n - i;
+        break;  // at the end of the data they stand before its line end
+      }
+      if (!IsLineEnd(in[j]))
+        for (; i < j; ++i) *out++ = in[i];
+      i = j;
+      continue;
     }
+    // An "=": an escape, a soft line break, or a stray "=".
+    if (i + 1 == n) {
+      if (!final) undecided = 1;
+      break;  // a final "=" is a soft line break
+    }
+    const int high = HexValue(in[i + 1]);
+    if (high >= 0) {
+      if (i + 2 == n && !final) {
+        undecided = 2;
+        break;
+      }
+      const int low = i + 2 < n ? HexValue(in[i + 2]) : -1;
+      if (low >= 0) {
+        *out++ = static_cast<char>(high * 16 + low);
+        i += 3;
+      } else {
+        *out++ = static_cast<char>(high);  // a single digit gives its value
+        i += 2;
+      }
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && IsBlank(in[j])) ++j;
+    if (j == n || (in[j] == '\r' && j + 1 == n)) {
+      if (!final) undecided = n - i;
+      break;  // a soft line break, whatever still follows it
+    }
+    if (IsLineEnd(in[j])) {  // a soft line break: the "=", its blanks and its line end go
+      i = j + ((in[j] == '\r' && j + 1 < n && in[j + 1] == '\n') ? 2 : 1);
+      continue;
+    }
+    ++i;  // a stray "=" is dropped; the character after it stays
   }
-  buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
+  buffer_.resize(static_cast<size_t>(out - buffer_.data()));
+  return undecided;
+}
+
+void QuotedPrintableDecoder::DecodeChunk(std::string_view text) {
+  std::string_view in = text;
+  if (!carry_.empty()) {
+    joined_.assign(carry_);
+    joined_.append(text);
+    in = joined_;
+  }
+  const size_t undecided = Decode(in, false);
+  carry_.assign(in.substr(in.size() - undecided));
   Emit(buffer_);
+}
+
+void QuotedPrintableDecoder::EndDecoding() {
+  if (!carry_.empty()) {
+    Decode(carry_, true);
+    carry_.clear();
+    Emit(buffer_);
+  }
+  TransferDecoder::EndDecoding();
 }
 
 }  // namespace vellox

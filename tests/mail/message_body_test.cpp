@@ -5,6 +5,7 @@
 
 #include "mail/mail_error.h"
 #include "mail/message.h"
+#include "mail/message_file_source.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -17,12 +18,10 @@ using Lines = std::vector<std::string>;
 
 using namespace std::string_literals;
 
-// Messages are written here with LF; stored files reach the reader with
-// CR LF line ends, as MessageFileSource makes them.
+// Messages are written here with LF and read as a stored file is.
 void Load(Message& m, const std::string& data) {
-  std::string crlf;
-  for (char c : data) crlf += c == '\n' ? "\r\n" : std::string(1, c);
-  StringSource source(std::move(crlf));
+  StringSource raw(data);
+  MessageStreamSource source(raw);
   m.LoadFromMessageStream(source);
 }
 
@@ -53,7 +52,7 @@ TEST(MessageBody, SinglePartModes) {
          "MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
          "one\ntwo\n");
     ASSERT_EQ(m.Parts.size(), 1u);
-    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "one\r\ntwo");
+    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "one\ntwo\n");
     EXPECT_EQ(FileAt(m, 0).ContentTransfer(), "x-custom");
   }
   {
@@ -66,7 +65,7 @@ TEST(MessageBody, SinglePartModes) {
     Message m;  // no MIME-Version: scan mode, lines as they come
     Load(m, "Subject: x\n\nline 1\n\nline 3\n\n");
     EXPECT_FALSE(m.SinglePartBody);
-    EXPECT_EQ(m.Body, (Lines{"line 1", "", "line 3"}));
+    EXPECT_EQ(m.Body, (Lines{"line 1", "", "line 3", ""}));
   }
 }
 
@@ -96,7 +95,7 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
   EXPECT_EQ(image.ParentPart, -1);
   EXPECT_EQ(image.ContentID(), "<img1>");
   EXPECT_EQ(image.ExtraHeaders.ValueOf("X-Custom"), "kept");
-  EXPECT_EQ(ReadFile(image.DataPath()), "PNGDATA\r\n");
+  EXPECT_EQ(ReadFile(image.DataPath()), "PNGDATA");
   EXPECT_NE(image.DataPath().find("/Qvex"), std::string::npos);
 
   const std::string path = image.DataPath();
@@ -122,13 +121,40 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
   EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
   EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Attachment);
   EXPECT_EQ(m.Parts[2]->ContentType(), "text/plain");
-  // raw mode: the line end before the boundary is not content
-  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\r\n\r\nbytes");
+  // the line end before the boundary is not content
+  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\n\nbytes");
   EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
 }
 
 // Sloppy but readable headers: an empty parameter before the boundary, a
 // transfer encoding followed by blanks.
+// An attachment holds exactly the bytes between its header and the
+// delimiter: the line end before the delimiter belongs to the delimiter, and
+// binary content keeps its lone CR and LF bytes and its dots.
+TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
+  const std::string binary = "a\nb\rc\r\n.\r\n..d\n.\0e\r"s;
+  Message m;
+  Load(m,
+       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+       "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment\r\n\r\nc\r\n"
+       "--b\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n\r\n" +
+           binary + "\r\n"
+       "--b\r\nContent-Type: text/plain\r\n\r\ntext\r\n\r\n\r\n"
+       "--b\r\nContent-Type: text/plain; name=q.txt\r\nContent-Disposition: attachment\r\n"
+       "Content-Transfer-Encoding: quoted-printable\r\n\r\nsoft=\r\nbreak=\r\n"
+       "--b--\r\n");
+  ASSERT_EQ(m.Parts.size(), 4u);
+  EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "c");
+  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), binary);
+  EXPECT_EQ(TextAt(m, 2).Body, (Lines{"text", ""}));  // the sender's own blank line stays
+  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "softbreak");
+
+  Message single;  // a body that runs to the end of the file
+  Load(single, "MIME-Version: 1.0\nContent-Type: application/octet-stream\n\nx\ny");
+  ASSERT_EQ(single.Parts.size(), 1u);
+  EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "x\ny");
+}
+
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
   Message m;
   Load(m,

@@ -42,12 +42,24 @@ INSTANTIATE_TEST_SUITE_P(
         QpCase{"NoEscapes", "plain text\r\n", "plain text\r\n"},
         QpCase{"Empty", "", ""}));
 
-TEST(QuotedPrintableDecoder, KeepsNoStateBetweenLines) {
-  // A soft break joins the lines; an "=" ending a chunk does not eat the
-  // start of the next one.
-  QuotedPrintableDecoder decoder;
-  EXPECT_EQ(test::DecodeAll(decoder, {"first =\r\n", "second\r\n", "x=", "41\r\n"}),
-            "first second\r\nx41\r\n");
+TEST(QuotedPrintableDecoder, ChunksMayBeCutAnywhere) {
+  const struct {
+    std::vector<std::string> chunks;
+    std::string decoded;
+  } cases[] = {
+      {{"first =\r\n", "second\r\n", "x=", "41\r\n"}, "first second\r\nxA\r\n"},
+      {{"a=\r", "\nb=", "\n", "c"}, "abc"},           // soft breaks cut between their bytes
+      {{"a=", "4", "1=4", "2"}, "aAB"},                  // escapes cut between their digits
+      {{"a  ", " \r\n"}, "a\r\n"},                     // trailing blanks cut from their line end
+      {{"a  ", "b\n"}, "a  b\n"},
+      {{"a=  ", "\t", "\nb"}, "ab"},
+      {{"end  "}, "end"},                                // blanks at the end of the data
+      {{"line\n", "next"}, "line\nnext"},                // line ends are written as they come
+  };
+  for (const auto& c : cases) {
+    QuotedPrintableDecoder decoder;
+    EXPECT_EQ(test::DecodeAll(decoder, c.chunks), c.decoded) << c.chunks.front();
+  }
 }
 
 }  // namespace
