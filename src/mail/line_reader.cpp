@@ -90,6 +90,26 @@ void LineReader::ReadLine(std::string& text, std::string_view& ending) {
   }
 }
 
+std::string_view LineReader::ReadPlainLines() {
+  for (;;) {
+    const size_t size = buffer_.size();
+    if (pos_ < size && (buffer_[pos_] == '-' || buffer_[pos_] == '.')) return {};
+    size_t eol = 0, endingSize = 0;
+    if (pos_ < size && FindLineEnd(eol, endingSize)) {
+      // The first line is whole: take the whole lines after it that need
+      // no ReadMessageLine.
+      const size_t start = pos_;
+      pos_ = eol + endingSize;
+      scanned_ = 0;
+      while (pos_ < size && buffer_[pos_] != '-' && buffer_[pos_] != '.' &&
+             FindLineEnd(eol, endingSize))
+        pos_ = eol + endingSize;
+      return std::string_view(buffer_).substr(start, pos_ - start);
+    }
+    if (!Fill()) return {};
+  }
+}
+
 std::string LineReader::ReadLine() {
   std::string text;
   std::string_view ending;

@@ -33,6 +33,14 @@ class LineReader {
   MessageLine ReadMessageLine();
   void ReadMessageLine(MessageLine& line);
 
+  // The lines that come next, as many as the buffer holds whole, each with
+  // its line end, up to the first one that starts with "-" or "." (a
+  // delimiter, the end of the message, a stuffed dot: lines to read with
+  // ReadMessageLine). Empty when the next line is such a line. The text
+  // stays valid until the next read. Content is read this way in blocks
+  // rather than line by line.
+  std::string_view ReadPlainLines();
+
  private:
   // The next line's text [pos_, eol) and the size of its line end; false
   // when the buffer does not hold the whole line yet.

@@ -33,18 +33,19 @@ bool MessageStreamSource::Refill() {
     return true;  // out_ is empty; the next call adds the trailer
   }
   in_.resize(got);
-  out_.reserve(got + 64);
-  // Bytes are copied as they are; only a "." that starts a line gets a
-  // second one. A line starts after every CR and every LF: the reader ends
-  // lines at each of them (a CR LF pair is a single end, and the LF of it is
-  // never a "."), so the two agree on where lines start.
-  const char* p = in_.data();
+  // Bytes go on as they are; only a "." that starts a line gets a second
+  // one. A line starts after every CR and every LF: the reader ends lines at
+  // each of them (a CR LF pair is a single end, and the LF of it is never a
+  // "."), so the two agree on where lines start. Most chunks need no dot:
+  // they are handed on without a copy.
+  dots_.clear();
+  const char* const begin = in_.data();
+  const char* p = begin;
   const char* const end = p + got;
   while (p < end) {
-    if (atLineStart_ && *p == '.') out_ += '.';
+    if (atLineStart_ && *p == '.') dots_.push_back(static_cast<size_t>(p - begin));
     const char* eol = FindLineEndByte(p, end);
     if (eol == nullptr) {
-      out_.append(p, end);
       atLineStart_ = false;
       lineHasContent_ = true;
       previousCR_ = false;
@@ -54,7 +55,7 @@ bool MessageStreamSource::Refill() {
       lineHasContent_ = true;
       previousCR_ = false;
     }
-    // Copy through the run of line-end bytes (CR LF, or several empty lines).
+    // Through the run of line-end bytes (CR LF, or several empty lines).
     const char* next = eol;
     for (; next < end && (*next == '\r' || *next == '\n'); ++next) {
       if (*next == '\n' && previousCR_) {  // the LF of a CR LF
@@ -65,10 +66,21 @@ bool MessageStreamSource::Refill() {
       lineHasContent_ = false;
       previousCR_ = *next == '\r';
     }
-    out_.append(p, next);
     atLineStart_ = true;
     p = next;
   }
+  if (dots_.empty()) {
+    out_.swap(in_);
+    return true;
+  }
+  out_.reserve(got + dots_.size());
+  size_t copied = 0;
+  for (const size_t at : dots_) {
+    out_.append(in_, copied, at - copied);
+    out_ += '.';
+    copied = at;
+  }
+  out_.append(in_, copied);
   return true;
 }
 

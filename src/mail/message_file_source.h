@@ -12,6 +12,7 @@
 // header block, so that its (empty) body is read as before.
 
 #include <string>
+#include <vector>
 
 #include "mail/byte_source.h"
 
@@ -28,6 +29,7 @@ class MessageStreamSource final : public ByteSource {
   ByteSource& raw_;
   std::string in_;   // raw bytes of the last read
   std::string out_;  // transformed bytes not yet handed out
+  std::vector<size_t> dots_;  // where in in_ a line starts with "."
   size_t outPos_ = 0;
   bool atLineStart_ = true;
   bool lineHasContent_ = false;  // the current line has bytes before its end

@@ -10,6 +10,7 @@
 #include "mail/mime_part_decoder.h"
 #include "mail/text_encoding.h"
 #include "shared/text_util.h"
+#include "mail/utf8_text.h"
 #include "mail/uue_part_decoder.h"
 
 namespace vellox {
@@ -76,13 +77,12 @@ void DropLastBlankLine(std::vector<std::string>& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
-                         std::string_view charset) {
-  list.clear();
-  std::string text = EncodingForCharset(charset)->TakeUtf8(std::move(bytes));
-  DropNuls(text);
-  // Cut at CR LF, CR or LF: find the next LF and the next CR with memchr,
-  // refreshing each only once it has been passed.
+namespace {
+
+// Cuts text into lines at CR LF, CR or LF; a final line end adds no line.
+void SplitLines(std::string_view text, std::vector<std::string>& list) {
+  // Find the next LF and the next CR with memchr, refreshing each only once
+  // it has been passed.
   const char* p = text.data();
   const char* const end = p + text.size();
   const char* nextLF = nullptr;
@@ -101,9 +101,28 @@ void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
   }
 }
 
-void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
+}  // namespace
+
+void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
+                         std::string_view charset) {
+  list.clear();
+  const TextEncodingPtr encoding = EncodingForCharset(charset);
+  // These encodings keep valid UTF-8 as it is (without a byte-order mark):
+  // then the lines are cut from the bytes themselves, with no converted copy.
+  const bool keepsValidUtf8 =
+      encoding == EncodingUTF8() || encoding == Encoding8Bit() || encoding == EncodingASCII();
+  if (keepsValidUtf8 && IsValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
+    SplitLines(WithoutUtf8ByteOrderMark(bytes), list);
+    return;
+  }
+  std::string text = encoding->ToUtf8(bytes);
+  DropNuls(text);
+  SplitLines(text, list);
+}
+
+void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
                              std::string_view contentType) {
-  DecodeTextByCharset(std::move(bytes), list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
+  DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
 }
 
 void MessageReader::ReadMessage(Message& message, ByteSource& source, bool headersOnly) {
@@ -149,7 +168,7 @@ void MessageReader::ReadMessageBody(Message& message) {
       bytes += line.text;
       bytes += "\r\n";
     }
-    DecodeTextByCharset(std::move(bytes), message.Body, message.CharSet);
+    DecodeTextByCharset(bytes, message.Body, message.CharSet);
     return;
   }
   const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
@@ -210,11 +229,11 @@ void MessageReader::ReadScanMode(Message& message) {
 void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder,
                                      bool intoBody) {
   const int currentParent = message.Boundaries.TopParent();
-  StringSink buffer;
+  TextSink buffer;
   PartBodyResult r = decoder->ReadPartBody(buffer);
   endOfMessage_ = r.endOfMessage;
   if (intoBody) {
-    DecodeTextByCharset(std::move(buffer.Data()), message.Body, message.CharSet);
+    DecodeTextByCharset(buffer.View(), message.Body, message.CharSet);
   } else {
     PartGuard guard(message.Parts);
     auto owned = std::make_unique<TextPart>(&message);
@@ -223,7 +242,7 @@ void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>
     const std::string contentType = PartHeader(message, *decoder, "Content-Type");
     // The line end before the delimiter is not part of the text, so its last
     // line, even an empty one, is the sender's.
-    DecodeTextByContentType(std::move(buffer.Data()), text.Body, contentType);
+    DecodeTextByContentType(buffer.View(), text.Body, contentType);
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));
     text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);

@@ -38,9 +38,9 @@ void DropLastBlankLine(std::vector<std::string>& list);
 
 // Converts part bytes from `charset` to UTF-8 and cuts them into lines at
 // CR LF, CR or LF; NUL bytes are dropped.
-void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
                          std::string_view charset);
-void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
                              std::string_view contentType);
 
 }  // namespace vellox

@@ -141,6 +141,16 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
       line = std::move(*PendingFirstLine);
       PendingFirstLine.reset();
     } else {
+      // Lines that cannot be a delimiter go in blocks.
+      const std::string_view run = lines_.ReadPlainLines();
+      if (!run.empty()) {
+        const std::string_view ending =
+            LineEndText(run.substr(run.size() - (run.ends_with("\r\n") ? 2 : 1)));
+        write(pendingEnding);
+        write(run.substr(0, run.size() - ending.size()));
+        pendingEnding = ending;
+        continue;
+      }
       lines_.ReadMessageLine(line);
     }
     if (line.endOfMessage) {

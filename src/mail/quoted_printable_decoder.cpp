@@ -11,67 +11,85 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+// One pass, byte by byte: "=" and the line ends are the only bytes that need a
+// decision, everything else is copied. Blanks before a line end were added in
+// transport (RFC 2045 rule 3): they are copied like any byte and taken back
+// from the output when a line end follows them, except the blanks that an
+// escape wrote or that a soft line break showed to be content.
 size_t QuotedPrintableDecoder::Decode(std::string_view in, bool final) {
   // The output is never longer than the input: write through a pointer.
   buffer_.resize(in.size());
-  char* out = buffer_.data();
-  const size_t n = in.size();
-  size_t i = 0;
+  char* const first = buffer_.data();
+  char* out = first;
+  char* kept = first;  // output before this point is never taken back
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  auto dropBlanks = [&] {
+    while (out > kept && IsBlank(out[-1])) --out;
+  };
   size_t undecided = 0;
-  while (i < n) {
-    const char c = in[i];
-    if (c != '=' && !IsBlank(c)) {
+  while (p < end) {
+    const char c = *p;
+    if (c != '=' && c != '\r' && c != '\n') {
       *out++ = c;
-      ++i;
+      ++p;
       continue;
     }
-    if (IsBlank(c)) {
-      // Blanks before a line end were added in transport (RFC 2045 rule 3).
-      size_t j = i;
-      while (j < n && IsBlank(in[j])) ++j;
-      if (j == n) {
-        if (!final) undecided = n - i;
-        break;  // at the end of the data they stand before its line end
-      }
-      if (!IsLineEnd(in[j]))
-        for (; i < j; ++i) *out++ = in[i];
-      i = j;
+    if (c != '=') {  // a line end
+      dropBlanks();
+      *out++ = c;
+      kept = out;
+      ++p;
       continue;
     }
     // An "=": an escape, a soft line break, or a stray "=".
-    if (i + 1 == n) {
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 1) {
       if (!final) undecided = 1;
+      p = end;
       break;  // a final "=" is a soft line break
     }
-    const int high = HexValue(in[i + 1]);
+    const int high = HexValue(p[1]);
     if (high >= 0) {
-      if (i + 2 == n && !final) {
+      if (left == 2 && !final) {
         undecided = 2;
+        p = end;
         break;
       }
-      const int low = i + 2 < n ? HexValue(in[i + 2]) : -1;
+      const int low = left > 2 ? HexValue(p[2]) : -1;
       if (low >= 0) {
         *out++ = static_cast<char>(high * 16 + low);
-        i += 3;
+        p += 3;
       } else {
         *out++ = static_cast<char>(high);  // a single digit gives its value
-        i += 2;
+        p += 2;
       }
+      kept = out;
       continue;
     }
-    size_t j = i + 1;
-    while (j < n && IsBlank(in[j])) ++j;
-    if (j == n || (in[j] == '\r' && j + 1 == n)) {
-      if (!final) undecided = n - i;
+    const char* q = p + 1;
+    while (q < end && IsBlank(*q)) ++q;
+    if (q == end || (*q == '\r' && q + 1 == end)) {
+      if (!final) undecided = static_cast<size_t>(end - p);
+      kept = out;
+      p = end;
       break;  // a soft line break, whatever still follows it
     }
-    if (IsLineEnd(in[j])) {  // a soft line break: the "=", its blanks and its line end go
-      i = j + ((in[j] == '\r' && j + 1 < n && in[j + 1] == '\n') ? 2 : 1);
+    if (IsLineEnd(*q)) {  // a soft line break: the "=", its blanks and its line end go
+      p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+      kept = out;
       continue;
     }
-    ++i;  // a stray "=" is dropped; the character after it stays
+    ++p;  // a stray "=" is dropped; the character after it stays
   }
-  buffer_.resize(static_cast<size_t>(out - buffer_.data()));
+  // Blanks at the end wait for what follows them; at the end of the data
+  // they stand before its line end.
+  if (undecided == 0) {
+    char* const full = out;
+    dropBlanks();
+    if (!final) undecided = static_cast<size_t>(full - out);
+  }
+  buffer_.resize(static_cast<size_t>(out - first));
   return undecided;
 }
 

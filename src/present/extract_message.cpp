@@ -59,6 +59,12 @@ bool IsInlineImage(const AttachmentPart& part) {
          type.find("application/octet-stream") != std::string::npos;
 }
 
+// The text without a leading UTF-8 byte-order mark, reusing its buffer.
+std::string WithoutByteOrderMark(std::string text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
+  return text;
+}
+
 void MakeImageFolder(const std::string& workFolder) {
   std::error_code ignored;
   std::filesystem::create_directories(workFolder, ignored);
@@ -122,12 +128,13 @@ class Extraction {
 
  private:
   void AddSingleBody(Message& message, std::string_view mediaType) {
-    const std::string body = BodyText(message.Body);
+    std::string body = BodyText(message.Body);
+    message.Body = {};  // the joined text replaces the lines
     if (SameText(mediaType, "text/html")) {
-      html_ = WithoutUtf8ByteOrderMark(body);
+      html_ = WithoutByteOrderMark(std::move(body));
     } else if (StartsText(mediaType, "text/")) {
-      plain_ = WithoutUtf8ByteOrderMark(body);
-    } else if (!message.Body.empty()) {
+      plain_ = WithoutByteOrderMark(std::move(body));
+    } else if (!body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
       out_.Attachments.push_back(SaveBytes(body, workFolder_, name));
     }
@@ -136,11 +143,14 @@ class Extraction {
   void AddPart(MessagePart& part, size_t index) {
     if (part.Kind() == PartKind::Text) {
       auto& lines = static_cast<TextPart&>(part).Body;
-      const std::string body = BodyText(lines);
+      std::string body = BodyText(lines);
       lines = {};  // the joined text replaces them; keeps the peak lower
       if (body.empty()) return;
       std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
-      into += WithoutUtf8ByteOrderMark(body);
+      if (into.empty())
+        into = WithoutByteOrderMark(std::move(body));
+      else
+        into += WithoutUtf8ByteOrderMark(body);
       return;
     }
     auto& attachment = static_cast<AttachmentPart&>(part);
