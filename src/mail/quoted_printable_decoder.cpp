@@ -50,20 +50,15 @@ size_t QuotedPrintableDecoder::Decode(std::string_view in, bool final) {
       break;  // a final "=" is a soft line break
     }
     const int high = HexValue(p[1]);
-    if (high >= 0) {
-      if (left == 2 && !final) {
-        undecided = 2;
-        p = end;
-        break;
-      }
-      const int low = left > 2 ? HexValue(p[2]) : -1;
-      if (low >= 0) {
-        *out++ = static_cast<char>(high * 16 + low);
-        p += 3;
-      } else {
-        *out++ = static_cast<char>(high);  // a single digit gives its value
-        p += 2;
-      }
+    if (high >= 0 && left == 2 && !final) {
+      undecided = 2;
+      p = end;
+      break;
+    }
+    const int low = high >= 0 && left > 2 ? HexValue(p[2]) : -1;
+    if (low >= 0) {
+      *out++ = static_cast<char>(high * 16 + low);
+      p += 3;
       kept = out;
       continue;
     }
@@ -80,7 +75,11 @@ size_t QuotedPrintableDecoder::Decode(std::string_view in, bool final) {
       kept = out;
       continue;
     }
-    ++p;  // a stray "=" is dropped; the character after it stays
+    // An "=" that is neither an escape nor a soft line break stays as it is
+    // (RFC 2045 6.7, note 1); what follows it is read as usual.
+    *out++ = '=';
+    kept = out;
+    ++p;
   }
   // Blanks at the end wait for what follows them; at the end of the data
   // they stand before its line end.

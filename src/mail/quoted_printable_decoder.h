@@ -1,5 +1,7 @@
 #pragma once
-// Quoted-printable (RFC 2045 6.7), lenient: nothing fails. Chunks may be cut
+// Quoted-printable (RFC 2045 6.7), lenient: nothing fails, and an "=" that
+// starts neither an escape of two hexadecimal digits nor a soft line break is
+// kept as it is. Chunks may be cut
 // anywhere, lines included: what the end of a chunk leaves undecided (an "="
 // and what follows it, blanks that a line end may still follow) waits for
 // the next chunk, or for EndDecoding. Line ends are written as they come.
