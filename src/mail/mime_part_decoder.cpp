@@ -7,6 +7,7 @@
 #include "mail/header_text.h"
 #include "mail/message.h"
 #include "mail/quoted_printable_decoder.h"
+#include "mail/uuencoded_body_decoder.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -113,6 +114,8 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   } else if (SameText(transfer, "binhex40")) {
     decoder = std::make_unique<BinHexDecoder>();
     binhex = true;
+  } else if (IsUuencodeTransferEncoding(transfer)) {
+    decoder = std::make_unique<UuencodedBodyDecoder>();
   }
   if (decoder) decoder->BeginDecoding(destination);
 
@@ -170,6 +173,9 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   }
   if (binhex) decoder->DecodeChunk(collected);
   if (decoder) decoder->EndDecoding();
+  if (const auto* uu = dynamic_cast<const UuencodedBodyDecoder*>(decoder.get());
+      uu != nullptr && FileName.empty() && !uu->BeginName().empty())
+    FileName = CleanPartFileName(uu->BeginName());
   return result;
 }
 

@@ -155,6 +155,31 @@ TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
   EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "x\ny");
 }
 
+// Parts sent as x-uuencode (or uuencode, x-uue) are decoded; the begin
+// line names a part that has no name of its own.
+TEST(MessageBody, UuencodedParts) {
+  Message m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+       "--b\nContent-Type: image/png; name=\"dot.png\"\nContent-Transfer-Encoding: x-uuencode\n\n"
+       "begin 644 other.png\n#86)C\n`\nend\n"
+       "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: UUEncode \n\n"
+       "\nbegin 600 notes.txt\n#86)C\n#9&5F\n`\nend\ntrailing text\n"
+       "--b--\n");
+  ASSERT_EQ(m.Parts.size(), 2u);
+  EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "abc");
+  EXPECT_EQ(m.Parts[0]->FileName, "dot.png");
+  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "abcdef");
+  EXPECT_EQ(m.Parts[1]->FileName, "notes.txt");
+
+  Message single;
+  Load(single,
+       "MIME-Version: 1.0\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: x-uue\n\n"
+       "begin 644 x.bin\r\n#86)C\r\nend\r\n");
+  ASSERT_EQ(single.Parts.size(), 1u);
+  EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "abc");
+}
+
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
   Message m;
   Load(m,
