@@ -38,10 +38,24 @@ MimePartDecoder::MimePartDecoder(Message& owner, LineReader& lines)
                     !IsIdentityTransferEncoding(t);
 }
 
+std::string MimePartDecoder::TypeOrDefault(std::string_view contentType) const {
+  const std::string main = HeaderMainValue(contentType);
+  if (main.find('/') != std::string::npos) return std::string(contentType);
+  // No type, or none that can be read (RFC 2045 5.2): text/plain, but
+  // message/rfc822 for the parts of a digest (RFC 2046 5.1.5).
+  const int parent = owner_.Boundaries.TopParent();
+  std::string parentType = owner_.ContentType;
+  if (parent >= 0)
+    parentType = static_cast<size_t>(parent) < owner_.Parts.size()
+                     ? owner_.Parts[static_cast<size_t>(parent)]->ContentType()
+                     : std::string();
+  return HeaderMediaTypeIs(parentType, "multipart/digest") ? "message/rfc822" : "text/plain";
+}
+
 void MimePartDecoder::ClassifyPart(std::string_view contentType,
                                          std::string_view disposition) {
   FileName = PartFileName(contentType, disposition);
-  PartKind = HeaderMediaTypeIn(contentType, {"text", "multipart"}) &&
+  PartKind = HeaderMediaTypeIn(TypeOrDefault(contentType), {"text", "multipart"}) &&
                      !HeaderValueIs(disposition, "attachment")
                  ? DecodedPartKind::Text
                  : DecodedPartKind::Attachment;

@@ -21,6 +21,7 @@ class MimePartDecoder final : public PartDecoder {
 
  private:
   void ClassifyPart(std::string_view contentType, std::string_view disposition);
+  std::string TypeOrDefault(std::string_view contentType) const;
 };
 
 class IgnorePartDecoder final : public PartDecoder {

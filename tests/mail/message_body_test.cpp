@@ -119,8 +119,10 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
   EXPECT_EQ(m.Parts[0]->FileName, "a.txt");
   EXPECT_EQ(m.Parts[1]->Kind(), PartKind::Text);
   EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
-  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Attachment);
+  // no type is text/plain (RFC 2045 5.2): a text part
+  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Text);
   EXPECT_EQ(m.Parts[2]->ContentType(), "text/plain");
+  EXPECT_EQ(TextAt(m, 2).Body, Lines{"no type"});
   // the line end before the boundary is not content
   EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\n\nbytes");
   EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
@@ -178,6 +180,28 @@ TEST(MessageBody, UuencodedParts) {
        "begin 644 x.bin\r\n#86)C\r\nend\r\n");
   ASSERT_EQ(single.Parts.size(), 1u);
   EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "abc");
+}
+
+// Inside a digest a part without a type is a message (RFC 2046 5.1.5);
+// anywhere else it is text.
+TEST(MessageBody, PartsWithoutTypeInDigestsAreMessages) {
+  Message m;
+  Load(m,
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+       "--o\nContent-Type: multipart/digest; boundary=d\n\n"
+       "--d\n\nSubject: one\n\nfirst\n"
+       "--d\nContent-Type: text/plain\n\nplain\n"
+       "--d--\n"
+       "--o\nContent-Type: \n\nempty type\n"
+       "--o--\n");
+  ASSERT_EQ(m.Parts.size(), 4u);
+  EXPECT_EQ(m.Parts[1]->Kind(), PartKind::Attachment);
+  EXPECT_EQ(m.Parts[1]->ContentType(), "message/rfc822");
+  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "Subject: one\n\nfirst");
+  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Text);
+  EXPECT_EQ(m.Parts[3]->Kind(), PartKind::Text);
+  EXPECT_EQ(m.Parts[3]->ContentType(), "text/plain");
+  EXPECT_EQ(TextAt(m, 3).Body, Lines{"empty type"});
 }
 
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
