@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "mail/encoded_words.h"
+#include "mail/header_params.h"
 #include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/message_file_source.h"
@@ -50,13 +52,12 @@ std::string BodyText(const std::vector<std::string>& lines) {
   return text;
 }
 
-// An image the HTML can show by its Content-ID; an application type other
-// than octet-stream is a document even when it has an id.
-bool IsInlineImage(const AttachmentPart& part) {
+// A picture the HTML may show by its Content-ID. Any other part with an id
+// (a text, a script, a document) is an attachment like the rest.
+bool IsInlineImageCandidate(const AttachmentPart& part) {
   if (part.ContentID().empty()) return false;
   const std::string type = part.ContentType();
-  return type.find("application") == std::string::npos ||
-         type.find("application/octet-stream") != std::string::npos;
+  return HeaderMediaTypeIs(type, "image") || HeaderValueIs(type, "application/octet-stream");
 }
 
 // The text without a leading UTF-8 byte-order mark, reusing its buffer.
@@ -119,11 +120,17 @@ class Extraction {
       out_.Html = std::move(html_);
       referenced_ = PointCidReferences(out_.Html, images_);
     }
-    // An inline image no reference shows would be lost from view: list it.
+    // A picture no reference shows would be lost from view: it is listed.
+    // One the sender marked as an attachment is listed even when shown.
     for (size_t i = 0; i < images_.size(); ++i) {
       const bool shown = i < referenced_.size() && referenced_[i];
-      (shown ? out_.InlineImages : out_.Attachments).push_back(std::move(images_[i].Path));
+      if (shown) out_.InlineImages.push_back(images_[i].Path);
+      if (!shown || imageInfo_[i].isAttachment) listed_.push_back({imageInfo_[i].order, images_[i].Path});
     }
+    // The list follows the message's order.
+    std::stable_sort(listed_.begin(), listed_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, path] : listed_) out_.Attachments.push_back(std::move(path));
   }
 
  private:
@@ -136,7 +143,7 @@ class Extraction {
       plain_ = WithoutByteOrderMark(std::move(body));
     } else if (!body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
-      out_.Attachments.push_back(SaveBytes(body, workFolder_, name));
+      listed_.push_back({0, SaveBytes(body, workFolder_, name)});
     }
   }
 
@@ -155,11 +162,12 @@ class Extraction {
     }
     auto& attachment = static_cast<AttachmentPart&>(part);
     const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
-    if (IsInlineImage(attachment)) {
+    if (IsInlineImageCandidate(attachment)) {
       std::string path = SaveAttachment(attachment, workFolder_ + kImageFolder, name);
       images_.push_back({part.ContentID(), std::move(path)});
+      imageInfo_.push_back({index + 1, HeaderValueIs(part.ContentDisposition(), "attachment")});
     } else {
-      out_.Attachments.push_back(SaveAttachment(attachment, workFolder_, name));
+      listed_.push_back({index + 1, SaveAttachment(attachment, workFolder_, name)});
     }
   }
 
@@ -168,6 +176,14 @@ class Extraction {
   std::string html_;
   std::string plain_;
   std::vector<InlineImage> images_;
+  struct ImageInfo {
+    size_t order;       // as in listed_
+    bool isAttachment;  // disposition "attachment"
+  };
+  std::vector<ImageInfo> imageInfo_;  // one per image
+  // The files to list, each with its place in the message (0 for the body
+  // of a single-part message, part index + 1 for a part).
+  std::vector<std::pair<size_t, std::string>> listed_;
   std::vector<bool> referenced_;
 };
 
