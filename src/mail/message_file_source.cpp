@@ -42,6 +42,16 @@ bool MessageStreamSource::Refill() {
   const char* const begin = in_.data();
   const char* p = begin;
   const char* const end = p + got;
+  if (sawEmptyLine_) {
+    // Past the header only the dots matter: look for them rather than for
+    // every line end.
+    for (const char* dot = p; (dot = static_cast<const char*>(std::memchr(dot, '.', end - dot))) != nullptr; ++dot) {
+      const bool lineStart = dot == begin ? atLineStart_ : (dot[-1] == '\r' || dot[-1] == '\n');
+      if (lineStart) dots_.push_back(static_cast<size_t>(dot - begin));
+    }
+    atLineStart_ = end[-1] == '\r' || end[-1] == '\n';
+    p = end;
+  }
   while (p < end) {
     if (atLineStart_ && *p == '.') dots_.push_back(static_cast<size_t>(p - begin));
     const char* eol = FindLineEndByte(p, end);

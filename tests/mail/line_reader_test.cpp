@@ -63,6 +63,14 @@ TEST(MessageFileSource, KeepsLineEndsAndProtectsDots) {
   for (size_t n; (n = source.Read(buf, sizeof buf)) > 0;) out.append(buf, n);
   EXPECT_EQ(out, "A: 1\n\n..\n...x\r..y\r\n\0z\r\n.\r\n\r\n"s);
 
+  // dots in a later read of the file, one of them its very first byte
+  const std::string first = "A: 1\n\n" + std::string(65536 - 7, 'x') + "\n";
+  const std::string big = dir.Write("big.eml", first + ".y\nz\r.w\n.");
+  MessageFileSource bigSource(big);
+  std::string bigOut;
+  for (size_t n; (n = bigSource.Read(buf, sizeof buf)) > 0;) bigOut.append(buf, n);
+  EXPECT_EQ(bigOut, first + "..y\nz\r..w\n..\r\n.\r\n\r\n");
+
   // all header, no final line end: the empty line that ends the header comes too
   for (const auto& [file, stream] : {std::pair{"A: 1\r\nB: 2"s, "A: 1\r\nB: 2\r\n\r\n.\r\n\r\n"s},
                                      std::pair{"A: 1\r\nB: 2\r\n"s, "A: 1\r\nB: 2\r\n\r\n.\r\n\r\n"s}}) {
