@@ -1,6 +1,7 @@
 #include "mail/utf8_text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -66,10 +67,14 @@ bool IsValidUtf8(std::string_view bytes) {
     if (end - p >= 8) {  // most text is ASCII: step over it eight bytes at a time
       uint64_t word;
       std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
+      const uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
         p += 8;
         continue;
       }
+      // Straight to the first byte that is not ASCII.
+      if constexpr (std::endian::native == std::endian::little)
+        p += std::countr_zero(high) / 8;
     }
     const unsigned char c = *p;
     if (c < 0x80) {
