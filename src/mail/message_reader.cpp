@@ -73,54 +73,28 @@ class PartGuard {
 
 }  // namespace
 
-void DropLastBlankLine(std::vector<std::string>& list) {
+void DropLastBlankLine(TextLines& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-namespace {
-
-// Cuts text into lines at CR LF, CR or LF; a final line end adds no line.
-void SplitLines(std::string_view text, std::vector<std::string>& list) {
-  // Find the next LF and the next CR with memchr, refreshing each only once
-  // it has been passed.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const char* nextLF = nullptr;
-  const char* nextCR = nullptr;
-  auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  while (p < end) {
-    if (!nextLF || nextLF < p) nextLF = find(p, '\n');
-    if (!nextCR || nextCR < p) nextCR = find(p, '\r');
-    const char* eol = std::min(nextLF, nextCR);
-    list.emplace_back(p, eol);
-    if (eol == end) break;
-    p = eol + ((*eol == '\r' && eol + 1 < end && eol[1] == '\n') ? 2 : 1);
-  }
-}
-
-}  // namespace
-
-void DecodeTextByCharset(std::string_view bytes, std::vector<std::string>& list,
+void DecodeTextByCharset(std::string_view bytes, TextLines& list,
                          std::string_view charset) {
   list.clear();
   const TextEncodingPtr encoding = EncodingForCharset(charset);
   // These encodings keep valid UTF-8 as it is (without a byte-order mark):
-  // then the lines are cut from the bytes themselves, with no converted copy.
+  // then the lines come from the bytes themselves, with no converted copy.
   const bool keepsValidUtf8 =
       encoding == EncodingUTF8() || encoding == Encoding8Bit() || encoding == EncodingASCII();
   if (keepsValidUtf8 && IsValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
-    SplitLines(WithoutUtf8ByteOrderMark(bytes), list);
+    list.Assign(WithoutUtf8ByteOrderMark(bytes));
     return;
   }
   std::string text = encoding->ToUtf8(bytes);
   DropNuls(text);
-  SplitLines(text, list);
+  list.Assign(text);
 }
 
-void DecodeTextByContentType(std::string_view bytes, std::vector<std::string>& list,
+void DecodeTextByContentType(std::string_view bytes, TextLines& list,
                              std::string_view contentType) {
   DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
 }

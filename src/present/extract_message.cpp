@@ -38,19 +38,10 @@ std::string_view MediaTypeOf(std::string_view contentType) {
 }
 
 // The reader stores text as valid UTF-8 (it decodes every charset, repairing
-// bad bytes), so a text body needs no further conversion: only a leading
-// byte-order mark is dropped where it is used.
-std::string BodyText(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
+// bad bytes), each line followed by CR LF: a text body needs no further
+// conversion, and the lines are given away joined. Only a leading
+// byte-order mark is dropped where the text is used.
+std::string BodyText(TextLines& lines) { return lines.TakeJoined(); }
 
 // A picture the HTML may show by its Content-ID. Any other part with an id
 // (a text, a script, a document) is an attachment like the rest.
@@ -136,7 +127,6 @@ class Extraction {
  private:
   void AddSingleBody(Message& message, std::string_view mediaType) {
     std::string body = BodyText(message.Body);
-    message.Body = {};  // the joined text replaces the lines
     if (SameText(mediaType, "text/html")) {
       html_ = WithoutByteOrderMark(std::move(body));
     } else if (StartsText(mediaType, "text/")) {
@@ -151,7 +141,6 @@ class Extraction {
     if (part.Kind() == PartKind::Text) {
       auto& lines = static_cast<TextPart&>(part).Body;
       std::string body = BodyText(lines);
-      lines = {};  // the joined text replaces them; keeps the peak lower
       if (body.empty()) return;
       std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
       if (into.empty())
