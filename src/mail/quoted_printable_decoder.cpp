@@ -1,5 +1,9 @@
 #include "mail/quoted_printable_decoder.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -8,6 +12,17 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kAllEquals = kOnes * '=';
+constexpr uint64_t kAllCR = kOnes * '\r';
+constexpr uint64_t kAllLF = kOnes * '\n';
+
+// The high bit of each byte of `word` that is zero. Only the lowest one
+// found is sure (a borrow may mark bytes above it), which is all we use.
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  return (word - kOnes) & ~word & (kOnes * 0x80);
+}
 
 }  // namespace
 
@@ -29,6 +44,20 @@ size_t QuotedPrintableDecoder::Decode(std::string_view in, bool final) {
   };
   size_t undecided = 0;
   while (p < end) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time while none of them needs a decision.
+      if (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t special = ZeroBytes(word ^ kAllEquals) | ZeroBytes(word ^ kAllCR) |
+                                 ZeroBytes(word ^ kAllLF);
+        const int plain = special == 0 ? 8 : std::countr_zero(special) / 8;
+        std::memcpy(out, p, 8);  // room: the output never outgrows the input
+        out += plain;
+        p += plain;
+        if (plain == 8) continue;
+      }
+    }
     const char c = *p;
     if (c != '=' && c != '\r' && c != '\n') {
       *out++ = c;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decoder_test_support.h"
 
 namespace vellox {
@@ -63,6 +65,27 @@ TEST(QuotedPrintableDecoder, ChunksMayBeCutAnywhere) {
   for (const auto& c : cases) {
     QuotedPrintableDecoder decoder;
     EXPECT_EQ(test::DecodeAll(decoder, c.chunks), c.decoded) << c.chunks.front();
+  }
+}
+
+// Where the chunks are cut never changes the result: the whole text in one
+// chunk (read eight bytes at a time) and the same text in small pieces.
+TEST(QuotedPrintableDecoder, ResultDoesNotDependOnChunking) {
+  std::mt19937 rng(11);
+  const std::string_view alphabet = "ab \t=3DF\r\n";
+  for (int round = 0; round < 20; ++round) {
+    std::string text(4000, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    QuotedPrintableDecoder whole;
+    const std::string expected = test::DecodeAll(whole, {text});
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+      const size_t n = std::min<size_t>(1 + rng() % 12, text.size() - at);
+      pieces.push_back(text.substr(at, n));
+      at += n;
+    }
+    QuotedPrintableDecoder cut;
+    EXPECT_EQ(test::DecodeAll(cut, pieces), expected) << "round " << round;
   }
 }
 
