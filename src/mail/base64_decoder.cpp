@@ -14,8 +14,8 @@ constexpr AlphabetTable kBase64Table = MakeDecodeTable(kBase64Alphabet);
 Base64Decoder::Base64Decoder() : SixBitDecoder(kBase64Table, '=') {}
 
 void Base64Decoder::ResetState() {
-  carry_bits_ = 0;
-  carry_count_ = 0;
+  ClearCarry();
+  ended_ = false;
 }
 
 void Base64Decoder::FlushCarry() {
@@ -27,13 +27,17 @@ void Base64Decoder::FlushCarry() {
     buffer_.push_back(static_cast<char>(carry_bits_ >> 10));
     buffer_.push_back(static_cast<char>(carry_bits_ >> 2));
   }
-  ResetState();
+  ClearCarry();
 }
 
 void Base64Decoder::DecodeIntoBuffer(std::string_view text) {
   const AlphabetTable& table = DecodeTable();
   const char fill = FillChar();
   buffer_.resize(text.size() / 4 * 3 + 6);
+  if (ended_) {
+    buffer_.clear();
+    return;
+  }
   char* const begin = buffer_.data();
   char* dst = begin;
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
@@ -65,15 +69,15 @@ void Base64Decoder::DecodeIntoBuffer(std::string_view text) {
         dst[1] = static_cast<char>(carry_bits_ >> 8);
         dst[2] = static_cast<char>(carry_bits_);
         dst += 3;
-        ResetState();
+        ClearCarry();
       }
-    } else if (ch == static_cast<unsigned char>(fill)) {
-      if (carry_count_ >= 2) {
-        dst[0] = static_cast<char>(carry_count_ == 2 ? carry_bits_ >> 4 : carry_bits_ >> 10);
-        if (carry_count_ == 3) dst[1] = static_cast<char>(carry_bits_ >> 2);
-        dst += carry_count_ - 1;
-      }
-      ResetState();
+    } else if (ch == static_cast<unsigned char>(fill) && carry_count_ >= 2) {
+      dst[0] = static_cast<char>(carry_count_ == 2 ? carry_bits_ >> 4 : carry_bits_ >> 10);
+      if (carry_count_ == 3) dst[1] = static_cast<char>(carry_bits_ >> 2);
+      dst += carry_count_ - 1;
+      ClearCarry();
+      ended_ = true;
+      break;
     }
     // Any other character is not part of the encoding: skipped.
   }
@@ -81,6 +85,7 @@ void Base64Decoder::DecodeIntoBuffer(std::string_view text) {
 }
 
 void Base64Decoder::DecodeChunk(std::string_view text) {
+  ended_ = false;
   DecodeIntoBuffer(text);
   FlushCarry();
   Emit(buffer_);

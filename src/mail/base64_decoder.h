@@ -1,10 +1,10 @@
 #pragma once
 // Base64 (RFC 2045 6.8). Characters outside the alphabet - blanks, line
 // ends, stray punctuation - are skipped rather than counted, so a space at
-// the end of one line cannot shift the groups of the next. A "=" ends the
-// current block: the bytes of its incomplete group are written and the next
-// character starts a new group, so blocks padded one after the other decode
-// each on their own.
+// the end of one line cannot shift the groups of the next. Padding ends the
+// data: a "=" after two or three characters of a group writes the bytes they
+// hold, and whatever follows (a signature a list server appended, junk) is
+// not decoded; a "=" where a group starts holds nothing and is skipped.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 namespace vellox {
 
 // Decodes each chunk as a whole: an incomplete group at the end of a chunk
-// is completed as if padded.
+// is completed as if padded, and padding ends only the chunk it is in.
 class Base64Decoder : public SixBitDecoder {
  public:
   Base64Decoder();
@@ -31,8 +31,14 @@ class Base64Decoder : public SixBitDecoder {
   void ResetState() override;
 
   std::string buffer_;  // reused between chunks: no allocation per line
+  bool ended_ = false;  // padding ended the data
 
  private:
+  void ClearCarry() {
+    carry_bits_ = 0;
+    carry_count_ = 0;
+  }
+
   std::uint32_t carry_bits_ = 0;  // 6 bits per carried character
   int carry_count_ = 0;           // 0..3 characters
 };

@@ -89,14 +89,31 @@ bool ReadTime(std::string& rest, DateTime& value) {
     }
   }
 
+  // A zone written against the time ("00:01+0000", "10:20:30Z") goes back
+  // in front of the rest.
+  const std::size_t zone_start = word.find_first_not_of("0123456789:.");
+  if (zone_start != std::string::npos) {
+    after = word.substr(zone_start) + (after.empty() ? "" : " " + after);
+    word.resize(zone_start);
+  }
+
   const char separator = word.find(':') != std::string::npos ? ':' : '.';
   int hour = ReadIntegerOr(Fetch(word, separator), 0);
   const int minute = ReadIntegerOr(Fetch(word, separator), 0);
+  // Seconds may carry a decimal fraction ("35.882") when ":" separates.
+  int millisecond = 0;
+  if (separator == ':' && word.find('.') != std::string::npos) {
+    const std::string fraction = word.substr(word.find('.') + 1);
+    word.resize(word.find('.'));
+    if (!fraction.empty() && !AllDigits(fraction)) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+      millisecond = millisecond * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  }
   const int second = ReadIntegerOr(word, 0);
   if (meridiem == Meridiem::Am && hour == 12) hour = 0;
   if (meridiem == Meridiem::Pm && hour >= 0 && hour < 12) hour += 12;
   DateTime time = 0;
-  if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
+  if (!TryEncodeTime(hour, minute, second, millisecond, time)) return false;
   value += time;
   rest = after;
   return true;

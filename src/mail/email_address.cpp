@@ -48,6 +48,17 @@ class AddressParser {
       first = Next();
     }
     if (inAddress_ && !inAngle_) address_ += Trim(rest_);
+    if (!inAngle_ && !inAddress_ && address_.empty()) {
+      // No address came: the words left over belong to the name. A lone
+      // word with no "@", outside quotes ("nsb (Nathaniel Borenstein)"), is
+      // a local address, not a name without an address.
+      if (depth_ == 0) name_ += rest_;
+      const std::string_view word = Trim(name_);
+      if (!sawQuote_ && !word.empty() && word.find_first_of(" \t") == npos) {
+        address_ = std::string(word);
+        name_.clear();
+      }
+    }
   }
 
  private:
@@ -89,6 +100,7 @@ class AddressParser {
           inQuote_ = false;
         } else {
           inQuote_ = true;
+          sawQuote_ = true;
           DropCharacter(first);
         }
         break;
@@ -171,6 +183,7 @@ class AddressParser {
   bool inAngle_ = false;  // once set, stays set
   bool afterAt_ = false;
   bool inQuote_ = false;
+  bool sawQuote_ = false;
   int depth_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // and decoding the display names.
 
 #include <algorithm>
+#include <vector>
 
 #include "mail/email_address.h"
 #include "mail/encoded_words.h"
@@ -13,6 +14,28 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view kListDelimiters = ":;(\", \t";
+
+// "a@host b@host": plain addresses with the comma between them missing.
+// Only an item made of nothing but such addresses is split; anything with a
+// name, a quote, a comment or brackets is one address as written.
+std::vector<std::string_view> BareAddresses(std::string_view text) {
+  std::vector<std::string_view> words;
+  if (text.find_first_of("<>\"()\\") != npos) return {};
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = text.find_first_not_of(" \t", pos);
+    if (start == npos) break;
+    const size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    const size_t at = word.find('@');
+    if (at == 0 || at == npos || at + 1 == word.size() || word.find('@', at + 1) != npos)
+      return {};
+    words.push_back(word);
+    pos = end;
+  }
+  if (words.size() < 2) return {};
+  return words;
+}
 
 bool FormatsToNothing(const EmailAddress& item) {
   const std::string text = item.Text();
@@ -57,6 +80,10 @@ void EmailAddressList::SetAddressListText(std::string_view text) {
   }
 
   auto addUnlessEmpty = [this](std::string_view itemText) {
+    if (const auto words = BareAddresses(itemText); !words.empty()) {
+      for (const std::string_view word : words) Add().SetText(word);
+      return;
+    }
     EmailAddress& item = Add();
     item.SetText(itemText);
     if (FormatsToNothing(item)) items_.pop_back();

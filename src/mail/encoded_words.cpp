@@ -1,6 +1,7 @@
 #include "mail/encoded_words.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "mail/text_encoding.h"
 #include "shared/text_util.h"
@@ -61,24 +62,33 @@ int Base64Value(char c) {
   if (c >= '0' && c <= '9') return c - '0' + 52;
   if (c == '+') return 62;
   if (c == '/') return 63;
-  return 0;  // outside the alphabet, "=" included: zero bits
+  return 0;  // outside the alphabet: zero bits
 }
 
-// Whole groups of four only; a padded group ends the data.
+// Groups of four characters make three bytes; "=" ends the data, and a short
+// last group still gives the bytes it holds whole (two characters one byte,
+// three characters two), as encoders that drop the padding expect.
 std::string DecodeB(std::string_view data) {
+  data = data.substr(0, data.find('='));
   std::string out;
-  out.reserve(data.size() / 4 * 3);
-  for (size_t g = 0; g + 4 <= data.size(); g += 4) {
-    const int a = Base64Value(data[g]), b = Base64Value(data[g + 1]);
-    const int c = Base64Value(data[g + 2]), d = Base64Value(data[g + 3]);
-    const char bytes[3] = {static_cast<char>((a * 4 + b / 16) & 0xFF),
-                           static_cast<char>((b * 16 + c / 4) & 0xFF),
-                           static_cast<char>((c * 64 + d) & 0xFF)};
-    if (data[g + 3] == '=') {
-      out.append(bytes, data[g + 2] == '=' ? 1 : 2);
-      break;
+  out.reserve(data.size() / 4 * 3 + 2);
+  uint32_t bits = 0;
+  size_t count = 0;
+  for (const char c : data) {
+    bits = bits << 6 | static_cast<uint32_t>(Base64Value(c));
+    if (++count == 4) {
+      out += static_cast<char>(bits >> 16);
+      out += static_cast<char>(bits >> 8);
+      out += static_cast<char>(bits);
+      bits = 0;
+      count = 0;
     }
-    out.append(bytes, 3);
+  }
+  if (count == 2) {
+    out += static_cast<char>(bits >> 4);
+  } else if (count == 3) {
+    out += static_cast<char>(bits >> 10);
+    out += static_cast<char>(bits >> 2);
   }
   return out;
 }
@@ -96,10 +106,22 @@ std::optional<std::string> DecodeEncodedWordData(std::string_view encoding,
 // The output is built front to back: text once passed is never looked at
 // again, so a header with thousands of words stays linear. A decoded word that
 // follows an encoded word with no plain token in between drops what lay
-// between them (normally the blanks that folded the header).
+// between them (normally the blanks that folded the header). The bytes of such
+// adjacent words in one charset are converted together, so a character that
+// an encoder cut across two words comes out whole.
 std::string DecodeHeaderText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  std::string_view pendingCharset;  // the charset of pendingBytes
+  std::string pendingBytes;
+  bool pending = false;
+  auto flush = [&] {
+    if (!pending) return;
+    out.append(CharsetToUtf8(pendingCharset, pendingBytes));
+    pendingBytes.clear();
+    pending = false;
+  };
+
   size_t pos = 0;  // input consumed so far
   bool lastWasEncoded = false;
   while (pos < text.size()) {
@@ -111,27 +133,30 @@ std::string DecodeHeaderText(std::string_view text) {
     const std::optional<EncodedWord> word = FindEncodedWord(text, start, tokenEnd);
     if (!word) {
       if (blank == npos) break;
+      flush();
       out.append(text.substr(pos, blank - pos));
       pos = blank;
       lastWasEncoded = false;
       continue;
     }
 
-    std::optional<std::string> decoded;
-    if (std::optional<std::string> bytes = DecodeEncodedWordData(word->encoding, word->data))
-      decoded = CharsetToUtf8(word->charset, *bytes);
-
-    if (decoded && lastWasEncoded) {
-      out.append(*decoded);
-    } else if (decoded) {
-      out.append(text.substr(pos, word->start - pos));
-      out.append(*decoded);
+    std::optional<std::string> bytes = DecodeEncodedWordData(word->encoding, word->data);
+    if (bytes && lastWasEncoded && pending && SameText(pendingCharset, word->charset)) {
+      pendingBytes += *bytes;
+    } else if (bytes) {
+      flush();
+      if (!lastWasEncoded) out.append(text.substr(pos, word->start - pos));
+      pendingCharset = word->charset;
+      pendingBytes = std::move(*bytes);
+      pending = true;
     } else {
+      flush();
       out.append(text.substr(pos, word->end - pos));
     }
     pos = word->end;
     lastWasEncoded = true;
   }
+  flush();
   out.append(text.substr(std::min(pos, text.size())));
   return out;
 }

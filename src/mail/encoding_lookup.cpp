@@ -177,6 +177,13 @@ TextEncodingPtr EncodingForCharset(std::string_view charset) {
   if (IsPlainCharsetName(charset)) {
     if (TextEncodingPtr encoding = Cache().Find(std::string(charset), 0)) return encoding;
   }
+  // Some mailers write "_" for "-" ("koi8_r", "iso_8859_5"); names that
+  // really hold one ("Shift_JIS") were found above.
+  if (charset.find('_') != std::string_view::npos) {
+    std::string dashed(charset);
+    std::replace(dashed.begin(), dashed.end(), '_', '-');
+    return EncodingForCharset(dashed);
+  }
   return Encoding8Bit();
 }
 

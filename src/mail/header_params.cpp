@@ -161,15 +161,15 @@ HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting)
   while (!rest.empty()) {
     rest = TrimLeft(rest);
     if (rest.empty()) break;
-    std::string name;
-    const size_t eq = rest.find('=');
-    if (eq == std::string_view::npos) {
-      name = Trim(rest);
-      rest = {};
-    } else {
-      name = Trim(rest.substr(0, eq));
-      rest = DropLeadingBlanks(rest.substr(eq + 1));
+    // An empty parameter (";;") or a name without "=" is skipped; it must
+    // not swallow the parameters after it.
+    const size_t stop = rest.find_first_of("=;");
+    if (stop == std::string_view::npos || rest[stop] == ';') {
+      rest = stop == std::string_view::npos ? std::string_view() : rest.substr(stop + 1);
+      continue;
     }
+    std::string name(Trim(rest.substr(0, stop)));
+    rest = DropLeadingBlanks(rest.substr(stop + 1));
     std::string v;
     if (!rest.empty() && rest.front() == '"') {
       v = FetchQuotedValue(rest);

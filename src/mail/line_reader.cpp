@@ -7,11 +7,17 @@
 
 namespace vellox {
 
+std::string_view LineEndText(std::string_view bytes) {
+  if (bytes == "\r\n") return "\r\n";
+  if (bytes == "\n") return "\n";
+  if (bytes == "\r") return "\r";
+  return "";
+}
+
 bool LineReader::Fill() {
   if (finished_) return false;
   if (pos_ > 0 && pos_ >= buffer_.size() / 2) {  // keep the buffer small
     buffer_.erase(0, pos_);
-    if (realEnd_ != std::string::npos) realEnd_ -= pos_;
     pos_ = 0;
   }
   const size_t old = buffer_.size();
@@ -22,8 +28,8 @@ bool LineReader::Fill() {
     lastByte_ = buffer_.back();
     return true;
   }
-  // The data always end with an end-of-message line on a line of its own.
-  realEnd_ = buffer_.size();
+  // The data always end with an end-of-message line on a line of its own;
+  // after a lone CR its LF comes first, so the CR does not end a second line.
   if (lastByte_ == '\n')
     buffer_ += ".\r\n";
   else if (lastByte_ == '\r')
@@ -37,46 +43,55 @@ bool LineReader::Fill() {
 void LineReader::ReleaseLongLineRoom() {
   if (buffer_.capacity() <= kKeptRoom || buffer_.size() - pos_ > kKeptRoom / 2) return;
   buffer_.erase(0, pos_);
-  if (realEnd_ != std::string::npos) realEnd_ -= std::min(realEnd_, pos_);
   pos_ = 0;
   buffer_.shrink_to_fit();
 }
 
-std::string LineReader::ReadLine(std::string_view terminator) {
-  std::string line;
-  ReadLine(line, terminator);
-  return line;
+bool LineReader::FindLineEnd(size_t& eol, size_t& endingSize) {
+  const char* const base = buffer_.data();
+  const char* const from = base + pos_ + scanned_;
+  const char* const end = base + buffer_.size();
+  const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
+  const char* const crLimit = lf ? lf : end;
+  const auto* cr = static_cast<const char*>(std::memchr(from, '\r', crLimit - from));
+  if (cr != nullptr) {
+    if (cr + 1 == end) {  // is an LF next? Only more data can tell
+      scanned_ = static_cast<size_t>(cr - base) - pos_;
+      return false;
+    }
+    eol = static_cast<size_t>(cr - base);
+    endingSize = cr[1] == '\n' ? 2 : 1;
+    return true;
+  }
+  if (lf != nullptr) {
+    eol = static_cast<size_t>(lf - base);
+    endingSize = 1;
+    return true;
+  }
+  scanned_ = buffer_.size() - pos_;
+  return false;
 }
 
-void LineReader::ReadLine(std::string& line, std::string_view terminator) {
+void LineReader::ReadLine(std::string& text, std::string_view& ending) {
   for (;;) {
-    const size_t from = pos_ + scanned_;
-    const size_t at = buffer_.find(terminator, from);
-    if (at != std::string::npos) {
-      if (realEnd_ != std::string::npos && pos_ < realEnd_ && at + terminator.size() > realEnd_) {
-        // The terminator lies in the synthetic text: the real data end the
-        // line, and the "." of the synthetic text comes next on its own.
-        line.assign(buffer_, pos_, realEnd_ - pos_);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        pos_ = buffer_.find('.', realEnd_);
-      } else {
-        line.assign(buffer_, pos_, at - pos_);
-        pos_ = at + terminator.size();
-        if (terminator == kLF && !line.empty() && line.back() == '\r') line.pop_back();
-      }
+    size_t eol = 0, endingSize = 0;
+    if (FindLineEnd(eol, endingSize)) {
+      text.assign(buffer_, pos_, eol - pos_);
+      ending = LineEndText(std::string_view(buffer_).substr(eol, endingSize));
+      pos_ = eol + endingSize;
       scanned_ = 0;
       ReleaseLongLineRoom();
       return;
     }
-    // Resume the search where it stopped, minus a terminator's overlap.
-    const size_t avail = buffer_.size() - pos_;
-    scanned_ = avail >= terminator.size() ? avail - (terminator.size() - 1) : 0;
     if (!Fill()) {
       if (pos_ >= buffer_.size()) throw EndOfDataError();
-      // Only unterminated bytes are left after the synthetic text: impossible,
-      // since that text ends with CR LF, but never loop on it.
-      line.assign(buffer_, pos_);
+      // Only a lone CR can be left unmatched here: it ends the last line.
+      text.assign(buffer_, pos_);
+      ending = "";
+      if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+        ending = "\r";
+      }
       pos_ = buffer_.size();
       scanned_ = 0;
       return;
@@ -84,14 +99,41 @@ void LineReader::ReadLine(std::string& line, std::string_view terminator) {
   }
 }
 
-MessageLine LineReader::ReadMessageLine(std::string_view terminator) {
+std::string_view LineReader::ReadPlainLines() {
+  for (;;) {
+    const size_t size = buffer_.size();
+    if (pos_ < size && (buffer_[pos_] == '-' || buffer_[pos_] == '.')) return {};
+    size_t eol = 0, endingSize = 0;
+    if (pos_ < size && FindLineEnd(eol, endingSize)) {
+      // The first line is whole: take the whole lines after it that need
+      // no ReadMessageLine.
+      const size_t start = pos_;
+      pos_ = eol + endingSize;
+      scanned_ = 0;
+      while (pos_ < size && buffer_[pos_] != '-' && buffer_[pos_] != '.' &&
+             FindLineEnd(eol, endingSize))
+        pos_ = eol + endingSize;
+      return std::string_view(buffer_).substr(start, pos_ - start);
+    }
+    if (!Fill()) return {};
+  }
+}
+
+std::string LineReader::ReadLine() {
+  std::string text;
+  std::string_view ending;
+  ReadLine(text, ending);
+  return text;
+}
+
+MessageLine LineReader::ReadMessageLine() {
   MessageLine result;
-  ReadMessageLine(result, terminator);
+  ReadMessageLine(result);
   return result;
 }
 
-void LineReader::ReadMessageLine(MessageLine& line, std::string_view terminator) {
-  ReadLine(line.text, terminator);
+void LineReader::ReadMessageLine(MessageLine& line) {
+  ReadLine(line.text, line.ending);
   line.endOfMessage = line.text == ".";
   if (!line.endOfMessage && line.text.size() >= 2 && line.text[0] == '.' && line.text[1] == '.')
     line.text.erase(0, 1);

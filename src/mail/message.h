@@ -10,6 +10,7 @@
 #include "mail/date_time.h"
 #include "mail/email_address.h"
 #include "mail/header_list.h"
+#include "mail/text_lines.h"
 #include "mail/message_part.h"
 
 namespace vellox {
@@ -36,7 +37,7 @@ class Message {
   DateTime Date = 0;
   MessagePriority Priority = MessagePriority::Normal;
   MessageEncoding Encoding = MessageEncoding::Default;
-  std::vector<std::string> Body;  // UTF-8 lines
+  TextLines Body;  // UTF-8 lines
   MessageParts Parts;
   BoundaryStack Boundaries;
   bool SinglePartBody = false;

@@ -6,14 +6,22 @@ namespace vellox {
 
 namespace {
 constexpr size_t kChunk = 1 << 16;
+
+// The first CR or LF in [p, end), or nullptr.
+const char* FindLineEndByte(const char* p, const char* end) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+  const auto* cr = static_cast<const char*>(std::memchr(p, '\r', (lf ? lf : end) - p));
+  return cr ? cr : lf;
 }
+
+}  // namespace
 
 bool MessageStreamSource::Refill() {
   out_.clear();
   outPos_ = 0;
   if (rawDone_) {
     if (trailerDone_) return false;
-    if (!atLineStart_) out_ += "\r\n";  // the last line had no line break
+    if (!sawEmptyLine_ && lineHasContent_) out_ = "\r\n";
     out_ += "\r\n.\r\n\r\n";
     trailerDone_ = true;
     return true;
@@ -25,37 +33,64 @@ bool MessageStreamSource::Refill() {
     return true;  // out_ is empty; the next call adds the trailer
   }
   in_.resize(got);
-  out_.reserve(got + got / 8 + 8);
-  const char* p = in_.data();
+  // Bytes go on as they are; only a "." that starts a line gets a second
+  // one. A line starts after every CR and every LF: the reader ends lines at
+  // each of them (a CR LF pair is a single end, and the LF of it is never a
+  // "."), so the two agree on where lines start. Most chunks need no dot:
+  // they are handed on without a copy.
+  dots_.clear();
+  const char* const begin = in_.data();
+  const char* p = begin;
   const char* const end = p + got;
-  if (pendingCR_) {
-    pendingCR_ = false;
-    if (*p == '\n') ++p;  // the LF of a CR LF already written
+  if (sawEmptyLine_) {
+    // Past the header only the dots matter: look for them rather than for
+    // every line end.
+    for (const char* dot = p; (dot = static_cast<const char*>(std::memchr(dot, '.', end - dot))) != nullptr; ++dot) {
+      const bool lineStart = dot == begin ? atLineStart_ : (dot[-1] == '\r' || dot[-1] == '\n');
+      if (lineStart) dots_.push_back(static_cast<size_t>(dot - begin));
+    }
+    atLineStart_ = end[-1] == '\r' || end[-1] == '\n';
+    p = end;
   }
-  // Copy whole runs between line ends; memchr finds each end quickly.
-  const char* nextLF = static_cast<const char*>(std::memchr(p, '\n', end - p));
-  const char* nextCR = static_cast<const char*>(std::memchr(p, '\r', end - p));
   while (p < end) {
-    if (nextLF && nextLF < p) nextLF = static_cast<const char*>(std::memchr(p, '\n', end - p));
-    if (nextCR && nextCR < p) nextCR = static_cast<const char*>(std::memchr(p, '\r', end - p));
-    const char* eol = !nextLF ? nextCR : !nextCR ? nextLF : std::min(nextLF, nextCR);
-    const char* runEnd = eol ? eol : end;
-    if (runEnd > p) {
-      if (atLineStart_ && *p == '.') out_ += '.';
-      out_.append(p, static_cast<size_t>(runEnd - p));
+    if (atLineStart_ && *p == '.') dots_.push_back(static_cast<size_t>(p - begin));
+    const char* eol = FindLineEndByte(p, end);
+    if (eol == nullptr) {
       atLineStart_ = false;
+      lineHasContent_ = true;
+      previousCR_ = false;
+      break;
     }
-    if (!eol) break;
-    out_ += "\r\n";
+    if (eol > p) {
+      lineHasContent_ = true;
+      previousCR_ = false;
+    }
+    // Through the run of line-end bytes (CR LF, or several empty lines).
+    const char* next = eol;
+    for (; next < end && (*next == '\r' || *next == '\n'); ++next) {
+      if (*next == '\n' && previousCR_) {  // the LF of a CR LF
+        previousCR_ = false;
+        continue;
+      }
+      if (!lineHasContent_) sawEmptyLine_ = true;
+      lineHasContent_ = false;
+      previousCR_ = *next == '\r';
+    }
     atLineStart_ = true;
-    p = eol + 1;
-    if (*eol == '\r') {
-      if (p < end && *p == '\n')
-        ++p;
-      else if (p == end)
-        pendingCR_ = true;
-    }
+    p = next;
   }
+  if (dots_.empty()) {
+    out_.swap(in_);
+    return true;
+  }
+  out_.reserve(got + dots_.size());
+  size_t copied = 0;
+  for (const size_t at : dots_) {
+    out_.append(in_, copied, at - copied);
+    out_ += '.';
+    copied = at;
+  }
+  out_.append(in_, copied);
   return true;
 }
 

@@ -35,7 +35,7 @@ void MessagePart::SetContentDisposition(std::string_view value) {
 }
 
 std::string MessagePart::DefaultContentType(std::string_view value) const {
-  if (!value.empty()) return std::string(value);
+  if (!HeaderMainValue(value).empty()) return std::string(value);
   if (owner_ == nullptr || owner_->Encoding != MessageEncoding::Mime) return {};
   if (ParentPart == -1) return "text/plain";
   if (ParentPart >= 0 && static_cast<size_t>(ParentPart) < owner_->Parts.size() &&

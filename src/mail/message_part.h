@@ -9,6 +9,7 @@
 
 #include "mail/byte_sink.h"
 #include "mail/header_list.h"
+#include "mail/text_lines.h"
 
 namespace vellox {
 
@@ -64,7 +65,7 @@ class TextPart final : public MessagePart {
  public:
   explicit TextPart(Message* owner) : MessagePart(owner) {}
   PartKind Kind() const override { return PartKind::Text; }
-  std::vector<std::string> Body;  // UTF-8 lines
+  TextLines Body;  // UTF-8 lines
 };
 
 class TempFileSink;

@@ -11,6 +11,7 @@
 #include "mail/text_encoding.h"
 #include "mail/utf8_text.h"
 #include "shared/text_util.h"
+#include "mail/utf8_text.h"
 #include "mail/uue_part_decoder.h"
 
 namespace vellox {
@@ -73,38 +74,30 @@ class PartGuard {
 
 }  // namespace
 
-void DropLastBlankLine(std::vector<std::string>& list) {
+void DropLastBlankLine(TextLines& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByCharset(std::string_view bytes, TextLines& list,
                          std::string_view charset) {
   list.clear();
-  std::string text = EncodingForCharset(charset)->TakeUtf8(std::move(bytes));
-  DropNuls(text);
-  // Cut at CR LF, CR or LF: find the next LF and the next CR with memchr,
-  // refreshing each only once it has been passed.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const char* nextLF = nullptr;
-  const char* nextCR = nullptr;
-  auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  while (p < end) {
-    if (!nextLF || nextLF < p) nextLF = find(p, '\n');
-    if (!nextCR || nextCR < p) nextCR = find(p, '\r');
-    const char* eol = std::min(nextLF, nextCR);
-    list.emplace_back(p, eol);
-    if (eol == end) break;
-    p = eol + ((*eol == '\r' && eol + 1 < end && eol[1] == '\n') ? 2 : 1);
+  const TextEncodingPtr encoding = EncodingForCharset(charset);
+  // These encodings keep valid UTF-8 as it is (without a byte-order mark):
+  // then the lines come from the bytes themselves, with no converted copy.
+  const bool keepsValidUtf8 =
+      encoding == EncodingUTF8() || encoding == Encoding8Bit() || encoding == EncodingASCII();
+  if (keepsValidUtf8 && IsValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
+    list.Assign(WithoutUtf8ByteOrderMark(bytes));
+    return;
   }
+  std::string text = encoding->ToUtf8(bytes);
+  DropNuls(text);
+  list.Assign(text);
 }
 
-void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByContentType(std::string_view bytes, TextLines& list,
                              std::string_view contentType) {
-  DecodeTextByCharset(std::move(bytes), list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
+  DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
 }
 
 void MessageReader::ReadMessage(Message& message, ByteSource& source, bool headersOnly) {
@@ -155,7 +148,7 @@ void MessageReader::ReadMessageBody(Message& message) {
       bytes += line.text;
       bytes += "\r\n";
     }
-    DecodeTextByCharset(std::move(bytes), message.Body, message.CharSet);
+    DecodeTextByCharset(bytes, message.Body, message.CharSet);
     return;
   }
   const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
@@ -188,7 +181,7 @@ void MessageReader::ReadScanMode(Message& message) {
     MessageLine line = lines_->ReadMessageLine();
     if (line.endOfMessage) break;
     std::unique_ptr<PartDecoder> decoder =
-        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line.text);
+        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line);
     if (!decoder) {
       std::string text = encoding->ToUtf8(line.text);
       DropNuls(text);
@@ -216,23 +209,24 @@ void MessageReader::ReadScanMode(Message& message) {
 void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder,
                                      bool intoBody) {
   const int currentParent = message.Boundaries.TopParent();
-  StringSink buffer;
+  TextSink buffer;
   PartBodyResult r = decoder->ReadPartBody(buffer);
   endOfMessage_ = r.endOfMessage;
   if (intoBody) {
-    DecodeTextByCharset(std::move(buffer.Data()), message.Body, message.CharSet);
+    DecodeTextByCharset(buffer.View(), message.Body, message.CharSet);
   } else {
     PartGuard guard(message.Parts);
     auto owned = std::make_unique<TextPart>(&message);
     TextPart& text = *owned;
     message.Parts.push_back(std::move(owned));
     const std::string contentType = PartHeader(message, *decoder, "Content-Type");
-    DecodeTextByContentType(std::move(buffer.Data()), text.Body, contentType);
-    DropLastBlankLine(text.Body);
+    // The line end before the delimiter is not part of the text, so its last
+    // line, even an empty one, is the sender's.
+    DecodeTextByContentType(buffer.View(), text.Body, contentType);
     text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
     text.SetContentType(text.DefaultContentType(contentType));
     text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
-    text.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+    text.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
     ApplyPartHeaders(message, *decoder, text);
     DropNonIdentityTransferOfMultipart(text, contentType);
     guard.Release();
@@ -261,7 +255,7 @@ void MessageReader::StoreAttachmentPart(Message& message,
   else if (HeaderMediaTypeIs(attachment.ContentType(), "application/mac-binhex40"))
     attachment.SetContentTransfer("binhex40");
   else
-    attachment.SetContentTransfer(PartHeader(message, *decoder, "Content-Transfer-Encoding"));
+    attachment.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
   ApplyPartHeaders(message, *decoder, attachment);
   DropNonIdentityTransferOfMultipart(attachment, contentType);
   guard.Release();

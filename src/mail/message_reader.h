@@ -11,6 +11,7 @@
 #include "mail/byte_source.h"
 #include "mail/line_reader.h"
 #include "mail/part_decoder.h"
+#include "mail/text_lines.h"
 
 namespace vellox {
 
@@ -34,13 +35,13 @@ class MessageReader {
 };
 
 // Deletes the last line when it is empty (one line at most).
-void DropLastBlankLine(std::vector<std::string>& list);
+void DropLastBlankLine(TextLines& list);
 
 // Converts part bytes from `charset` to UTF-8 and cuts them into lines at
 // CR LF, CR or LF; NUL bytes are dropped.
-void DecodeTextByCharset(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByCharset(std::string_view bytes, TextLines& list,
                          std::string_view charset);
-void DecodeTextByContentType(std::string bytes, std::vector<std::string>& list,
+void DecodeTextByContentType(std::string_view bytes, TextLines& list,
                              std::string_view contentType);
 
 }  // namespace vellox

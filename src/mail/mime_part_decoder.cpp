@@ -7,6 +7,7 @@
 #include "mail/header_text.h"
 #include "mail/message.h"
 #include "mail/quoted_printable_decoder.h"
+#include "mail/uuencoded_body_decoder.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -37,10 +38,24 @@ MimePartDecoder::MimePartDecoder(Message& owner, LineReader& lines)
                     !IsIdentityTransferEncoding(t);
 }
 
+std::string MimePartDecoder::TypeOrDefault(std::string_view contentType) const {
+  const std::string main = HeaderMainValue(contentType);
+  if (main.find('/') != std::string::npos) return std::string(contentType);
+  // No type, or none that can be read (RFC 2045 5.2): text/plain, but
+  // message/rfc822 for the parts of a digest (RFC 2046 5.1.5).
+  const int parent = owner_.Boundaries.TopParent();
+  std::string parentType = owner_.ContentType;
+  if (parent >= 0)
+    parentType = static_cast<size_t>(parent) < owner_.Parts.size()
+                     ? owner_.Parts[static_cast<size_t>(parent)]->ContentType()
+                     : std::string();
+  return HeaderMediaTypeIs(parentType, "multipart/digest") ? "message/rfc822" : "text/plain";
+}
+
 void MimePartDecoder::ClassifyPart(std::string_view contentType,
                                          std::string_view disposition) {
   FileName = PartFileName(contentType, disposition);
-  PartKind = HeaderMediaTypeIn(contentType, {"text", "multipart"}) &&
+  PartKind = HeaderMediaTypeIn(TypeOrDefault(contentType), {"text", "multipart"}) &&
                      !HeaderValueIs(disposition, "attachment")
                  ? DecodedPartKind::Text
                  : DecodedPartKind::Attachment;
@@ -91,7 +106,8 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
     transfer = owner_.ContentTransferEncoding;
   } else {
     contentType = HeaderValue("Content-Type");
-    transfer = HeaderValue("Content-Transfer-Encoding");
+    // Part header values keep their trailing blanks; "base64 " is base64.
+    transfer = Trim(HeaderValue("Content-Transfer-Encoding"));
   }
   if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") &&
       !IsIdentityTransferEncoding(transfer))
@@ -104,71 +120,76 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   }
 
   std::unique_ptr<TransferDecoder> decoder;
-  bool base64 = false, quotedPrintable = false, binhex = false;
+  bool binhex = false;
   if (SameText(transfer, "base64")) {
     decoder = std::make_unique<Base64LineDecoder>();
-    base64 = true;
   } else if (SameText(transfer, "quoted-printable")) {
     decoder = std::make_unique<QuotedPrintableDecoder>();
-    quotedPrintable = true;
   } else if (SameText(transfer, "binhex40")) {
     decoder = std::make_unique<BinHexDecoder>();
     binhex = true;
+  } else if (IsUuencodeTransferEncoding(transfer)) {
+    decoder = std::make_unique<UuencodedBodyDecoder>();
   }
   if (decoder) decoder->BeginDecoding(destination);
 
-  std::string start, close;
-  if (!Boundary.empty()) {
-    start = "--" + Boundary;
-    close = start + "--";
-  }
-  const bool textMode = SameText(transfer, "7bit") || quotedPrintable || base64;
-  const std::string_view terminator = textMode ? kLF : kCRLF;
-
-  PartBodyResult result;
   std::string collected;  // BinHex needs its whole text at once
-  bool first = true;
+  auto write = [&](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (binhex)
+      collected.append(bytes);
+    else if (decoder)
+      decoder->DecodeChunk(bytes);
+    else
+      destination.Write(bytes);
+  };
+
+  // The content is the bytes between the header and the delimiter line as
+  // they stand, line ends included, except the line end just before the
+  // delimiter, which belongs to it (RFC 2046 5.1.1). The end-of-message line
+  // counts as a delimiter too: the reader's stream puts a line end of its own
+  // before it. So each line's end is written only once another line of the
+  // content follows.
+  PartBodyResult result;
+  std::string_view pendingEnding;
   MessageLine line;  // reused for every line of the part
   for (;;) {
     if (PendingFirstLine) {
-      line.text = std::move(*PendingFirstLine);
-      line.endOfMessage = false;
+      line = std::move(*PendingFirstLine);
       PendingFirstLine.reset();
     } else {
-      lines_.ReadMessageLine(line, terminator);
+      // Lines that cannot be a delimiter go in blocks.
+      const std::string_view run = lines_.ReadPlainLines();
+      if (!run.empty()) {
+        const std::string_view ending =
+            LineEndText(run.substr(run.size() - (run.ends_with("\r\n") ? 2 : 1)));
+        write(pendingEnding);
+        write(run.substr(0, run.size() - ending.size()));
+        pendingEnding = ending;
+        continue;
+      }
+      lines_.ReadMessageLine(line);
     }
     if (line.endOfMessage) {
       result.endOfMessage = true;
       break;
     }
-    if (!Boundary.empty()) {
-      if (SameText(line.text, start)) {
+    if (const DelimiterMatch match = owner_.Boundaries.Match(line.text);
+        match.kind != DelimiterKind::None) {
+      owner_.Boundaries.Unwind(match);
+      if (match.kind == DelimiterKind::Start)
         result.next = std::make_unique<MimePartDecoder>(owner_, lines_);
-        break;
-      }
-      if (SameText(line.text, close)) {
-        owner_.Boundaries.Pop();
-        break;
-      }
+      break;
     }
-    if (quotedPrintable) {
-      line.text += "\r\n";
-      decoder->DecodeChunk(line.text);
-    } else if (binhex) {
-      collected += line.text;
-    } else if (base64) {
-      if (!line.text.empty()) decoder->DecodeChunk(line.text);
-    } else if (textMode) {
-      line.text += "\r\n";
-      destination.Write(line.text);
-    } else {
-      if (!first) destination.Write("\r\n");
-      destination.Write(line.text);
-    }
-    first = false;
+    write(pendingEnding);
+    write(line.text);
+    pendingEnding = line.ending;
   }
   if (binhex) decoder->DecodeChunk(collected);
   if (decoder) decoder->EndDecoding();
+  if (const auto* uu = dynamic_cast<const UuencodedBodyDecoder*>(decoder.get());
+      uu != nullptr && FileName.empty() && !uu->BeginName().empty())
+    FileName = CleanPartFileName(uu->BeginName());
   return result;
 }
 

@@ -17,10 +17,11 @@ class MimePartDecoder final : public PartDecoder {
 
   std::string Boundary;
   bool BodyFromMessage = false;
-  std::optional<std::string> PendingFirstLine;
+  std::optional<MessageLine> PendingFirstLine;
 
  private:
   void ClassifyPart(std::string_view contentType, std::string_view disposition);
+  std::string TypeOrDefault(std::string_view contentType) const;
 };
 
 class IgnorePartDecoder final : public PartDecoder {

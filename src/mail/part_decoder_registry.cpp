@@ -12,18 +12,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
-                                                  LineReader& lines,
-                                                  std::string_view line) {
-  const std::string boundary = message.Boundaries.TopBoundary();
-  if (!boundary.empty() && line.size() >= boundary.size() + 2 && line.substr(0, 2) == "--" &&
-      SameText(line.substr(2, boundary.size()), boundary)) {
-    const std::string_view tail = line.substr(boundary.size() + 2);
-    if (tail.empty()) return std::make_unique<MimePartDecoder>(message, lines);
-    if (tail == "--") {
-      message.Boundaries.Pop();
-      return std::make_unique<IgnorePartDecoder>(message, lines);
-    }
+std::unique_ptr<PartDecoder> CheckMimeStart(Message& message, LineReader& lines,
+                                            const MessageLine& line) {
+  if (const DelimiterMatch match = message.Boundaries.Match(line.text);
+      match.kind != DelimiterKind::None) {
+    message.Boundaries.Unwind(match);
+    if (match.kind == DelimiterKind::Start) return std::make_unique<MimePartDecoder>(message, lines);
+    return std::make_unique<IgnorePartDecoder>(message, lines);
   }
   const std::string& t = message.ContentTransferEncoding;
   if (t.empty()) return nullptr;
@@ -31,7 +26,7 @@ std::unique_ptr<PartDecoder> CheckMimeStart(Message& message,
     return nullptr;
   if (SameText(t, "base64") || SameText(t, "quoted-printable")) {
     auto decoder = std::make_unique<MimePartDecoder>(message, lines);
-    decoder->PendingFirstLine = std::string(line);
+    decoder->PendingFirstLine = line;
     return decoder;
   }
   return nullptr;
@@ -50,9 +45,9 @@ std::unique_ptr<PartDecoder> CheckUueStart(Message& message,
 }  // namespace
 
 std::unique_ptr<PartDecoder> PartDecoderRegistry::FindDecoderForLine(
-    Message& message, LineReader& lines, std::string_view line) {
+    Message& message, LineReader& lines, const MessageLine& line) {
   if (auto decoder = CheckMimeStart(message, lines, line)) return decoder;
-  return CheckUueStart(message, lines, line);
+  return CheckUueStart(message, lines, line.text);
 }
 
 }  // namespace vellox

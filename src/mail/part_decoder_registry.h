@@ -11,9 +11,8 @@ namespace vellox {
 
 class PartDecoderRegistry {
  public:
-  static std::unique_ptr<PartDecoder> FindDecoderForLine(Message& message,
-                                                               LineReader& lines,
-                                                               std::string_view line);
+  static std::unique_ptr<PartDecoder> FindDecoderForLine(Message& message, LineReader& lines,
+                                                         const MessageLine& line);
 };
 
 }  // namespace vellox

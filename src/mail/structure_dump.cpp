@@ -30,12 +30,10 @@ class Fnv1a {
   uint64_t size_ = 0;
 };
 
-Fnv1a HashLines(const std::vector<std::string>& lines) {
+// Each line followed by CR LF, as the lines hold them.
+Fnv1a HashLines(const TextLines& lines) {
   Fnv1a h;
-  for (const auto& line : lines) {
-    h.Add(line);
-    h.Add("\r\n");
-  }
+  h.Add(lines.Joined());
   return h;
 }
 

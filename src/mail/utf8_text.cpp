@@ -1,6 +1,7 @@
 #include "mail/utf8_text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -66,10 +67,14 @@ bool IsValidUtf8(std::string_view bytes) {
     if (end - p >= 8) {  // most text is ASCII: step over it eight bytes at a time
       uint64_t word;
       std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
+      const uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
         p += 8;
         continue;
       }
+      // Straight to the first byte that is not ASCII.
+      if constexpr (std::endian::native == std::endian::little)
+        p += std::countr_zero(high) / 8;
     }
     const unsigned char c = *p;
     if (c < 0x80) {
@@ -130,17 +135,41 @@ std::string RepairUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+void AppendWindows1252(std::string& out, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x80)
+    out += c;
+  else if (byte < 0xA0)
+    AppendUtf8(out, kWindows1252High[byte - 0x80]);
+  else
+    AppendUtf8(out, byte);
+}
+
+}  // namespace
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80)
-      out += c;
-    else if (byte < 0xA0)
-      AppendUtf8(out, kWindows1252High[byte - 0x80]);
-    else
-      AppendUtf8(out, byte);
+  for (char c : bytes) AppendWindows1252(out, c);
+  return out;
+}
+
+std::string Utf8OrWindows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t bad = 0;
+    const size_t length = SequenceAt(bytes, i, bad);
+    if (length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      AppendWindows1252(out, bytes[i]);
+      ++i;
+    }
   }
   return out;
 }

@@ -24,6 +24,11 @@ std::string RepairUtf8(std::string_view bytes);
 // become the C1 controls of the same value, so no byte is ever lost.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// Keeps every well-formed UTF-8 sequence and reads each other byte as
+// windows-1252: a text that is UTF-8 but for one cut sequence keeps its
+// UTF-8, and an 8-bit text reads as Windows1252ToUtf8 would.
+std::string Utf8OrWindows1252ToUtf8(std::string_view bytes);
+
 std::string_view WithoutUtf8ByteOrderMark(std::string_view bytes);
 
 }  // namespace vellox

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "mail/encoded_words.h"
+#include "mail/header_params.h"
 #include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/message_file_source.h"
@@ -36,27 +38,23 @@ std::string_view MediaTypeOf(std::string_view contentType) {
 }
 
 // The reader stores text as valid UTF-8 (it decodes every charset, repairing
-// bad bytes), so a text body needs no further conversion: only a leading
-// byte-order mark is dropped where it is used.
-std::string BodyText(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
+// bad bytes), each line followed by CR LF: a text body needs no further
+// conversion, and the lines are given away joined. Only a leading
+// byte-order mark is dropped where the text is used.
+std::string BodyText(TextLines& lines) { return lines.TakeJoined(); }
 
-// An image the HTML can show by its Content-ID; an application type other
-// than octet-stream is a document even when it has an id.
-bool IsInlineImage(const AttachmentPart& part) {
+// A picture the HTML may show by its Content-ID. Any other part with an id
+// (a text, a script, a document) is an attachment like the rest.
+bool IsInlineImageCandidate(const AttachmentPart& part) {
   if (part.ContentID().empty()) return false;
   const std::string type = part.ContentType();
-  return type.find("application") == std::string::npos ||
-         type.find("application/octet-stream") != std::string::npos;
+  return HeaderMediaTypeIs(type, "image") || HeaderValueIs(type, "application/octet-stream");
+}
+
+// The text without a leading UTF-8 byte-order mark, reusing its buffer.
+std::string WithoutByteOrderMark(std::string text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
+  return text;
 }
 
 void MakeImageFolder(const std::string& workFolder) {
@@ -108,43 +106,52 @@ class Extraction {
       out_.Html = std::move(html_);
       referenced_ = PointCidReferences(out_.Html, images_);
     }
-    // An inline image no reference shows would be lost from view: list it.
+    // A picture no reference shows would be lost from view: it is listed.
+    // One the sender marked as an attachment is listed even when shown.
     for (size_t i = 0; i < images_.size(); ++i) {
       const bool shown = i < referenced_.size() && referenced_[i];
-      (shown ? out_.InlineImages : out_.Attachments).push_back(std::move(images_[i].Path));
+      if (shown) out_.InlineImages.push_back(images_[i].Path);
+      if (!shown || imageInfo_[i].isAttachment) listed_.push_back({imageInfo_[i].order, images_[i].Path});
     }
+    // The list follows the message's order.
+    std::stable_sort(listed_.begin(), listed_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, path] : listed_) out_.Attachments.push_back(std::move(path));
   }
 
  private:
   void AddSingleBody(Message& message, std::string_view mediaType) {
-    const std::string body = BodyText(message.Body);
+    std::string body = BodyText(message.Body);
     if (SameText(mediaType, "text/html")) {
-      html_ = WithoutUtf8ByteOrderMark(body);
+      html_ = WithoutByteOrderMark(std::move(body));
     } else if (StartsText(mediaType, "text/")) {
-      plain_ = WithoutUtf8ByteOrderMark(body);
-    } else if (!message.Body.empty()) {
+      plain_ = WithoutByteOrderMark(std::move(body));
+    } else if (!body.empty()) {
       const std::string name = AttachmentFileName("", 0, message.ContentType);
-      out_.Attachments.push_back(SaveBytes(body, freeFiles_, workFolder_, name));
+      listed_.push_back({0, SaveBytes(body, freeFiles_, workFolder_, name)});
     }
   }
 
   void AddPart(MessagePart& part, size_t index) {
     if (part.Kind() == PartKind::Text) {
       auto& lines = static_cast<TextPart&>(part).Body;
-      const std::string body = BodyText(lines);
-      lines = {};  // the joined text replaces them; keeps the peak lower
+      std::string body = BodyText(lines);
       if (body.empty()) return;
       std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
-      into += WithoutUtf8ByteOrderMark(body);
+      if (into.empty())
+        into = WithoutByteOrderMark(std::move(body));
+      else
+        into += WithoutUtf8ByteOrderMark(body);
       return;
     }
     auto& attachment = static_cast<AttachmentPart&>(part);
     const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
-    if (IsInlineImage(attachment)) {
+    if (IsInlineImageCandidate(attachment)) {
       std::string path = SaveAttachment(attachment, freeFiles_, workFolder_ + kImageFolder, name);
       images_.push_back({part.ContentID(), std::move(path)});
+      imageInfo_.push_back({index + 1, HeaderValueIs(part.ContentDisposition(), "attachment")});
     } else {
-      out_.Attachments.push_back(SaveAttachment(attachment, freeFiles_, workFolder_, name));
+      listed_.push_back({index + 1, SaveAttachment(attachment, freeFiles_, workFolder_, name)});
     }
   }
 
@@ -154,6 +161,14 @@ class Extraction {
   std::string html_;
   std::string plain_;
   std::vector<InlineImage> images_;
+  struct ImageInfo {
+    size_t order;       // as in listed_
+    bool isAttachment;  // disposition "attachment"
+  };
+  std::vector<ImageInfo> imageInfo_;  // one per image
+  // The files to list, each with its place in the message (0 for the body
+  // of a single-part message, part index + 1 for a part).
+  std::vector<std::pair<size_t, std::string>> listed_;
   std::vector<bool> referenced_;
 };
 

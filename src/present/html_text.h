@@ -11,9 +11,10 @@ namespace vellox {
 // Escapes ", &, < and > as entities; apostrophes are left alone.
 std::string HtmlEscape(std::string_view text);
 
-// Drops tags with their brackets and decodes &quot; &apos; &gt; &lt; &amp;
-// and &nbsp; (to a plain space), each in turn, so "&amp;lt;" gives "&lt;".
-// Element content, including that of style and script, is kept as text.
+// The text of an HTML document: tags and comments are dropped, and so are
+// the head and the style, script and title elements with what they hold;
+// every character reference (named or numeric) is decoded once, a no-break
+// space to a plain space. A "<" that starts no tag ("a < b") is text.
 std::string HtmlToText(std::string_view text);
 
 // Every tab becomes a space.

@@ -38,11 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
         Base64Case{"TrailingSpaceSkipped", {"QUJD ", "RUZH"}, "ABCEFG"},
         Base64Case{"BlanksAndJunkInsideSkipped", {"Q U\tJ\rD", "*RU-ZH!"}, "ABCEFG"},
         Base64Case{"NonAsciiBytesSkipped", {"QU\xC3\xA9JD\x80"}, "ABC"},
-        // Blocks padded one after the other each decode on their own.
-        Base64Case{"PaddedBlocksInSequence", {"QQ==", "QUI=", "QUJD"}, "AABABC"},
-        Base64Case{"PaddingSplitOverLines", {"QQ=", "=", "Qg=="}, "AB"},
-        Base64Case{"PaddingInsideALineEndsTheBlock", {"QQ==QUI="}, "AAB"},
+        // Padding ends the data: what follows is not decoded.
+        Base64Case{"NothingAfterThePadding", {"QQ==", "QUI=", "QUJD"}, "A"},
+        Base64Case{"TextAfterThePaddingOnItsLine", {"eMOkCg== ignored"}, "x\xC3\xA4\n"},
+        Base64Case{"PaddingSplitOverLines", {"QQ=", "=", "Qg=="}, "A"},
+        Base64Case{"OnePadAfterThreeCharacters", {"QUI=QUJD"}, "AB"},
+        // A "=" where a group starts holds nothing: skipped.
         Base64Case{"StrayPaddingIgnored", {"=", "QUJD", "=="}, "ABC"},
+        Base64Case{"PaddingAfterOneCharacterIgnored", {"QUJDR=", "Q=="}, "ABCE"},
         Base64Case{"EmptyInput", {}, ""}),
     test::CaseName());
 
@@ -86,6 +89,7 @@ TEST(Base64Decoder, RoundTripsBinaryDataOverUnevenLines) {
 TEST(Base64Decoder, WholeChunkDecoderCompletesEachChunk) {
   Base64Decoder decoder;
   EXPECT_EQ(DecodeAll(decoder, {"QUJDRA", "QUI"}), "ABCDAB");
+  EXPECT_EQ(DecodeAll(decoder, {"QQ==QUJD", "QUI"}), "AAB");  // padding ends its chunk only
   EXPECT_EQ(decoder.FillChar(), '=');
 }
 

@@ -178,7 +178,7 @@ std::ostream& operator<<(std::ostream& os, const HeaderCase& c) {
 
 class HeaderBytesToTextTest : public testing::TestWithParam<HeaderCase> {};
 
-TEST_P(HeaderBytesToTextTest, KeepsUtf8ElseReadsWindows1252) {
+TEST_P(HeaderBytesToTextTest, KeepsUtf8RunsElseReadsWindows1252) {
   EXPECT_EQ(HeaderBytesToText(GetParam().raw), GetParam().text);
 }
 
@@ -187,8 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"Subject: plain", "Subject: plain"},
                     HeaderCase{"R\xC3\xA9union", "Réunion"},
                     HeaderCase{"R\xE9union \x80", "Réunion €"},
-                    // One invalid byte makes the whole line windows-1252.
-                    HeaderCase{"\xC3\xA9 \xE9", "Ã© é"}));
+                    // Only the invalid bytes are read as windows-1252.
+                    HeaderCase{"\xC3\xA9 \xE9", "é é"},
+                    HeaderCase{"\xD0\x9A\xD0\xB0\xD0\x22", "Ка\xC3\x90\x22"},
+                    // 8-bit bytes inside a Q word are escaped for the word's charset.
+                    HeaderCase{"=?iso-8859-1?Q?Fr\xF6sche?= \xF6", "=?iso-8859-1?Q?Fr=F6sche?= ö"},
+                    HeaderCase{"=?utf-8?b?w6k=?= \xF6", "=?utf-8?b?w6k=?= ö"},
+                    HeaderCase{"=?iso-8859-1?Q?a \xF6?=", "=?iso-8859-1?Q?a ö?="}));
 
 }  // namespace
 }  // namespace vellox

@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Mon, 1 Jan 2001 10:20:30 +0000 (via mx.example.com)",
                   "2001-01-01 10:20:30.000", "+0000 (via mx.example.com)"},
         ParseCase{"1 Jan 2001 +01:00", "2001-01-01 00:00:00.000", "+01:00"},
+        // Seconds with a fraction, and a zone written against the time.
+        ParseCase{"Tue, 17 Jul 2012 22:23:35.882 0000", "2012-07-17 22:23:35.882", "0000"},
+        ParseCase{"01 Jan 2001 00:01+0000", "2001-01-01 00:01:00.000", "+0000"},
+        ParseCase{"1 Jan 2001 10:20:30.5-0130 (x)", "2001-01-01 10:20:30.500", "-0130 (x)"},
+        ParseCase{"1 Jan 2001 10:20:30Z", "2001-01-01 10:20:30.000", "Z"},
+        ParseCase{"1 Jan 2001 10:20:30GMT", "2001-01-01 10:20:30.000", "GMT"},
         // "AM" inside a comment is not a marker.
         ParseCase{"1 Jan 2001 10:20:30 +0700 (CAMBODIA)", "2001-01-01 10:20:30.000",
                   "+0700 (CAMBODIA)"}));

@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"\"John \\\"Johnny\\\" Doe\" <j@d>", "John \"Johnny\" Doe", "j@d"},
         ParseCase{"<\"john doe\"@host>", "", "john doe@host"},
         ParseCase{"\"=?utf-8?Q?x?=\" <a@b>", "=?utf-8?Q?x?=", "a@b"},
-        ParseCase{"nobody", "", "nobody"}, ParseCase{"", "", ""}, ParseCase{" \t ", "", ""}));
+        ParseCase{"nobody", "", "nobody"}, ParseCase{"", "", ""}, ParseCase{" \t ", "", ""},
+        // a lone word without "@" is a local address, even with a comment
+        ParseCase{"nsb (Nathaniel Borenstein)", "", "nsb"},
+        ParseCase{"(Nathaniel Borenstein) nsb ", "", "nsb"},
+        ParseCase{"\"Desk\"", "Desk", ""},  // a quoted name stays a name
+        ParseCase{"Sales Desk", "Sales Desk", ""}));
 
 struct FormatCase {
   std::string name;
@@ -140,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"team: a@host;, Desk <c@host>", {{"", "a@host"}, {"Desk", "c@host"}}},
         ListCase{"team:;", {}}, ListCase{"undisclosed-recipients:;", {}},
         ListCase{"desk@host", {{"", "desk@host"}}},
+        // plain addresses with the comma missing between them
+        ListCase{"tim@example.com concierge@example.com",
+                 {{"", "tim@example.com"}, {"", "concierge@example.com"}}},
+        ListCase{"a@host b@host, Desk <c@host>", {{"", "a@host"}, {"", "b@host"}, {"Desk", "c@host"}}},
+        ListCase{"nsb, trina@flash", {{"", "nsb"}, {"", "trina@flash"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {

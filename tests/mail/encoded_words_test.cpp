@@ -28,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"=?ISO-8859-1?Q?caf=E9?= noir", "café noir"},
         HeaderCase{"=?utf-8?Q?caf=C3=A9_cr=C3=A8me?=", "café crème"},
         HeaderCase{"=?utf-8?B?w6k=?=", "é"},
-        HeaderCase{"[=?utf-8?B?w6k?=]", "[]"},  // no whole group: replaced by nothing
+        HeaderCase{"[=?utf-8?B?w6k?=]", "[é]"},  // a short last group still decodes
+        HeaderCase{"=?NONE?B?VEVTVA=?=", "TEST"},
+        HeaderCase{"=?koi8_r?B?8NLJ18XU?=", "Привет"},  // "_" written for "-"
         HeaderCase{"=?x-unknown?Q?caf=E9?=", "café"},
         HeaderCase{"=??Q?caf=E9?=", "café"},
         HeaderCase{"=?us-ascii?Q?caf=E9?=", "café"},   // mislabelled 8-bit: windows-1252
@@ -44,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"=?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?=", "ab"},
         HeaderCase{"=?utf-8?Q?a?=\t  =?utf-8?Q?b?=", "ab"},
         HeaderCase{"=?ISO-8859-1?Q?a?= x =?ISO-8859-1?Q?b?=", "a x b"},
+        // Adjacent words of one charset are converted together: a character
+        // cut across them comes out whole; other charsets stay apart.
+        HeaderCase{"=?utf-8?Q?caf=C3?= =?UTF-8?B?qQ==?= ok", "café ok"},
+        HeaderCase{"=?utf-8?Q?=C3?= =?iso-8859-1?Q?=A9?=", kFFFD + "©"},
+        HeaderCase{"=?utf-8?Q?=C3?= x =?utf-8?Q?=A9?=", kFFFD + " x " + kFFFD},
         // An undecodable word still counts as encoded for the joining rule.
         HeaderCase{"=?utf-8?X?abc?= =?utf-8?Q?d?=", "=?utf-8?X?abc?=d"},
         HeaderCase{"Re:=?utf-8?Q?x?=", "Re:x"},
@@ -87,8 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DataCase{"Q", "a=4", "a=4"},    // "=" without two characters after it
                     DataCase{"Q", "=4", "=4"},
                     DataCase{"B", "YWJj", "abc"},
-                    DataCase{"B", "YWJjZA", "abc"},  // a short last group is ignored
-                    DataCase{"B", "w6k", ""},
+                    DataCase{"B", "YWJjZA", "abcd"},  // a short last group gives its bytes
+                    DataCase{"B", "w6k", "\xC3\xA9"},
+                    DataCase{"B", "VEVTVA=", "TEST"},
+                    DataCase{"B", "YWJjZ", "abc"},  // one character holds no whole byte
                     DataCase{"B", "YQ==YWJj", "a"},  // padding ends the data
                     DataCase{"B", "YWI=", "ab"},
                     DataCase{"B", "Y*==", "`"},      // outside the alphabet: zero bits

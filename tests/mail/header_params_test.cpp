@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
         // unquoted values keep "=" and "/" (common in real boundaries)
         ParamCase{"multipart/mixed; boundary=----=_Part_1_2", "boundary", "----=_Part_1_2"},
         ParamCase{"multipart/related; type=text/html", "type", "text/html"},
+        // empty parameters and names without a value do not hide the next one
+        ParamCase{"multipart/alternative;; boundary=\"foo\"", "boundary", "foo"},
+        ParamCase{"multipart/mixed;;\tBoundary=\"a b\"", "boundary", "a b"},
+        ParamCase{"text/plain; flowed; charset=utf-8", "charset", "utf-8"},
+        ParamCase{"text/plain; flowed", "flowed", ""},
         // first occurrence wins; blanks around "=" are tolerated
         ParamCase{"a/b; n = one ; n=two", "n", "one"},
         // RFC 2231: charset'language'value, continuations, extended wins

@@ -123,6 +123,16 @@ TEST(MessageHeaders, DotLinesOfTheReaderStream) {
   EXPECT_EQ(m.Body, (std::vector<std::string>{".x", "line"}));
 }
 
+// A raw 8-bit byte inside an encoded word is decoded by the word's charset
+// only, not first read as windows-1252 and then decoded again.
+TEST(MessageHeaders, RawBytesInEncodedWordsAreDecodedOnce) {
+  Message m;
+  Load(m, "Subject: =?iso-8859-1?Q?Die_Fr\xF6sche?=\nTo: Heinz =?iso-8859-1?Q?M\xFCller?= <h@x>\n\n");
+  EXPECT_EQ(m.Subject, "Die Frösche");
+  ASSERT_EQ(m.Recipients.Count(), 1u);
+  EXPECT_EQ(m.Recipients[0].Name(), "Heinz Müller");
+}
+
 TEST(MessageHeaders, ReloadReplacesEverything) {
   Message m;
   Load(m, "Subject: one\nX-Priority: 1\nContent-Type: multipart/mixed; boundary=b\n\n");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decoder_test_support.h"
 
 namespace vellox {
@@ -35,19 +37,56 @@ INSTANTIATE_TEST_SUITE_P(
         QpCase{"TrailingBlanksWithoutLineEnd", "abc \t", "abc"},
         QpCase{"InnerBlanksKept", "a  b\tc\r\n", "a  b\tc\r\n"},
         QpCase{"EncodedTrailingSpaceKept", "abc=20\r\n", "abc \r\n"},
-        QpCase{"SingleDigitThenOther", "=41=4g", "A\x04g"},
-        QpCase{"NoDigitLosesTheEquals", "a=zb", "azb"},
+        // An "=" that starts no escape and no soft break stays as it is.
+        QpCase{"SingleDigitThenOther", "=41=4g", "A=4g"},
+        QpCase{"NoDigitKeepsTheEquals", "a=zb", "a=zb"},
+        QpCase{"UrlQuery", "ref=od?ie=UTF8&psc=1\r\n", "ref=od?ie=UTF8&psc=1\r\n"},
+        QpCase{"DigitAndBlank", "x=1 y", "x=1 y"},
+        QpCase{"SingleDigitAtTheEnd", "=4", "=4"},
         QpCase{"FinalEqualsDropped", "end=", "end"},
         QpCase{"ThirdDigitIsText", "=414", "A4"},
         QpCase{"NoEscapes", "plain text\r\n", "plain text\r\n"},
         QpCase{"Empty", "", ""}));
 
-TEST(QuotedPrintableDecoder, KeepsNoStateBetweenLines) {
-  // A soft break joins the lines; an "=" ending a chunk does not eat the
-  // start of the next one.
-  QuotedPrintableDecoder decoder;
-  EXPECT_EQ(test::DecodeAll(decoder, {"first =\r\n", "second\r\n", "x=", "41\r\n"}),
-            "first second\r\nx41\r\n");
+TEST(QuotedPrintableDecoder, ChunksMayBeCutAnywhere) {
+  const struct {
+    std::vector<std::string> chunks;
+    std::string decoded;
+  } cases[] = {
+      {{"first =\r\n", "second\r\n", "x=", "41\r\n"}, "first second\r\nxA\r\n"},
+      {{"a=\r", "\nb=", "\n", "c"}, "abc"},           // soft breaks cut between their bytes
+      {{"a=", "4", "1=4", "2"}, "aAB"},                  // escapes cut between their digits
+      {{"a  ", " \r\n"}, "a\r\n"},                     // trailing blanks cut from their line end
+      {{"a  ", "b\n"}, "a  b\n"},
+      {{"a=  ", "\t", "\nb"}, "ab"},
+      {{"end  "}, "end"},                                // blanks at the end of the data
+      {{"line\n", "next"}, "line\nnext"},                // line ends are written as they come
+  };
+  for (const auto& c : cases) {
+    QuotedPrintableDecoder decoder;
+    EXPECT_EQ(test::DecodeAll(decoder, c.chunks), c.decoded) << c.chunks.front();
+  }
+}
+
+// Where the chunks are cut never changes the result: the whole text in one
+// chunk (read eight bytes at a time) and the same text in small pieces.
+TEST(QuotedPrintableDecoder, ResultDoesNotDependOnChunking) {
+  std::mt19937 rng(11);
+  const std::string_view alphabet = "ab \t=3DF\r\n";
+  for (int round = 0; round < 20; ++round) {
+    std::string text(4000, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    QuotedPrintableDecoder whole;
+    const std::string expected = test::DecodeAll(whole, {text});
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+      const size_t n = std::min<size_t>(1 + rng() % 12, text.size() - at);
+      pieces.push_back(text.substr(at, n));
+      at += n;
+    }
+    QuotedPrintableDecoder cut;
+    EXPECT_EQ(test::DecodeAll(cut, pieces), expected) << "round " << round;
+  }
 }
 
 }  // namespace

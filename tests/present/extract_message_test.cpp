@@ -177,6 +177,52 @@ TEST_F(ExtractMessageTest, InlineImagesGoToImgAndTheirReferencesPointThere) {
   EXPECT_EQ(ReadFile(Work() + "doc.pdf"), "%PDF");
 }
 
+// Only pictures the HTML shows stay out of the list: a part marked as an
+// attachment is listed even when shown, and a part with an id that is not
+// a picture (a text, a script) is an attachment.
+TEST_F(ExtractMessageTest, AttachmentsWithContentIdsAreListed) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\n"
+      "Content-Type: multipart/related; boundary=r\n"
+      "\n"
+      "--r\n"
+      "Content-Type: text/html\n"
+      "\n"
+      "<img src=\"cid:shown\"><img src=\"cid:both\">\n"
+      "--r\n"
+      "Content-Type: image/png; name=\"shown.png\"\n"
+      "Content-ID: <shown>\n"
+      "\n"
+      "png1\n"
+      "--r\n"
+      "Content-Type: image/png; name=\"both.png\"\n"
+      "Content-ID: <both>\n"
+      "Content-Disposition: attachment; filename=\"both.png\"\n"
+      "\n"
+      "png2\n"
+      "--r\n"
+      "Content-Type: text/x-sh; name=\"build.sh\"\n"
+      "Content-ID: <script>\n"
+      "Content-Disposition: attachment; filename=\"build.sh\"\n"
+      "\n"
+      "make\n"
+      "--r\n"
+      "Content-Type: text/markdown; name=\"notes.md\"\n"
+      "Content-ID: <notes>\n"
+      "Content-Disposition: inline; filename=\"notes.md\"\n"
+      "\n"
+      "# notes\n"
+      "--r\n"
+      "Content-Type: application/x-python; name=\"tool.py\"\n"
+      "Content-ID: <tool>\n"
+      "\n"
+      "print()\n"
+      "--r--\n");
+  EXPECT_EQ(out.InlineImages, (Paths{Img() + "shown.png", Img() + "both.png"}));
+  EXPECT_EQ(out.Attachments, (Paths{Img() + "both.png", Work() + "build.sh", Work() + "tool.py"}));
+  EXPECT_EQ(ReadFile(Work() + "build.sh"), "make");
+}
+
 // With no HTML to show it, an image with a Content-ID would be invisible.
 TEST_F(ExtractMessageTest, UnreferencedInlineImageIsListed) {
   const ExtractedMessage out = Extract(

@@ -44,28 +44,48 @@ TEST(HtmlToText, DropsTagsAndKeepsTheTextAroundThem) {
       {"Hello <b>world</b>", "Hello world"},
       {"no tag at all", "no tag at all"},
       {"<p>one\r\n  two</p>\r\n<p>three</p>", "one\r\n  two\r\nthree"},
-      {"<style>p { color: red }</style><script>var a = 1;</script>x",
-       "p { color: red }var a = 1;x"},
       {"text <unclosed tag", "text "},
       {"a > b", "a > b"},
+      {"a < b and 1 <2", "a < b and 1 <2"},  // a "<" that starts no tag is text
       {"<a href=\"x\">link</a><br/>", "link"},
       {"caf\xC3\xA9 <i>cr\xC3\xA8me</i>", "caf\xC3\xA9 cr\xC3\xA8me"},
+      {"a<!-- <p>hidden</p> -->b", "ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }
 
-TEST(HtmlToText, DecodesSixEntitiesOnceInTheirOrder) {
+// The head and the style, script and title elements hold no text to read.
+TEST(HtmlToText, SkipsHeadStyleScriptAndTitle) {
+  const TextCase cases[] = {
+      {"<style>p { color: red }</style><script>var a = 1 < 2;</script>x", "x"},
+      {"<html><head><title>T</title><meta charset=\"utf-8\">\r\n<style>.c{}</style></head>"
+       "<body>text</body></html>",
+       "text"},
+      {"<HEAD><TITLE>T</TITLE></HEAD>body", "body"},
+      {"<head><title>T</title>\r\n<body>in body", "in body"},  // no end tag before the body
+      {"<head><title>T</title><p>no body tag", "no body tag"},
+      {"a<SCRIPT type=x>if (a > b) {}</Script >b", "ab"},
+      {"a<style>never closed", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
+TEST(HtmlToText, DecodesEveryCharacterReferenceOnce) {
   const TextCase cases[] = {
       {"&quot;&apos;&gt;&lt;&amp;&nbsp;", "\"'><& "},
       {"&amp;lt;", "&lt;"},
       {"&amp;amp;", "&amp;"},
-      {"&amp;quot;", "&quot;"},
-      // "&nbsp;" is decoded after "&amp;", so an escaped one becomes a space.
-      {"&amp;nbsp;", " "},
-      {"&AMP; &Lt; &#39; &#x27; &eacute;", "&AMP; &Lt; &#39; &#x27; &eacute;"},
+      {"&amp;nbsp;", "&nbsp;"},
       {"<p>Tom &amp; Jerry&nbsp;&gt; all</p>", "Tom & Jerry > all"},
       {"&lt;b&gt;not a tag&lt;/b&gt;", "<b>not a tag</b>"},
-      {"&amp", "&amp"},
+      // every named reference, and numeric ones in both bases
+      {"Fr&ouml;sche &eacute;t&eacute; &euro; &hellip; &Lt;", "Fr\xC3\xB6sche \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA6 \xE2\x89\xAA"},
+      {"&#39;&#x27;&#X41;&#233;&#x1F600;", "''A\xC3\xA9\xF0\x9F\x98\x80"},
+      {"&#160;&#xa0;", "  "},                                // a no-break space is a space
+      {"&#150; &#0; &#xD800; &#99999999;", "\xE2\x80\x93 \xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD"},
+      // some names need no ";", the others are text without it
+      {"&amp &copy2019 &eacute", "& \xC2\xA9" "2019 \xC3\xA9"},
+      {"&unknown; &#; &#x; & x", "&unknown; &#; &#x; & x"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }

@@ -1,0 +1,28 @@
+#include "mail/boundary_stack.h"
+
+#include "shared/text_util.h"
+
+namespace vellox {
+
+namespace {
+
+bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+}  // namespace
+
+DelimiterMatch BoundaryStack::Match(std::string_view line) const {
+  if (line.size() < 3 || line[0] != '-' || line[1] != '-') return {};
+  const std::string_view rest = line.substr(2);
+  for (size_t level = entries_.size(); level-- > 0;) {
+    const std::string& boundary = entries_[level].boundary;
+    if (boundary.empty() || rest.size() < boundary.size() ||
+        !SameText(rest.substr(0, boundary.size()), boundary))
+      continue;
+    std::string_view tail = rest.substr(boundary.size());
+    if (OnlyBlanks(tail)) return {DelimiterKind::Start, level};
+    if (tail.starts_with("--") && OnlyBlanks(tail.substr(2))) return {DelimiterKind::Close, level};
+  }
+  return {};
+}
+
+}  // namespace vellox
