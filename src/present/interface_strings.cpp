@@ -1,0 +1,83 @@
+#include "present/interface_strings.h"
+
+#include "shared/work_root.h"
+
+namespace vellox {
+namespace {
+
+constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
+    {"Main", "00001", kApplicationTitle},
+    {"Main", "00002", "De"},
+    {"Main", "00003", "Pour"},
+    {"Main", "00004", "Objet"},
+    {"Main", "00005", "Date"},
+    {"Main", "00006", "%d fichier(s) joint(s)"},
+    {"Main", "00007", "Fichier"},
+    {"Main", "00008", "Ouvrir..."},
+    {"Main", "00009", "Fermer"},
+    {"Main", "00010", "Imprimer"},
+    {"Main", "00011", "Outils"},
+    {"Main", "00012", "Exporter..."},
+    {"Main", "00013", "Source"},
+    {"Main", "00014", "Paramètres"},
+    {"Main", "00015", "Mise à jour"},
+    {"Main", "00016", "A propos..."},
+    {"Main", "00017", "Tout enregistrer..."},
+    {"Main", "00018", "Sélectionner le dossier dans lequel seront enregistrés les fichiers"},
+    {"Main", "00019", "%s existe déjà."},
+    {"Main", "00020", "Voulez-vous le remplacer\u00A0?"},
+    {"Main", "00021", "Pièces jointes"},
+    {"Main", "00022", "Ouvrir"},
+    {"Main", "00023", "Enregistrer sous..."},
+    {"Main", "00024", "Enregistrer tous les fichiers..."},
+    {"Main", "00025", "Sélectionner tout"},
+    {"Main", "00026", "Copier"},
+    {"Main", "00027", "Afficher la source"},
+    {"Main", "00028", "Imprimer..."},
+    {"Main", "00029", "Aperçu avant impression..."},
+    {"Main", "00030", "Exporter..."},
+    {"Main", "00031", "Copie à"},
+    {"Main", "00032", "Copie cachée à"},
+    {"Main", "00033", "Les images et les contenus distants de ce message ne sont pas chargés."},
+    {"Main", "00034", "Afficher le contenu distant"},
+    {"About", "00001",
+     "Vellox affiche les messages électroniques enregistrés (.eml) ; "
+     "vous pouvez l'utiliser et le transmettre librement."},
+    {"About", "00002", "Version"},
+    {"About", "00003", "À propos de"},
+    {"About", "00004", "Fermer"},
+    {"About", "00005", "Faire un don"},
+    {"Param", "00001", "Paramètres"},
+    {"Param", "00002", "Annuler"},
+    {"Param", "00003", "OK"},
+    {"Param", "00004", "Général"},
+    {"Param", "00005", "Désactiver les liens"},
+    {"Param", "00006", "Dossier de travail"},
+    {"Param", "00007", "Langue"},
+}};
+
+std::string Replaced(std::string_view text, std::string_view placeholder,
+                     std::string_view value) {
+  std::string result(text);
+  const size_t at = result.find(placeholder);
+  if (at != std::string::npos) result.replace(at, placeholder.size(), value);
+  return result;
+}
+
+}  // namespace
+
+const std::array<UiTextEntry, kUiTextCount>& UiTextTable() { return kTable; }
+
+InterfaceStrings::InterfaceStrings() {
+  for (size_t i = 0; i < kUiTextCount; ++i) texts_[i] = std::string(kTable[i].Default);
+}
+
+std::string WithNumber(std::string_view text, long long number) {
+  return Replaced(text, "%d", std::to_string(number));
+}
+
+std::string WithName(std::string_view text, std::string_view name) {
+  return Replaced(text, "%s", name);
+}
+
+}  // namespace vellox

@@ -1,0 +1,101 @@
+#pragma once
+// The interface texts that change with the language: one table, French by
+// default, filled from a language file at start-up (see language_file.h).
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+// One entry per text, in the order of the language file's keys.
+enum class UiText : std::size_t {
+  // [Main]
+  Title,               // 00001
+  From,                // 00002
+  To,                  // 00003
+  Subject,             // 00004
+  Date,                // 00005
+  AttachmentCount,     // 00006, "%d" stands for the number
+  FileTab,             // 00007
+  OpenButton,          // 00008
+  CloseButton,         // 00009
+  PrintButton,         // 00010
+  ToolsTab,            // 00011
+  ExportButton,        // 00012
+  SourceButton,        // 00013
+  SettingsButton,      // 00014
+  UpdateButton,        // 00015
+  AboutButton,         // 00016
+  SaveAllButton,       // 00017
+  SaveAllFolderPrompt, // 00018
+  FileExists,          // 00019, "%s" stands for the file name
+  ReplaceQuestion,     // 00020
+  AttachmentsHeading,  // 00021
+  OpenItem,            // 00022
+  SaveAsItem,          // 00023
+  SaveAllItem,         // 00024
+  SelectAllItem,       // 00025
+  CopyItem,            // 00026
+  ShowSourceItem,      // 00027
+  PrintItem,           // 00028
+  PrintPreviewItem,    // 00029
+  ExportItem,          // 00030
+  Cc,                  // 00031
+  Bcc,                 // 00032
+  RemoteContentBlocked,// 00033
+  ShowRemoteContent,   // 00034
+  // [About]
+  AboutDescription,    // 00001
+  AboutVersion,        // 00002
+  AboutCaption,        // 00003
+  AboutClose,          // 00004
+  AboutDonate,         // 00005
+  // [Param]
+  SettingsCaption,     // 00001
+  SettingsCancel,      // 00002
+  SettingsOk,          // 00003
+  SettingsGeneral,     // 00004
+  SettingsDisableLinks,// 00005
+  SettingsWorkFolder,  // 00006
+  SettingsLanguage,    // 00007
+  Count
+};
+
+inline constexpr std::size_t kUiTextCount = static_cast<std::size_t>(UiText::Count);
+
+// Where a text lives in a language file, and what it is without one.
+struct UiTextEntry {
+  std::string_view Section;
+  std::string_view Key;
+  std::string_view Default;
+};
+
+// The table in UiText order. The title's default is the built-in title.
+const std::array<UiTextEntry, kUiTextCount>& UiTextTable();
+
+class InterfaceStrings {
+ public:
+  // Every text at its default.
+  InterfaceStrings();
+
+  const std::string& operator[](UiText text) const {
+    return texts_[static_cast<std::size_t>(text)];
+  }
+  void Set(UiText text, std::string value) {
+    texts_[static_cast<std::size_t>(text)] = std::move(value);
+  }
+
+ private:
+  std::array<std::string, kUiTextCount> texts_;
+};
+
+// The text with its first "%d" replaced by the number. Language files are
+// user data, so they never reach a printf-style format.
+std::string WithNumber(std::string_view text, long long number);
+
+// The text with its first "%s" replaced by `name`.
+std::string WithName(std::string_view text, std::string_view name);
+
+}  // namespace vellox
