@@ -1,0 +1,194 @@
+#include "ui/attachment_pane.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "shared/file_copy.h"
+#include "shared/file_names.h"
+#include "shared/file_size_text.h"
+#include "ui/qt_text.h"
+#include "ui/tool_button.h"
+#include "ui/tool_pictures.h"
+
+namespace vellox {
+namespace {
+
+constexpr int kRowHeight = 17;
+constexpr int kSaveAllWidth = 134;
+constexpr int kPathRole = Qt::UserRole;
+const QColor kFrameColour(218, 218, 218);
+const QColor kCaptionColour(78, 78, 78);
+
+QIcon FileIcon(const QString& path) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+  const QIcon fallback = QFileIconProvider().icon(QFileInfo(path));
+  return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+}
+
+bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+}  // namespace
+
+AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
+    : QWidget(parent),
+      strings_(strings),
+      toggle_(new QLabel(this)),
+      caption_(new QLabel(this)),
+      saveAllPanel_(new QWidget(this)),
+      saveAll_(nullptr),
+      frame_(new QWidget(this)),
+      list_(new QTreeWidget(frame_)) {
+  setObjectName("attachmentPane");
+  setMinimumHeight(kCollapsedHeight);
+
+  toggle_->setPixmap(ToolPicture("attachments", devicePixelRatioF()));
+  toggle_->setGeometry(4, 3, 10, 16);
+  toggle_->setCursor(Qt::PointingHandCursor);
+  caption_->setObjectName("attachmentCaption");
+  caption_->move(18, 5);
+  caption_->setCursor(Qt::PointingHandCursor);
+  QPalette captionColours = caption_->palette();
+  captionColours.setColor(QPalette::WindowText, kCaptionColour);
+  caption_->setPalette(captionColours);
+  // The picture and the caption toggle the pane like the strip around them.
+  toggle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  saveAllPanel_->resize(kSaveAllWidth, kCollapsedHeight);
+  saveAll_ = ToolButton::Small(ToQString(strings_[UiText::SaveAllButton]),
+                               ToolPicture("save", devicePixelRatioF()), saveAllPanel_);
+  connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::SaveAll);
+  saveAllPanel_->hide();
+
+  frame_->setAutoFillBackground(true);
+  QPalette frameColours = frame_->palette();
+  frameColours.setColor(QPalette::Window, kFrameColour);
+  frame_->setPalette(frameColours);
+  auto* frameLayout = new QVBoxLayout(frame_);
+  frameLayout->setContentsMargins(1, 1, 1, 1);
+  frameLayout->addWidget(list_);
+
+  list_->setObjectName("attachmentList");
+  list_->setColumnCount(2);
+  list_->setHeaderHidden(true);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setIconSize(QSize(16, 16));
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QTreeWidget::customContextMenuRequested, this, &AttachmentPane::ShowMenu);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, &AttachmentPane::OpenSelected);
+}
+
+int AttachmentPane::RowCount() const { return list_->topLevelItemCount(); }
+
+void AttachmentPane::SetAttachments(const std::vector<std::string>& paths) {
+  list_->clear();
+  caption_->setText(ToQString(WithNumber(strings_[UiText::AttachmentCount],
+                                         static_cast<long long>(paths.size()))));
+  caption_->adjustSize();
+  for (const std::string& path : paths) {
+    auto* row = new QTreeWidgetItem(list_);  // the list owns its rows
+    const QString file = ToQString(path);
+    row->setText(0, ToQString(BaseName(path)));
+    row->setIcon(0, FileIcon(file));
+    row->setText(1, ToQString(FileSizeText(path)));
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setData(0, kPathRole, file);
+    row->setSizeHint(0, QSize(-1, kRowHeight));
+  }
+  list_->resizeColumnToContents(0);
+  list_->resizeColumnToContents(1);
+  // Each message starts with the pane collapsed.
+  emit heightRequested(kCollapsedHeight);
+}
+
+void AttachmentPane::Toggle() {
+  const int rows = RowCount();
+  const int wanted =
+      rows == 0 || height() != kCollapsedHeight ? kCollapsedHeight : OpenHeight(rows);
+  emit heightRequested(wanted);
+}
+
+void AttachmentPane::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && event->position().y() < kCollapsedHeight) Toggle();
+}
+
+void AttachmentPane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  saveAllPanel_->move(width() - kSaveAllWidth, 0);
+  saveAllPanel_->setVisible(height() > kCollapsedHeight);
+  frame_->setGeometry(0, kCollapsedHeight, width(), std::max(0, height() - kCollapsedHeight));
+}
+
+QString AttachmentPane::SelectedPath() const {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->data(0, kPathRole).toString();
+}
+
+void AttachmentPane::ShowMenu(const QPoint& position) {
+  const bool selected = !SelectedPath().isEmpty();
+  QMenu menu(this);
+  menu.addAction(ToQString(strings_[UiText::OpenItem]), this, &AttachmentPane::OpenSelected)
+      ->setEnabled(selected);
+  menu.addSeparator();
+  menu.addAction(ToQString(strings_[UiText::SaveAsItem]), this, &AttachmentPane::SaveSelectedAs)
+      ->setEnabled(selected);
+  menu.addAction(ToQString(strings_[UiText::SaveAllItem]), this, &AttachmentPane::SaveAll);
+  menu.exec(list_->viewport()->mapToGlobal(position));
+}
+
+void AttachmentPane::OpenSelected() {
+  const QString path = SelectedPath();
+  if (IsFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void AttachmentPane::SaveSelectedAs() {
+  const QString source = SelectedPath();
+  if (source.isEmpty()) return;
+  // The dialog itself asks before a file is replaced.
+  const QString target = QFileDialog::getSaveFileName(this, QString(), QFileInfo(source).fileName(),
+                                                      "Tous les fichiers (*)");
+  if (target.isEmpty() || !IsFile(source)) return;
+  CopyFileBytes(ToUtf8(source), ToUtf8(target));
+}
+
+void AttachmentPane::SaveAll() {
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, ToQString(strings_[UiText::SaveAllFolderPrompt]));
+  if (folder.isEmpty()) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(ToUtf8(folder), ignored);
+  for (int i = 0; i < RowCount(); ++i) {
+    const QString source = list_->topLevelItem(i)->data(0, kPathRole).toString();
+    if (!IsFile(source)) continue;
+    const QString name = QFileInfo(source).fileName();
+    const QString target = folder + '/' + name;
+    if (QFileInfo::exists(target)) {
+      const QString question = ToQString(WithName(strings_[UiText::FileExists], ToUtf8(name))) +
+                               '\n' + ToQString(strings_[UiText::ReplaceQuestion]);
+      if (QMessageBox::warning(this, ToQString(strings_[UiText::Title]), question,
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        continue;
+    }
+    CopyFileBytes(ToUtf8(source), ToUtf8(target));
+  }
+}
+
+}  // namespace vellox

@@ -1,0 +1,70 @@
+#pragma once
+// The footer of the main window: "n fichier(s) joint(s)" over the list of the
+// message's attached files. Collapsed to its caption row until the caption is
+// clicked; the files can be opened with the desktop's program for them, saved
+// one by one, or saved all at once into a chosen folder.
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "present/interface_strings.h"
+
+class QLabel;
+class QTreeWidget;
+
+namespace vellox {
+
+class ToolButton;
+
+class AttachmentPane : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCollapsedHeight = 25;
+  // Height that shows every row: 17 pixels a row, the caption row and the frame.
+  static int OpenHeight(int rows) { return rows * 17 + 31; }
+
+  AttachmentPane(const InterfaceStrings& strings, QWidget* parent = nullptr);
+
+  // One row per file, in order: name, size, the desktop's icon for its type.
+  // The caption counts them. Then the pane collapses.
+  void SetAttachments(const std::vector<std::string>& paths);
+
+  // Opens the pane to show every row, or collapses it (always collapsed
+  // without rows).
+  void Toggle();
+
+  int RowCount() const;
+  QTreeWidget* List() const { return list_; }
+  QLabel* Caption() const { return caption_; }
+  ToolButton* SaveAllButton() const { return saveAll_; }
+
+ public slots:
+  void OpenSelected();
+  void SaveSelectedAs();
+  void SaveAll();
+
+ signals:
+  // The footer height the pane asks for; whoever lays out the window gives it.
+  void heightRequested(int height);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QString SelectedPath() const;
+  void ShowMenu(const QPoint& position);
+
+  const InterfaceStrings& strings_;
+  QLabel* toggle_;
+  QLabel* caption_;
+  QWidget* saveAllPanel_;
+  ToolButton* saveAll_;
+  QWidget* frame_;
+  QTreeWidget* list_;
+};
+
+}  // namespace vellox

@@ -1,0 +1,45 @@
+#pragma once
+// Serves the message view's document and the pictures of the current work
+// folder under a URL scheme of our own; nothing else can be fetched through it.
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace vellox {
+
+inline constexpr char kMessageScheme[] = "vellox";
+
+// Declares the scheme to the browser engine: must run before the
+// QApplication is made.
+void RegisterMessageScheme();
+
+class MessageSchemeHandler : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+
+ public:
+  explicit MessageSchemeHandler(QObject* parent = nullptr);
+
+  // Makes `html` (UTF-8) the document and `workFolder` the one folder whose
+  // files may be served; returns the document's address, new for every call
+  // so that no cache can give back an earlier message.
+  QUrl SetDocument(QByteArray html, const QString& workFolder);
+
+  // The current document's address.
+  QUrl DocumentUrl() const { return documentUrl_; }
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  // The file's canonical path when it lies inside the work folder (links
+  // resolved on both sides), else "".
+  QString ServableFile(const QString& path) const;
+
+  QByteArray html_;
+  QString workFolder_;  // canonical, ends with "/"; "" when nothing may be served
+  QUrl documentUrl_;
+  quint64 generation_ = 0;
+};
+
+}  // namespace vellox

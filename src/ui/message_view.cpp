@@ -1,0 +1,119 @@
+#include "ui/message_view.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "ui/message_page.h"
+#include "ui/message_scheme_handler.h"
+#include "ui/qt_text.h"
+#include "ui/remote_content_filter.h"
+
+namespace vellox {
+namespace {
+
+// Runs apart from the message's own scripts (which are off), so it works
+// while JavaScript is disabled for the document.
+QWebEngineScript BorderlessBodyScript() {
+  QWebEngineScript script;
+  script.setName("borderless-body");
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode("if (document.body) document.body.style.borderStyle = 'none';");
+  return script;
+}
+
+}  // namespace
+
+MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
+    : QWebEngineView(parent),
+      strings_(strings),
+      // No storage name: off the record, nothing of a message is kept on disk.
+      profile_(new QWebEngineProfile(this)),
+      handler_(new MessageSchemeHandler(this)),
+      filter_(new RemoteContentFilter(this)) {
+  profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  profile_->installUrlSchemeHandler(kMessageScheme, handler_);
+  profile_->scripts()->insert(BorderlessBodyScript());
+
+  page_ = new MessagePage(profile_, this);
+  page_->setUrlRequestInterceptor(filter_);
+  setPage(page_);
+
+  connect(page_, &MessagePage::externalLinkActivated, this, &MessageView::externalLinkActivated);
+  connect(filter_, &RemoteContentFilter::remoteContentBlocked, this,
+          &MessageView::remoteContentBlocked);
+  connect(page_, &QWebEnginePage::loadFinished, this, &MessageView::documentLoaded);
+  setAcceptDrops(true);
+}
+
+MessageView::~MessageView() {
+  // The page must go before the profile it was made on.
+  delete page_;
+}
+
+void MessageView::ShowDocument(const std::string& html, const std::string& workFolder,
+                               bool fileOpen) {
+  fileOpen_ = fileOpen;
+  filter_->Reset(remoteAlwaysAllowed_);
+  const QUrl url = handler_->SetDocument(QByteArray(html.data(), static_cast<qsizetype>(html.size())),
+                                         ToQString(workFolder));
+  page_->SetDocumentUrl(url);
+  page_->load(url);
+}
+
+void MessageView::ShowRemoteContent() {
+  filter_->AllowRemote();
+  page_->load(handler_->DocumentUrl());
+}
+
+void MessageView::SetLinksEnabled(bool enabled) { page_->SetLinksEnabled(enabled); }
+
+void MessageView::SelectAll() { page_->triggerAction(QWebEnginePage::SelectAll); }
+
+void MessageView::Copy() { page_->triggerAction(QWebEnginePage::Copy); }
+
+void MessageView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  // Neither the engine's menu nor ours while no file is open.
+  if (!fileOpen_) return;
+  setFocus();
+  QMenu menu(this);
+  menu.addAction(ToQString(strings_[UiText::SelectAllItem]), this, &MessageView::SelectAll);
+  QAction* copy = menu.addAction(ToQString(strings_[UiText::CopyItem]), this, &MessageView::Copy);
+  copy->setEnabled(page_->hasSelection());
+  menu.addSeparator();
+  const auto addCommand = [&](UiText text, void (MessageView::*signal)()) {
+    QAction* action = menu.addAction(ToQString(strings_[text]), this, signal);
+    action->setEnabled(isSignalConnected(QMetaMethod::fromSignal(signal)));
+  };
+  addCommand(UiText::ShowSourceItem, &MessageView::showSourceRequested);
+  menu.addSeparator();
+  addCommand(UiText::PrintItem, &MessageView::printRequested);
+  addCommand(UiText::PrintPreviewItem, &MessageView::printPreviewRequested);
+  menu.addSeparator();
+  addCommand(UiText::ExportItem, &MessageView::exportRequested);
+  menu.exec(event->globalPos());
+}
+
+void MessageView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MessageView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MessageView::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  event->acceptProposedAction();
+  emit filesDropped(event->mimeData()->urls());
+}
+
+}  // namespace vellox

@@ -1,0 +1,74 @@
+#pragma once
+// The message body: a web view on an off-the-record profile of its own, whose
+// document and pictures come from the message scheme and whose other requests
+// pass the remote content filter.
+
+#include <QList>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <string>
+
+#include "present/interface_strings.h"
+
+class QWebEngineProfile;
+
+namespace vellox {
+
+class MessagePage;
+class MessageSchemeHandler;
+class RemoteContentFilter;
+
+class MessageView : public QWebEngineView {
+  Q_OBJECT
+
+ public:
+  MessageView(const InterfaceStrings& strings, QWidget* parent = nullptr);
+  ~MessageView() override;
+
+  // Shows `html` (UTF-8; "" for an empty page) with the pictures of
+  // `workFolder`. `fileOpen` decides whether a right click offers the menu.
+  void ShowDocument(const std::string& html, const std::string& workFolder, bool fileOpen);
+  // Loads the document again with http and https allowed, for this
+  // document only.
+  void ShowRemoteContent();
+
+  void SetLinksEnabled(bool enabled);
+  // Whether every document may fetch remote content without asking.
+  void SetRemoteContentAlwaysAllowed(bool allowed) { remoteAlwaysAllowed_ = allowed; }
+
+  void SelectAll();
+  void Copy();
+
+ signals:
+  // A link the user clicked that the desktop should open.
+  void externalLinkActivated(const QUrl& url);
+  // The document asked for remote content that was not fetched.
+  void remoteContentBlocked();
+  // The document, its pictures and styles are loaded (or failed to).
+  void documentLoaded(bool ok);
+  void filesDropped(const QList<QUrl>& urls);
+  // Commands of the menu that other parts of the window carry out; their
+  // items are enabled only while something is connected to them.
+  void showSourceRequested();
+  void printRequested();
+  void printPreviewRequested();
+  void exportRequested();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  const InterfaceStrings& strings_;
+  QWebEngineProfile* profile_;
+  MessageSchemeHandler* handler_;
+  RemoteContentFilter* filter_;
+  MessagePage* page_;
+  bool fileOpen_ = false;
+  bool remoteAlwaysAllowed_ = false;
+};
+
+}  // namespace vellox

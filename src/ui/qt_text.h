@@ -1,0 +1,17 @@
+#pragma once
+// Texts cross into Qt here: every std::string of the program holds UTF-8.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+inline QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace vellox

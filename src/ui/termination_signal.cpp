@@ -1,0 +1,63 @@
+#include "ui/termination_signal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
+
+namespace vellox {
+namespace {
+
+// The handler may only touch what is async-signal-safe: one write to a pipe.
+std::atomic<int> gWriteEnd{-1};
+struct sigaction gPrevious {};
+
+void OnTerminate(int) {
+  const int saved = errno;
+  const char byte = 1;
+  const int fd = gWriteEnd.load();
+  if (fd >= 0) {
+    const ssize_t written = write(fd, &byte, 1);
+    static_cast<void>(written);  // a full pipe already holds a wake-up
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  readEnd_ = ends[0];
+  writeEnd_ = ends[1];
+  gWriteEnd = writeEnd_;
+  notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignal::Drain);
+
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, &gPrevious);
+}
+
+TerminationSignal::~TerminationSignal() {
+  if (readEnd_ < 0) return;
+  sigaction(SIGTERM, &gPrevious, nullptr);
+  gWriteEnd = -1;
+  notifier_.reset();  // before the descriptor it watches is closed
+  close(readEnd_);
+  close(writeEnd_);
+}
+
+void TerminationSignal::Drain() {
+  char bytes[16];
+  while (read(readEnd_, bytes, sizeof bytes) > 0) {
+  }
+  emit received();
+}
+
+}  // namespace vellox
