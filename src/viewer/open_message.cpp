@@ -7,6 +7,7 @@
 
 #include "present/html_file.h"
 #include "present/html_text.h"
+#include "present/text_file.h"
 #include "shared/text_util.h"
 #include "viewer/work_folder.h"
 
@@ -50,6 +51,10 @@ MessageReaders MessageReaders::Default() {
                            ExtractedMessage& out) {
     PrepareHtmlFile(file, workFolder, out.From, out.To, out.Subject, out.Date, out.Html);
   };
+  readers.PrepareText = [](const std::string& file, ExtractedMessage& out) {
+    out.Plain = ReadTextFile(file);
+    out.Html = out.Plain;  // shown as text: escaped, its lines kept
+  };
   return readers;
 }
 
@@ -91,6 +96,9 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
       readers_.Extract(path, state_.WorkFolder, message);
     else if (SameText(extension, ".htm") || SameText(extension, ".html"))
       readers_.PrepareHtml(path, state_.WorkFolder, message);
+    // A batch export records messages; a text file is only shown.
+    else if (SameText(extension, ".txt") && window != nullptr && readers_.PrepareText)
+      readers_.PrepareText(path, message);
   }
   message.Html = HtmlForView(std::move(message.Html), message.Plain);
 

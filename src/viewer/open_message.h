@@ -35,6 +35,8 @@ struct MessageReaders {
   std::function<void(const std::string& file, const std::string& workFolder,
                      ExtractedMessage& out)>
       PrepareHtml;
+  // Plain text files, shown in a window only.
+  std::function<void(const std::string& file, ExtractedMessage& out)> PrepareText;
 
   static MessageReaders Default();
 };
@@ -52,7 +54,8 @@ class MessageOpener {
   explicit MessageOpener(ViewerState& state, MessageReaders readers = MessageReaders::Default());
 
   // Removes the previous work folder (when it is ours), makes a new one, reads
-  // `path` (.eml, .htm, .html; any other or a missing file gives empty texts),
+  // `path` (.eml, .htm, .html, and .txt when there is a window; any other or a
+  // missing file gives empty texts),
   // shows it in `window` when there is one, and in a batch run exports it.
   // Errors of the readers and the window propagate; the export's outcome is
   // kept in LastExport().

@@ -34,9 +34,11 @@ void LoadSettings(ViewerState& state) {
     const IniFile ini(state.SettingsFile);
     state.LinksDisabled = ini.ReadInteger(kSection, "DesactiverHyperliens", 1) != 0;
     state.Language = ini.ReadString(kSection, "Lang", "");
+    state.RemoteContentAllowed = ini.ReadInteger(kSection, "ContenuDistant", 0) != 0;
   } else {
     state.LinksDisabled = true;
     state.Language.clear();
+    state.RemoteContentAllowed = false;
   }
   if (state.WorkRoot.empty()) {
     state.WorkRoot = UserWorkRoot();
@@ -51,6 +53,7 @@ void SaveSettings(const ViewerState& state) {
   IniFile ini(state.SettingsFile);
   ini.WriteInteger(kSection, "DesactiverHyperliens", state.LinksDisabled ? 1 : 0);
   ini.WriteString(kSection, "Lang", state.Language);
+  ini.WriteInteger(kSection, "ContenuDistant", state.RemoteContentAllowed ? 1 : 0);
   ini.UpdateFile();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The viewer's settings file: section General, keys DesactiverHyperliens and Lang.
+// The viewer's settings file: section General, keys DesactiverHyperliens, Lang
+// and ContenuDistant.
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,13 @@ namespace vellox {
 // "" when there is no config folder at all.
 std::string SettingsFileName(std::string_view programPath);
 
-// Reads LinksDisabled (missing: true) and Language (missing: "") from
+// Reads LinksDisabled (DesactiverHyperliens, missing: true), Language (Lang,
+// missing: "") and RemoteContentAllowed (ContenuDistant, missing: false) from
 // state.SettingsFile, then sets WorkRoot to the per-user work root when it is
 // empty. An unreadable file leaves the defaults; nothing is reported.
 void LoadSettings(ViewerState& state);
 
-// Writes both keys, creating the file's folders; failures are ignored.
+// Writes the three keys, creating the file's folders; failures are ignored.
 void SaveSettings(const ViewerState& state);
 
 }  // namespace vellox

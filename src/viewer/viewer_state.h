@@ -18,6 +18,8 @@ struct ViewerState {
   std::string WorkRoot;   // ends with "/"
   bool LinksDisabled = false;
   std::string Language;
+  // Pictures, styles and fonts from the web load without asking (General/ContenuDistant).
+  bool RemoteContentAllowed = false;
 
   // Decided once at start-up; "" when there is no place for settings.
   std::string SettingsFile;

@@ -82,6 +82,10 @@ class OpenMessageTest : public ::testing::Test {
       ++htmlFiles;
       out.Html = "<html><p>page</p></html>";
     };
+    readers.PrepareText = [this](const std::string&, ExtractedMessage& out) {
+      ++textFiles;
+      out.Plain = out.Html = "a < b\r\n";
+    };
   }
 
   TempDir dir;
@@ -89,12 +93,14 @@ class OpenMessageTest : public ::testing::Test {
   MessageReaders readers;
   int extracts = 0;
   int htmlFiles = 0;
+  int textFiles = 0;
 };
 
 TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
   WriteFile(dir / "MSG.EML", "x");
   WriteFile(dir / "page.Html", "x");
   WriteFile(dir / "note.txt", "x");
+  WriteFile(dir / "other.pdf", "x");
   MessageOpener opener(state, readers);
   RecordingWindow window;
   opener.OpenMessageFile(dir / "MSG.EML", &window);
@@ -102,7 +108,12 @@ TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
   EXPECT_EQ(window.shown.Attachments, std::vector<std::string>{window.shownFolder + "a.pdf"});
   opener.OpenMessageFile(dir / "page.Html", &window);
   EXPECT_EQ(window.shown.Html, "<html><p>page</p></html>");
-  for (const std::string& nothing : {dir / "note.txt", dir / "missing.eml", std::string()}) {
+  opener.OpenMessageFile(dir / "note.txt", &window);
+  EXPECT_EQ(window.shown.Html, "a &lt; b<BR />");
+  // Without a window (a batch run) a text file gives nothing.
+  opener.OpenMessageFile(dir / "note.txt");
+  EXPECT_EQ(textFiles, 1);
+  for (const std::string& nothing : {dir / "other.pdf", dir / "missing.eml", std::string()}) {
     opener.OpenMessageFile(nothing, &window);
     EXPECT_EQ(window.shown.Html, "") << nothing;
     EXPECT_TRUE(window.shown.Attachments.empty());

@@ -29,6 +29,7 @@ TEST(Settings, MissingFileGivesDefaultsAndTheWorkRoot) {
   LoadSettings(state);
   EXPECT_TRUE(state.LinksDisabled);
   EXPECT_EQ(state.Language, "");
+  EXPECT_FALSE(state.RemoteContentAllowed);
   EXPECT_EQ(state.WorkRoot, UserWorkRoot());
   EXPECT_NE(state.WorkRoot.find(kApplicationTitle), std::string::npos);
 }
@@ -42,14 +43,18 @@ TEST(Settings, ReadsValuesAndKeepsAGivenWorkRoot) {
     const char* text;
     bool links;
     const char* lang;
+    bool remote;
   };
-  for (const Case& c : {Case{"[general]\ndesactiverhyperliens=0\nLang=English\n", false, "English"},
-                        Case{"[General]\nDesactiverHyperliens=7\n", true, ""},
-                        Case{"[General]\nDesactiverHyperliens=oui\n", true, ""}}) {
+  for (const Case& c :
+       {Case{"[general]\ndesactiverhyperliens=0\nLang=English\ncontenudistant=1\n", false,
+             "English", true},
+        Case{"[General]\nDesactiverHyperliens=7\nContenuDistant=0\n", true, "", false},
+        Case{"[General]\nDesactiverHyperliens=oui\nContenuDistant=oui\n", true, "", false}}) {
     WriteFile(state.SettingsFile, c.text);
     LoadSettings(state);
     EXPECT_EQ(state.LinksDisabled, c.links) << c.text;
     EXPECT_EQ(state.Language, c.lang) << c.text;
+    EXPECT_EQ(state.RemoteContentAllowed, c.remote) << c.text;
   }
   EXPECT_EQ(state.WorkRoot, "/elsewhere/");
 }
@@ -60,12 +65,14 @@ TEST(Settings, SaveCreatesFoldersAndRoundTrips) {
   saved.SettingsFile = folder / "a/b/vellox.ini";
   saved.LinksDisabled = false;
   saved.Language = "Deutsch";
+  saved.RemoteContentAllowed = true;
   SaveSettings(saved);
   ViewerState loaded;
   loaded.SettingsFile = saved.SettingsFile;
   LoadSettings(loaded);
   EXPECT_FALSE(loaded.LinksDisabled);
   EXPECT_EQ(loaded.Language, "Deutsch");
+  EXPECT_TRUE(loaded.RemoteContentAllowed);
   EXPECT_NE(ReadFile(saved.SettingsFile).find("DesactiverHyperliens=0"), std::string::npos);
 }
 
