@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>

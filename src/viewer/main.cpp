@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "shared/version_info.h"
 #include "shared/work_root.h"
 #include "viewer/start_up.h"
+#include "viewer/window_program.h"
 #include "viewer/work_folder.h"
 
 namespace {
@@ -41,6 +43,7 @@ constexpr const char* kUsage =
     "usage: vellox [MESSAGE] [/exportCSV=FILE] [/exportPJ=FOLDER] [/exportLOG=FILE]\n"
     "       vellox --help | --version | --dump MESSAGE\n"
     "\n"
+    "Without /export options MESSAGE (.eml, .htm, .html, .txt) opens in the window.\n"
     "MESSAGE comes first. With any /export option the message is exported without a window:\n"
     "  /exportCSV=FILE   append one record (8 quoted fields separated by \";\") to FILE\n"
     "  /exportPJ=FOLDER  copy the attachments into FOLDER (\"name (1).ext\" when taken)\n"
@@ -54,7 +57,7 @@ constexpr const char* kUsage =
     "3 CSV record not written (no /exportCSV= value, or an error: see the log),\n"
     "4 record written, but some attachments could not be moved or the log could not\n"
     "  be written (the reasons are on standard error, and in the log when it was written).\n"
-    "2: usage errors, and an interactive run in a build without a window.\n";
+    "2: usage errors, and an interactive run without a display or in a build without a window.\n";
 
 int PrintVersion() {
   std::string product = vellox::GetVersionInfoValue("ProductName");
@@ -75,15 +78,28 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string programPath = vellox::ProgramPath();
   try {
-    vellox::ViewerState state = vellox::StartUp(args, vellox::ProgramPath());
+    vellox::ViewerState state = vellox::StartUp(args, programPath);
     if (state.Batch) return vellox::RunBatch(state);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellox: %s\n", e.what());
     return vellox::kExitUsage;
   }
-  std::fputs("vellox: this build has no window; export without one: vellox MESSAGE "
-             "/exportCSV=out.csv [/exportPJ=folder] [/exportLOG=log.txt]\n",
-             stderr);
+  constexpr const char* kBatchHint =
+      "export without one: vellox MESSAGE /exportCSV=out.csv [/exportPJ=folder] "
+      "[/exportLOG=log.txt]\n";
+  if (!vellox::DisplayAvailable()) {
+    std::fprintf(stderr, "vellox: no display to open a window on (DISPLAY and WAYLAND_DISPLAY "
+                         "are not set); %s", kBatchHint);
+    return vellox::kExitUsage;
+  }
+  const std::string window = vellox::WindowProgramPath(programPath);
+  if (window.empty()) {
+    std::fprintf(stderr, "vellox: this build has no window; %s", kBatchHint);
+    return vellox::kExitUsage;
+  }
+  vellox::ExecWindowProgram(window, programPath, args);
+  std::fprintf(stderr, "vellox: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
   return vellox::kExitUsage;
 }

@@ -97,10 +97,11 @@ TEST_F(BatchProgramTest, HelpAndVersionAlone) {
   EXPECT_NE(version.out.find(fileVersion), std::string::npos);
 }
 
-TEST_F(BatchProgramTest, InteractiveRunSaysThereIsNoWindow) {
+TEST_F(BatchProgramTest, InteractiveRunWithoutDisplaySaysHowToExport) {
   WriteFile(dir / "m.eml", "Subject: x\r\n\r\nx\r\n");
   const ProgramRun run = Vellox({dir / "m.eml"});
   EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no display"), std::string::npos);
   EXPECT_NE(run.err.find("/exportCSV="), std::string::npos);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The viewer's main window: the tool bar, the header rows, the message body
+// and the attachments. It shows what the message opener gives it and hands
+// every open to the opener; it never reads a message itself.
+
+#include <QWidget>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "present/interface_strings.h"
+#include "viewer/open_message.h"
+#include "viewer/viewer_state.h"
+
+class QSplitter;
+class QUrl;
+
+namespace vellox {
+
+class AttachmentPane;
+class HeaderBlock;
+class MessageView;
+class RemoteContentBar;
+class ToolButton;
+class ToolTabBar;
+
+class MainWindow : public QWidget, public MessageWindow {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  // `state` and `strings` outlive the window. Opens nothing yet: OpenFile
+  // does, once the window is shown.
+  MainWindow(ViewerState& state, const InterfaceStrings& strings, MessageReaders readers = MessageReaders::Default(),
+             QWidget* parent = nullptr);
+  // Removes the last work folder.
+  ~MainWindow() override;
+
+  // Opens a file (or, with "", empties the window) the way the open command
+  // does; a failure is reported in a message box. An open asked for while
+  // another one runs (from a message box, say) waits until it is done.
+  void OpenFile(const std::string& path);
+  // The close command: no file, an empty window.
+  void CloseFile();
+  // The files of a drop: the first one opens when it is a message, an HTML
+  // or a text file; failures are not reported.
+  void OpenDroppedFiles(const QList<QUrl>& urls);
+
+  // The clock the donation reminder reads.
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  HeaderBlock* Header() const { return header_; }
+  MessageView* View() const { return view_; }
+  RemoteContentBar* RemoteBar() const { return remoteBar_; }
+  AttachmentPane* Attachments() const { return attachments_; }
+  ToolTabBar* ToolBar() const { return toolBar_; }
+  // The tool button of a command ("Imprimer", "Exporter...", ...), by its text.
+  ToolButton* CommandButton(UiText text) const;
+
+  // MessageWindow
+  void BeginOpen() override;
+  void EndOpen() override;
+  void ShowMessage(const ViewerState& state, const OpenedMessage& message) override;
+
+ signals:
+  // Closing the window: the about window with its donation link is due now,
+  // while the main window is already hidden.
+  void aboutReminderDue();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  struct OpenRequest {
+    std::string path;
+    bool reportErrors;
+  };
+
+  void BuildToolBar();
+  void RequestOpen(OpenRequest request);
+  void RunOpen(const OpenRequest& request);
+  void ChooseAndOpenFile();
+  void SetFooterHeight(int height);
+  QString Title() const;
+
+  ViewerState& state_;
+  const InterfaceStrings& strings_;
+  MessageOpener opener_;
+  Clock clock_ = [] { return std::chrono::system_clock::now(); };
+  std::deque<OpenRequest> pending_;
+  bool opening_ = false;
+
+  ToolTabBar* toolBar_ = nullptr;
+  HeaderBlock* header_ = nullptr;
+  RemoteContentBar* remoteBar_ = nullptr;
+  MessageView* view_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  AttachmentPane* attachments_ = nullptr;
+};
+
+}  // namespace vellox
