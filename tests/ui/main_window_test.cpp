@@ -1,0 +1,328 @@
+// The main window as a person uses it: open a message, read the header rows,
+// the attachments and the caption; drop a file; fold the attachments pane
+// and save them all; close the window.
+
+#include <signal.h>
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "message_builder.h"
+#include "shared/registry_store.h"
+#include "shared/work_root.h"
+#include "ui/attachment_pane.h"
+#include "ui/header_block.h"
+#include "ui/main_window.h"
+#include "ui/termination_signal.h"
+#include "ui/tool_button.h"
+#include "ui/tool_label.h"
+#include "ui_test_support.h"
+
+namespace vellox {
+namespace {
+
+using testing::AttachmentPart;
+using testing::gEnvironment;
+using testing::HtmlPart;
+using testing::MultipartMessage;
+using testing::PageText;
+using testing::WaitForDocument;
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Fresh state for each window, as the start-up would make it.
+ViewerState NewState() {
+  ViewerState state;
+  state.WorkRoot = UserWorkRoot();
+  state.LinksDisabled = true;
+  return state;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsHeaderRowsAttachmentsAndCaption_data();
+  void showsHeaderRowsAttachmentsAndCaption();
+  void displaysALargeHtmlMessage();
+  void droppedTextFileShowsAsText();
+  void attachmentPaneFoldsAndSavesAll();
+  void reminderAtClose_data();
+  void reminderAtClose();
+  void terminationClosesTheWindowAndTheWorkFolderGoes();
+
+ private:
+  InterfaceStrings strings_;  // the built-in French texts
+};
+
+void MainWindowTest::showsHeaderRowsAttachmentsAndCaption_data() {
+  QTest::addColumn<QString>("cc");
+  QTest::addColumn<QString>("bcc");
+  QTest::addColumn<int>("height");
+  QTest::newRow("neither") << "" << "" << 65;
+  QTest::newRow("cc") << "carol@example.org" << "" << 83;
+  QTest::newRow("bcc") << "" << "dave@example.org" << 83;
+  QTest::newRow("both") << "carol@example.org" << "dave@example.org" << 101;
+}
+
+void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
+  QFETCH(QString, cc);
+  QFETCH(QString, bcc);
+  QFETCH(int, height);
+  std::string headers =
+      "From: =?utf-8?Q?Am=C3=A9lie?= <amelie@example.org>\r\n"
+      "To: bob@example.org\r\n"
+      "Subject: =?utf-8?Q?R=C3=A9union?=\r\n"
+      "Date: Tue, 15 Dec 2026 09:30:00 +0100\r\n";
+  if (!cc.isEmpty()) headers += "Cc: " + cc.toStdString() + "\r\n";
+  if (!bcc.isEmpty()) headers += "Bcc: " + bcc.toStdString() + "\r\n";
+  const QString file = gEnvironment->Path("meeting.eml");
+  WriteBytes(file, QByteArray::fromStdString(MultipartMessage(
+                       headers, "multipart/mixed",
+                       {HtmlPart("<p>Agenda</p>"),
+                        AttachmentPart("report.pdf", QByteArray(3072, 'r')),
+                        AttachmentPart("notes.txt", QByteArray("n"))})));
+
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.OpenFile(file.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+
+  HeaderBlock* header = window.Header();
+  const auto field = [&](const char* name) { return header->findChild<QLineEdit*>(name); };
+  const auto caption = [&](const char* name) {
+    return header->findChild<QLabel*>(QString(name) + "Caption");
+  };
+  QCOMPARE(field("from")->text(), QString("Amélie <amelie@example.org>"));
+  QCOMPARE(field("to")->text(), QString("bob@example.org"));
+  QCOMPARE(field("subject")->text(), QString("Réunion"));
+  QCOMPARE(field("date")->text(), QString("15/12/2026 09:30:00"));
+  QCOMPARE(field("cc")->text(), cc);
+  QCOMPARE(field("bcc")->text(), bcc);
+  QVERIFY(field("from")->isReadOnly());
+  QCOMPARE(caption("bcc")->text(), QString("Copie cachée à"));
+
+  QCOMPARE(header->height(), height);
+  QCOMPARE(field("cc")->isVisible(), !cc.isEmpty());
+  QCOMPARE(caption("cc")->isVisible(), !cc.isEmpty());
+  QCOMPARE(field("bcc")->isVisible(), !bcc.isEmpty());
+  QCOMPARE(caption("bcc")->isVisible(), !bcc.isEmpty());
+  // A Bcc row without a Cc row takes the Cc row's place; Subject keeps to the bottom.
+  if (!bcc.isEmpty()) QCOMPARE(field("bcc")->y(), cc.isEmpty() ? 44 : 62);
+  QCOMPARE(field("subject")->y(), height - 21);
+  // Values start 10 pixels after the widest caption that is shown, and only those count.
+  int widest = 0;
+  for (const char* name : {"from", "to", "cc", "bcc", "subject"}) {
+    if (!field(name)->isVisible()) continue;
+    QCOMPARE(field(name)->x(), header->ValueColumn());
+    widest = std::max(widest, caption(name)->geometry().right() + 1);
+  }
+  QCOMPARE(header->ValueColumn(), widest + 10);
+
+  AttachmentPane* pane = window.Attachments();
+  QCOMPARE(pane->Caption()->text(), QString("2 fichier(s) joint(s)"));
+  QTreeWidget* list = pane->List();
+  QCOMPARE(list->topLevelItemCount(), 2);
+  QCOMPARE(list->topLevelItem(0)->text(0), QString("report.pdf"));
+  QCOMPARE(list->topLevelItem(0)->text(1), QString("3 ko"));
+  QCOMPARE(list->topLevelItem(1)->text(0), QString("notes.txt"));
+  QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+  QCOMPARE(window.windowTitle(), QString("meeting - Vellox"));
+
+  // The close command empties everything.
+  window.CloseFile();
+  QCOMPARE(window.windowTitle(), QString("Vellox"));
+  QCOMPARE(field("from")->text(), QString());
+  QCOMPARE(pane->Caption()->text(), QString("0 fichier(s) joint(s)"));
+  QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+void MainWindowTest::displaysALargeHtmlMessage() {
+  std::string html = "<html><body>";
+  int paragraphs = 0;
+  for (; html.size() < 3 * 1024 * 1024; ++paragraphs)
+    html += "<p>Paragraph " + std::to_string(paragraphs) + " of a long newsletter, with <b>bold</b> words "
+            "and <a href=\"https://example.org/" + std::to_string(paragraphs) + "\">a link</a>.</p>\r\n";
+  html += "<p>END-OF-THE-LARGE-MESSAGE</p></body></html>";
+  const QString file = gEnvironment->Path("large.eml");
+  WriteBytes(file, QByteArray::fromStdString(
+                       "From: a@example.org\r\nSubject: large\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: text/html; charset=utf-8\r\n\r\n" + html + "\r\n"));
+
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.OpenFile(file.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+  const QString text = PageText(window.View()->page());
+  QVERIFY(text.startsWith("Paragraph 0 of a long newsletter"));
+  QCOMPARE(text.count("of a long newsletter, with bold words and a link."), paragraphs);
+  QVERIFY(text.endsWith("END-OF-THE-LARGE-MESSAGE"));
+}
+
+void MainWindowTest::droppedTextFileShowsAsText() {
+  const QString note = gEnvironment->Path("note.txt");
+  WriteBytes(note, "Plain <b>not bold</b>\nsecond line\n");
+  const QString pdf = gEnvironment->Path("paper.pdf");
+  WriteBytes(pdf, "%PDF");
+
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  const auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(400, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent release(QPointF(400, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+  };
+  // Only the first of several files counts.
+  drop({QUrl::fromLocalFile(note), QUrl::fromLocalFile(pdf)});
+  QVERIFY(WaitForDocument(loaded));
+  QCOMPARE(window.windowTitle(), QString("note - Vellox"));
+  QCOMPARE(PageText(window.View()->page()), QString("Plain <b>not bold</b>\nsecond line\n"));
+
+  // A file of another kind is not opened.
+  drop({QUrl::fromLocalFile(pdf)});
+  QCOMPARE(window.windowTitle(), QString("note - Vellox"));
+  QCOMPARE(state.FileName, note.toStdString());
+}
+
+void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
+  const QString file = gEnvironment->Path("three.eml");
+  WriteBytes(file, QByteArray::fromStdString(MultipartMessage(
+                       "From: a@example.org\r\nSubject: three\r\n", "multipart/mixed",
+                       {HtmlPart("<p>x</p>"), AttachmentPart("a.txt", "new a"),
+                        AttachmentPart("b.txt", "new b"), AttachmentPart("c.txt", "new c")})));
+  const QString target = gEnvironment->Path("saved");
+  QDir().mkpath(target);
+  WriteBytes(target + "/b.txt", "old b");
+  WriteBytes(target + "/c.txt", "old c");
+
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  window.show();
+  window.OpenFile(file.toStdString());
+  AttachmentPane* pane = window.Attachments();
+  QTRY_COMPARE(pane->height(), 25);
+  QVERIFY(!pane->SaveAllButton()->isVisible());
+
+  // The caption strip opens the pane to show the three rows, and closes it.
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
+  QTRY_COMPARE(pane->height(), 3 * 17 + 31);
+  QVERIFY(pane->SaveAllButton()->isVisible());
+  QCOMPARE(pane->SaveAllButton()->Label()->text(), QString("Tout enregistrer..."));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
+  QTRY_COMPARE(pane->height(), 25);
+  QVERIFY(!pane->SaveAllButton()->isVisible());
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
+  QTRY_VERIFY(pane->SaveAllButton()->isVisible());
+
+  QStringList questions;
+  const auto answer = [&questions](QMessageBox::StandardButton button) {
+    return [&questions, button](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      QVERIFY(box != nullptr);
+      questions << box->text();
+      box->button(button)->click();
+    };
+  };
+  testing::DialogAnswers answers({
+      [&](QWidget* dialog) {
+        auto* folders = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(folders != nullptr);
+        QCOMPARE(folders->windowTitle(),
+                 QString("Sélectionner le dossier dans lequel seront enregistrés les fichiers"));
+        folders->setDirectory(target);
+        QMetaObject::invokeMethod(folders, "accept");
+      },
+      answer(QMessageBox::No),
+      answer(QMessageBox::Yes),
+  });
+  QTest::mouseClick(pane->SaveAllButton(), Qt::LeftButton, {}, QPoint(60, 10));
+  QCOMPARE(answers.Unused(), size_t(0));
+  QCOMPARE(questions, QStringList({"b.txt existe déjà.\nVoulez-vous le remplacer\u00A0?",
+                                   "c.txt existe déjà.\nVoulez-vous le remplacer\u00A0?"}));
+  QCOMPARE(ReadBytes(target + "/a.txt"), QByteArray("new a"));
+  QCOMPARE(ReadBytes(target + "/b.txt"), QByteArray("old b"));
+  QCOMPARE(ReadBytes(target + "/c.txt"), QByteArray("new c"));
+}
+
+void MainWindowTest::reminderAtClose_data() {
+  QTest::addColumn<bool>("thanked");   // "Merci" was set at start-up
+  QTest::addColumn<QString>("lastShown");  // "A propos"
+  QTest::addColumn<bool>("due");
+  QTest::newRow("never shown") << false << "" << true;
+  QTest::newRow("a minute ago") << false << "20240831095900000" << false;
+  QTest::newRow("two days ahead") << false << "20240902100000000" << true;
+  QTest::newRow("seven months ago") << false << "20240130100000000" << true;
+  QTest::newRow("thanked") << true << "" << false;
+}
+
+void MainWindowTest::reminderAtClose() {
+  QFETCH(bool, thanked);
+  QFETCH(QString, lastShown);
+  QFETCH(bool, due);
+  WriteRegistryString(kApplicationTitle, "A propos", lastShown.toStdString());
+  ViewerState state = NewState();
+  state.ReminderDue = !thanked;
+  MainWindow window(state, strings_);
+  // 31 August 2024, 10:00 in Paris.
+  window.SetClock([] { return std::chrono::system_clock::from_time_t(1725091200); });
+  QSignalSpy reminder(&window, &MainWindow::aboutReminderDue);
+  bool hiddenFirst = false;
+  connect(&window, &MainWindow::aboutReminderDue, this,
+          [&] { hiddenFirst = !window.isVisible(); });
+  window.show();
+  QVERIFY(window.close());
+  QCOMPARE(reminder.count(), due ? 1 : 0);
+  QCOMPARE(hiddenFirst, due);
+}
+
+void MainWindowTest::terminationClosesTheWindowAndTheWorkFolderGoes() {
+  ViewerState state = NewState();
+  std::string workFolder;
+  {
+    MainWindow window(state, strings_);
+    TerminationSignal termination;
+    connect(&termination, &TerminationSignal::received, &window, &QWidget::close);
+    window.show();
+    window.OpenFile("");
+    workFolder = state.WorkFolder;
+    QVERIFY(QDir(QString::fromStdString(workFolder)).exists());
+    QCOMPARE(window.windowTitle(), QString("Vellox"));
+    ::raise(SIGTERM);
+    QTRY_VERIFY(!window.isVisible());
+  }
+  QVERIFY(!QDir(QString::fromStdString(workFolder)).exists());
+}
+
+}  // namespace vellox
+
+VELLOX_UI_TEST_MAIN(vellox::MainWindowTest)
+#include "main_window_test.moc"
