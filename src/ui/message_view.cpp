@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -50,7 +51,14 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
   connect(page_, &MessagePage::externalLinkActivated, this, &MessageView::externalLinkActivated);
   connect(filter_, &RemoteContentFilter::remoteContentBlocked, this,
           &MessageView::remoteContentBlocked);
-  connect(page_, &QWebEnginePage::loadFinished, this, &MessageView::documentLoaded);
+  // A refused navigation ends a "load" of its own; only our document's count.
+  connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.url() != handler_->DocumentUrl()) return;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+      emit documentLoaded(true);
+    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+      emit documentLoaded(false);
+  });
   setAcceptDrops(true);
 }
 
