@@ -19,21 +19,32 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# No window yet: the sample goes through the batch export into $(BUILD)/run/.
-# Only the program is built; the tests wait for `make test`.
+# With a display, FILE opens in the window. Without one there is no window to
+# show, so the message goes through the batch export into $(BUILD)/run/.
+# Only the programs are built; the tests wait for `make test`. The browser
+# engine's sandbox cannot run as root (a container, say): it is turned off
+# for a root run only, and the run says so.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target vellox
-	@mkdir -p $(BUILD)/run
-	@$(BUILD)/vellox "$(FILE)" "/exportCSV=$(BUILD)/run/export.csv" \
-	  "/exportPJ=$(BUILD)/run/pj" "/exportLOG=$(BUILD)/run/log.txt"; \
-	  status=$$?; \
-	  if [ $$status -eq 0 ]; then \
-	    echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
-	  else \
-	    echo "vellox exited with status $$status (see README):"; \
-	    tr -d "\r" < "$(BUILD)/run/log.txt" 2>/dev/null | grep . | tail -n 1 | cut -f 2-; \
+	@cmake --build $(BUILD) -j $(JOBS) --target vellox vellox-window
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "make run: running as root, so without the browser sandbox"; \
+	    export QTWEBENGINE_DISABLE_SANDBOX=1; \
 	  fi; \
-	  exit $$status
+	  exec $(BUILD)/vellox "$(FILE)"; \
+	fi; \
+	echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are not set): exporting $(FILE) instead of opening it"; \
+	mkdir -p $(BUILD)/run; \
+	$(BUILD)/vellox "$(FILE)" "/exportCSV=$(BUILD)/run/export.csv" \
+	  "/exportPJ=$(BUILD)/run/pj" "/exportLOG=$(BUILD)/run/log.txt"; \
+	status=$$?; \
+	if [ $$status -eq 0 ]; then \
+	  echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
+	else \
+	  echo "vellox exited with status $$status (see README):"; \
+	  tr -d "" < "$(BUILD)/run/log.txt" 2>/dev/null | grep . | tail -n 1 | cut -f 2-; \
+	fi; \
+	exit $$status
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -44,7 +55,7 @@ test: build
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_FUZZ=ON \
-	  -DVELLOX_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	  -DVELLOX_TESTS=OFF -DVELLOX_WINDOW=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_message
 	@mkdir -p build-fuzz/corpus
 	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fixtures/messages"
