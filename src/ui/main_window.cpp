@@ -210,12 +210,12 @@ void MainWindow::BeginOpen() { QApplication::setOverrideCursor(Qt::WaitCursor); 
 
 void MainWindow::EndOpen() { QApplication::restoreOverrideCursor(); }
 
-void MainWindow::ShowMessage(const ViewerState& state, const OpenedMessage& message) {
-  const ExtractedMessage& texts = message.Texts;
+void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& message) {
   remoteBar_->hide();
-  view_->ShowDocument(texts.Html, state.WorkFolder, !state.FileName.empty());
-  header_->SetTexts({texts.From, texts.To, texts.Cc, texts.Bcc, texts.Subject, texts.Date});
-  attachments_->SetAttachments(message.AttachmentList);
+  view_->ShowDocument(message.Html, state.WorkFolder, !state.FileName.empty());
+  header_->SetTexts(
+      {message.From, message.To, message.Cc, message.Bcc, message.Subject, message.Date});
+  attachments_->SetAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);
   setWindowTitle(name.empty() ? Title() : ToQString(name) + " - " + Title());
 }

@@ -63,7 +63,7 @@ class MainWindow : public QWidget, public MessageWindow {
   // MessageWindow
   void BeginOpen() override;
   void EndOpen() override;
-  void ShowMessage(const ViewerState& state, const OpenedMessage& message) override;
+  void ShowMessage(const ViewerState& state, const ExtractedMessage& message) override;
 
  signals:
   // Closing the window: the about window with its donation link is due now,
