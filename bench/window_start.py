@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Time from starting the viewer to the first paint of the message.
+
+Run by bench/window_start.sh under Xvfb. For each message and each way of
+starting the window, runs the viewer RUNS times (after one run to warm the
+disk cache) and prints the median, minimum and maximum in milliseconds.
+"start" is taken just before the process is spawned; "first paint" is the
+message view's load end, printed by the probe build of the window.
+"""
+import base64
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def typical_message():
+    rows = "".join(
+        f'<tr><td style="padding:8px;font-family:Arial"><h3>Article {i}</h3>'
+        f'<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod '
+        f'tempor incididunt ut labore et dolore magna aliqua. <a href="https://example.org/{i}">'
+        f'Lire la suite</a></p></td></tr>\n'
+        for i in range(60))
+    html = (f'<html><body><table width="600" style="margin:auto">'
+            f'<tr><td><img src="cid:banner@example.org" width="600" height="80"></td></tr>'
+            f'{rows}</table></body></html>')
+    picture = base64.encodebytes(os.urandom(30000)).decode()
+    attachment = base64.encodebytes(os.urandom(120000)).decode()
+    return (
+        "From: Lettre <news@example.org>\r\nTo: reader@example.org\r\n"
+        "Subject: La lettre de la semaine\r\nDate: Tue, 15 Dec 2026 09:30:00 +0100\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"m\"\r\n\r\n"
+        "--m\r\nContent-Type: multipart/related; boundary=\"r\"\r\n\r\n"
+        "--r\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + html + "\r\n"
+        "--r\r\nContent-Type: image/png\r\nContent-ID: <banner@example.org>\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n" + picture + "--r--\r\n"
+        "--m\r\nContent-Type: application/pdf; name=\"rapport.pdf\"\r\n"
+        "Content-Disposition: attachment; filename=\"rapport.pdf\"\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n" + attachment + "--m--\r\n")
+
+
+def large_message(size):
+    parts = ["<html><body>"]
+    length, i = 0, 0
+    while length < size:
+        p = (f'<p>Paragraph {i} of a very long message, with <b>bold</b> words and '
+             f'<a href="https://example.org/{i}">a link</a>.</p>\r\n')
+        parts.append(p)
+        length += len(p)
+        i += 1
+    parts.append("</body></html>")
+    return ("From: a@example.org\r\nTo: b@example.org\r\nSubject: 5 MB\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+            + "".join(parts) + "\r\n")
+
+
+def first_paint_ms(command, env):
+    start = time.time_ns()
+    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
+    fields = done.stdout.split()
+    if done.returncode != 0 or len(fields) < 2 or fields[1] != "ok":
+        sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
+    return (int(fields[0]) - start) / 1e6
+
+
+def main():
+    probe, runs = sys.argv[1], int(sys.argv[2])
+    with tempfile.TemporaryDirectory() as work:
+        env = dict(os.environ, TMPDIR=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   QT_LOGGING_RULES="qt.webenginecontext.info=false")
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        messages = {"typical": typical_message(), "5 MB HTML": large_message(5 * 1024 * 1024)}
+        ways = {"vellox (exec vellox-window)": os.path.join(probe, "vellox")}
+        if os.path.exists(os.path.join(probe, "vellox-dlopen")):
+            ways["vellox-dlopen (module)"] = os.path.join(probe, "vellox-dlopen")
+        print(f"{'message':<12} {'start-up':<28} {'median':>8} {'min':>8} {'max':>8}  (ms, {runs} runs)")
+        for name, text in messages.items():
+            path = os.path.join(work, name.replace(" ", "_") + ".eml")
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+            for way, program in ways.items():
+                first_paint_ms([program, path], env)  # warm the cache
+                times = [first_paint_ms([program, path], env) for _ in range(runs)]
+                print(f"{name:<12} {way:<28} {statistics.median(times):8.0f} "
+                      f"{min(times):8.0f} {max(times):8.0f}")
+
+
+if __name__ == "__main__":
+    main()

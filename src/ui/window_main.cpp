@@ -1,0 +1,75 @@
+#include "ui/window_main.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "present/language_file.h"
+#include "shared/user_language.h"
+#include "ui/main_window.h"
+#include "ui/message_scheme_handler.h"
+#include "ui/termination_signal.h"
+#include "viewer/start_up.h"
+
+namespace vellox {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The browser engine refuses to start as root with its sandbox on, and
+// aborts; say so plainly instead.
+bool SandboxRefusesRoot() {
+  return geteuid() == 0 && std::getenv("QTWEBENGINE_DISABLE_SANDBOX") == nullptr;
+}
+
+}  // namespace
+
+int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare) {
+  if (argc < 2) {
+    std::fputs("vellox-window is started by vellox: run vellox MESSAGE\n", stderr);
+    return kExitUsage;
+  }
+  if (SandboxRefusesRoot()) {
+    std::fputs("vellox: the message view does not run as root; run it as a user "
+               "(or, knowingly, with QTWEBENGINE_DISABLE_SANDBOX=1)\n",
+               stderr);
+    return kExitUsage;
+  }
+  const std::string viewerPath = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  ViewerState state = StartUp(args, viewerPath);
+
+  RegisterMessageScheme();
+  // The engine lists its start-up switches at the info level; nobody reads that.
+  QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+  // Qt sees only the program name: the message path is not one of its options.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+
+  const InterfaceStrings strings =
+      LoadLanguage(LanguageHome(FolderOf(viewerPath), VELLOX_INSTALLED_DATA),
+                           state.Language, GetUserLanguageAbbrev());
+  MainWindow window(state, strings);
+  TerminationSignal termination;
+  QObject::connect(&termination, &TerminationSignal::received, &window,
+                   &QWidget::close);
+  if (prepare) prepare(window);
+  window.show();
+  // The open waits until the window has been shown, as a queued call.
+  QMetaObject::invokeMethod(
+      &window, [&window, &state] { window.OpenFile(state.FileName); }, Qt::QueuedConnection);
+  return app.exec();
+}
+
+}  // namespace vellox
