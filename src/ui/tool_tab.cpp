@@ -3,12 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/tool_tab_bar.h"
-
 namespace vellox {
 
-ToolTab::ToolTab(const QString& caption, ToolTabBar* bar)
-    : QWidget(bar), bar_(bar), caption_(caption), sheet_(new QWidget(bar)) {
+ToolTab::ToolTab(const QString& caption, QWidget* bar)
+    : QWidget(bar), caption_(caption), sheet_(new QWidget(bar)) {
   setObjectName(caption);
   QFont tabFont("Calibri");
   tabFont.setPointSize(13);
@@ -19,24 +17,24 @@ ToolTab::ToolTab(const QString& caption, ToolTabBar* bar)
   sheet_->hide();
 }
 
-int ToolTab::TabIndex() const { return bar_->IndexOf(this); }
-
-bool ToolTab::IsActive() const { return TabIndex() == bar_->ActiveIndex(); }
-
-void ToolTab::SetColours(const QColor& background, const QColor& text) {
-  background_ = background;
-  text_ = text;
+void ToolTab::SetLook(const Look& look) {
+  look_ = look;
   update();
 }
 
+QColor ToolTab::Background() const { return Lit() ? look_.HoverBackground : look_.Background; }
+
+QColor ToolTab::TextColour() const { return Lit() ? look_.HoverText : look_.Text; }
+
 void ToolTab::enterEvent(QEnterEvent* event) {
-  // The active tab keeps its colours.
-  if (!IsActive()) SetColours(bar_->Colours().Hover, bar_->Colours().HoverText);
+  hovered_ = true;
+  update();
   QWidget::enterEvent(event);
 }
 
 void ToolTab::leaveEvent(QEvent* event) {
-  if (!IsActive()) SetColours(bar_->Colours().Tab, bar_->Colours().TabText);
+  hovered_ = false;
+  update();
   QWidget::leaveEvent(event);
 }
 
@@ -47,15 +45,13 @@ void ToolTab::mousePressEvent(QMouseEvent* event) {
 void ToolTab::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_ || event->button() != Qt::LeftButton) return;
   pressed_ = false;
-  if (!rect().contains(event->position().toPoint())) return;
-  bar_->SetActiveIndex(TabIndex());
-  emit clicked();
+  if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
 void ToolTab::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), background_);
-  painter.setPen(text_);
+  painter.fillRect(rect(), Background());
+  painter.setPen(TextColour());
   painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 

@@ -1,30 +1,34 @@
 #pragma once
 // One tab of the tool bar, with the page of buttons that shows while it is
-// the active tab. The tab paints its own colours, which the bar sets.
+// the active tab. The bar tells the tab its colours and whether it is active;
+// the tab lights itself while the mouse is over it, unless it is active.
 
 #include <QColor>
 #include <QWidget>
 
 namespace vellox {
 
-class ToolTabBar;
-
 class ToolTab : public QWidget {
   Q_OBJECT
 
  public:
-  ToolTab(const QString& caption, ToolTabBar* bar);
+  struct Look {
+    QColor Background, Text;            // at rest
+    QColor HoverBackground, HoverText;  // under the mouse
+    bool Active = false;                // the active tab never lights up
+  };
+
+  // The tab and its page are children of `bar`.
+  ToolTab(const QString& caption, QWidget* bar);
 
   QString Caption() const { return caption_; }
-  // The page of buttons: a child of the bar, below the tabs.
+  // The page of buttons, below the tabs.
   QWidget* Sheet() const { return sheet_; }
-  // Position in the bar.
-  int TabIndex() const;
 
-  // The colours of the tab as a resting tab (its state decides which).
-  void SetColours(const QColor& background, const QColor& text);
-  QColor Background() const { return background_; }
-  QColor TextColour() const { return text_; }
+  void SetLook(const Look& look);
+  // The colours shown now.
+  QColor Background() const;
+  QColor TextColour() const;
 
  signals:
   void clicked();
@@ -37,13 +41,12 @@ class ToolTab : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool IsActive() const;
+  bool Lit() const { return hovered_ && !look_.Active; }
 
-  ToolTabBar* bar_;
   QString caption_;
   QWidget* sheet_;
-  QColor background_;
-  QColor text_;
+  Look look_;
+  bool hovered_ = false;
   bool pressed_ = false;
 };
 

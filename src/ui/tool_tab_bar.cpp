@@ -20,6 +20,7 @@ ToolTabBar::ToolTabBar(QWidget* parent) : QWidget(parent) {
 ToolTab* ToolTabBar::AddTab(const QString& caption) {
   auto* tab = new ToolTab(caption, this);
   tabs_.push_back(tab);
+  connect(tab, &ToolTab::clicked, this, [this, tab] { SetActiveIndex(IndexOf(tab)); });
   const int n = TabCount();
   tab->setGeometry(n * kTabGap + (n - 1) * kTabWidth, kTabTop, kTabWidth, kTabHeight);
   PlaceSheet(tab);
@@ -63,8 +64,9 @@ void ToolTabBar::UpdateTabs() {
   for (int i = 0; i < TabCount(); ++i) {
     ToolTab* tab = Tab(i);
     const bool active = i == activeIndex_;
-    tab->SetColours(active ? colours_.ActiveTab : colours_.Tab,
-                    active ? colours_.ActiveTabText : colours_.TabText);
+    tab->SetLook({active ? colours_.ActiveTab : colours_.Tab,
+                  active ? colours_.ActiveTabText : colours_.TabText, colours_.Hover,
+                  colours_.HoverText, active});
     tab->Sheet()->setVisible(active);
   }
   update();
