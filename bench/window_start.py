@@ -2,8 +2,9 @@
 """Time from starting the viewer to the first paint of the message.
 
 Run by bench/window_start.sh under Xvfb. For each message and each way of
-starting the window, runs the viewer RUNS times (after one run to warm the
-disk cache) and prints the median, minimum and maximum in milliseconds.
+starting the window, runs the viewer RUNS times, the ways taking turns (after
+one run each to warm the disk cache), and prints the median, minimum and
+maximum in milliseconds.
 "start" is taken just before the process is spawned; "first paint" is the
 message view's load end, printed by the probe build of the window.
 """
@@ -81,11 +82,16 @@ def main():
             path = os.path.join(work, name.replace(" ", "_") + ".eml")
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
-            for way, program in ways.items():
+            for program in ways.values():
                 first_paint_ms([program, path], env)  # warm the cache
-                times = [first_paint_ms([program, path], env) for _ in range(runs)]
-                print(f"{name:<12} {way:<28} {statistics.median(times):8.0f} "
-                      f"{min(times):8.0f} {max(times):8.0f}")
+            # Turn about, so that a change in the machine's load hits both alike.
+            times = {way: [] for way in ways}
+            for _ in range(runs):
+                for way, program in ways.items():
+                    times[way].append(first_paint_ms([program, path], env))
+            for way, values in times.items():
+                print(f"{name:<12} {way:<28} {statistics.median(values):8.0f} "
+                      f"{min(values):8.0f} {max(values):8.0f}")
 
 
 if __name__ == "__main__":
