@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,6 +89,7 @@ class MessageViewTest : public QObject {
   void clickedLinks();
   void remoteContentWaitsForTheBar();
   void inlinePicturesShowAndNothingElseLoads();
+  void contextMenuOnlyWithAFileAndCopyOnlyWithASelection();
 
  private:
   InterfaceStrings strings_;
@@ -237,6 +239,50 @@ void MessageViewTest::inlinePicturesShowAndNothingElseLoads() {
   QCOMPARE(Inspect(window.View()->page(), "document.title").toString(), QString());
   QCOMPARE(Inspect(window.View()->page(), "document.body.style.borderStyle").toString(),
            QString("none"));
+}
+
+void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
+  const QString file = gEnvironment->Path("menu.html");
+  WriteBytes(file, "<html><body><p>Some text to select</p></body></html>");
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.CloseFile();  // the empty window, no file
+  QVERIFY(WaitForDocument(loaded));
+  // The right click opens a menu modally: read it, then close it. The
+  // surface that takes the mouse is made anew for each document.
+  const auto rightClick = [&](bool expectMenu) {
+    QStringList items;
+    bool shown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+          items << action->text() + (action->isEnabled() ? "" : " (disabled)");
+      shown = true;
+      menu->close();
+    });
+    poll.start(20);
+    QWidget* surface = window.View()->focusProxy();
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(20, 20));
+    // Up to ten seconds for a menu that should come, half a second for one that should not.
+    for (int waited = 0; !shown && waited < (expectMenu ? 10000 : 500); waited += 20)
+      QTest::qWait(20);
+    return items;
+  };
+  QCOMPARE(rightClick(false), QStringList());
+
+  window.OpenFile(file.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+  const QStringList later = {"Afficher la source (disabled)", "Imprimer... (disabled)",
+                             "Aperçu avant impression... (disabled)", "Exporter... (disabled)"};
+  QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier (disabled)"}) + later);
+  window.View()->SelectAll();
+  QTRY_VERIFY(window.View()->page()->hasSelection());
+  QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier"}) + later);
 }
 
 }  // namespace vellox
