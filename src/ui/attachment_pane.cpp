@@ -84,6 +84,8 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   list_->setObjectName("attachmentList");
   list_->setColumnCount(2);
   list_->setHeaderHidden(true);
+  // Both columns as wide as their texts: the size follows the name.
+  list_->header()->setStretchLastSection(false);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setFrameShape(QFrame::NoFrame);
