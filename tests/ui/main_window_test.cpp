@@ -66,6 +66,7 @@ class MainWindowTest : public QObject {
   void showsHeaderRowsAttachmentsAndCaption();
   void displaysALargeHtmlMessage();
   void droppedTextFileShowsAsText();
+  void failedOpenIsReportedAndAnOpenMeanwhileWaits();
   void attachmentPaneFoldsAndSavesAll();
   void reminderAtClose_data();
   void reminderAtClose();
@@ -211,6 +212,40 @@ void MainWindowTest::droppedTextFileShowsAsText() {
   drop({QUrl::fromLocalFile(pdf)});
   QCOMPARE(window.windowTitle(), QString("note - Vellox"));
   QCOMPARE(state.FileName, note.toStdString());
+}
+
+void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
+  const QString bad = gEnvironment->Path("bad.eml");
+  const QString good = gEnvironment->Path("good.eml");
+  WriteBytes(bad, "Subject: bad\r\n\r\nx\r\n");
+  WriteBytes(good, "Subject: good\r\n\r\nx\r\n");
+  MessageReaders readers = MessageReaders::Default();
+  const auto extract = readers.Extract;
+  readers.Extract = [extract](const std::string& file, const std::string& folder,
+                              ExtractedMessage& out) {
+    if (file.find("bad") != std::string::npos) throw std::runtime_error("Cannot read bad.eml");
+    extract(file, folder, out);
+  };
+  ViewerState state = NewState();
+  MainWindow window(state, strings_, readers);
+  window.show();
+
+  QString reported;
+  QString titleWhileReported;
+  testing::DialogAnswers answers({[&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(box != nullptr);
+    reported = box->text();
+    // A file opened while the report is up waits for the first open to end.
+    window.OpenFile(good.toStdString());
+    titleWhileReported = window.windowTitle();
+    box->button(QMessageBox::Ok)->click();
+  }});
+  window.OpenFile(bad.toStdString());
+  QCOMPARE(reported, QString("Cannot read bad.eml"));
+  QCOMPARE(titleWhileReported, QString("Vellox"));
+  QCOMPARE(window.windowTitle(), QString("good - Vellox"));
+  QCOMPARE(window.Header()->findChild<QLineEdit*>("subject")->text(), QString("good"));
 }
 
 void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
