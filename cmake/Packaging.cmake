@@ -10,6 +10,10 @@
 include(GNUInstallDirs)
 
 set(VELLOX_PROGRAMS vellox)
+# The window program sits beside vellox, which hands interactive runs to it.
+if(TARGET vellox-window)
+  list(APPEND VELLOX_PROGRAMS vellox-window)
+endif()
 if(TARGET update)
   list(APPEND VELLOX_PROGRAMS update)
 endif()
@@ -53,9 +57,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackComponents.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see them: Qt's display plugins
-# and the certificates https needs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
+# Loaded or started at run time, so dpkg-shlibdeps cannot see them: Qt's
+# display plugins, the browser engine's helper process, and the certificates
+# https needs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates")
 set(CPACK_STRIP_FILES ON)
 
 include(CPack)

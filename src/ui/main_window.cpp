@@ -72,7 +72,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
     : QWidget(parent), state_(state), strings_(strings), opener_(state, std::move(readers)) {
   setObjectName("mainWindow");
   setWindowTitle(Title());
-  setWindowIcon(QIcon(ToolPicture("vellox", 2.0)));
+  setWindowIcon(QIcon(":/icons/vellox.svg"));
   resize(kDesignWidth, WindowHeight());
 
   toolBar_ = new ToolTabBar(this);

@@ -8,7 +8,9 @@
 namespace vellox {
 
 // True when `pid` is a running process whose program is the file at
-// `programPath` (the same file, not merely the same name).
+// `programPath`, or the window program "<programPath>-window" that the
+// viewer hands its interactive runs to (the same file, not merely the same
+// name).
 bool IsProcessOfProgram(pid_t pid, const std::string& programPath);
 
 // Asks that process to close (SIGTERM), only after the check above, so that a

@@ -16,11 +16,8 @@ bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) =
 std::string WindowProgramPath(const std::string& viewerPath) {
   const size_t slash = viewerPath.rfind('/');
   if (slash == std::string::npos) return {};
-  const std::string folder = viewerPath.substr(0, slash + 1);
-  for (const std::string& candidate :
-       {folder + kWindowProgram, folder + "../libexec/vellox/" + kWindowProgram})
-    if (IsExecutable(candidate)) return candidate;
-  return {};
+  const std::string candidate = viewerPath.substr(0, slash + 1) + kWindowProgram;
+  return IsExecutable(candidate) ? candidate : std::string();
 }
 
 bool DisplayAvailable() {

@@ -7,9 +7,8 @@
 
 namespace vellox {
 
-// "vellox-window" beside the viewer (a build tree, a portable folder), else
-// <prefix>/libexec/vellox/vellox-window for an installed viewer in
-// <prefix>/bin; "" when neither is an executable file.
+// "vellox-window" beside the viewer (a build tree, a portable folder, the
+// installed bin/ folder); "" when there is no such executable file.
 std::string WindowProgramPath(const std::string& viewerPath);
 
 // Whether there is a display to open a window on (DISPLAY or WAYLAND_DISPLAY).

@@ -234,6 +234,13 @@ class UpdateInstallerTest : public QObject {
     QVERIFY(RunInstall(plan).closeRequested);
     QVERIFY(viewer.EndsWithin(5000));
     QVERIFY(stranger.Running());
+
+    // A viewer showing its window runs vellox-window, in the process vellox started.
+    RunningProgram window(app.Program("vellox-window", VELLOX_TEST_PROGRAM_OLD));
+    plan.viewerPid = window.Pid();
+    QVERIFY(RunInstall(plan).closeRequested);
+    QVERIFY(window.EndsWithin(5000));
+    QVERIFY(stranger.Running());
   }
 };
 
