@@ -32,7 +32,7 @@ echo "== installed version $old_version, published version $new_version"
 # The newer build: same sources, another version number.
 cmake -S "$root" -B "$new_build" -DCMAKE_BUILD_TYPE=Release -DVELLOX_TESTS=OFF \
   -DVELLOX_VERSION="$new_version" >/dev/null
-cmake --build "$new_build" -j2 --target vellox update >/dev/null
+cmake --build "$new_build" -j2 --target vellox vellox-window update >/dev/null
 (cd "$old_build" && cpack -G TGZ >/dev/null)
 
 rm -rf "$work" && mkdir -p "$work/www/files" "$work/shots"
@@ -50,9 +50,10 @@ pids+=($!)
 # The publisher's side: key, files, control file, signature.
 publish=$old_build/vellox-publish
 "$publish" keygen "$work/secret.key" >"$work/public.txt"
-cp "$new_build/vellox" "$new_build/update" "$work/www/files/"
+cp "$new_build/vellox" "$new_build/vellox-window" "$new_build/update" "$work/www/files/"
 "$publish" control "$new_version.0" vellox "$base/files" \
-  "$work/www/files/vellox" "$work/www/files/update" >"$work/www/control.ini"
+  "$work/www/files/vellox" "$work/www/files/vellox-window" "$work/www/files/update" \
+  >"$work/www/control.ini"
 "$publish" sign "$work/secret.key" "$work/www/control.ini"
 "$publish" verify "$(sed 's/^PublicKey=//' "$work/public.txt")" "$work/www/control.ini"
 
@@ -61,6 +62,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
+# The browser engine of the viewer's window has no sandbox as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
 # Every file of the folder with its digest, to compare before and after.
 inventory() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
@@ -128,9 +131,12 @@ EOF
   inventory "$app" >"$work/$name/after.txt"
   echo "   ($name) viewer $viewer: $(kill -0 "$viewer" 2>/dev/null && echo still running || echo ended)"
   local restarted
+  # A viewer with a window has handed over to vellox-window in its process.
   restarted=$(for p in /proc/[0-9]*; do
-    if [ "$(readlink "$p/exe" 2>/dev/null)" = "$app/vellox" ]; then basename "$p"; fi; done | tr '\n' ' ')
-  echo "   ($name) processes running $app/vellox now: ${restarted:-none}"
+    case "$(readlink "$p/exe" 2>/dev/null)" in
+      "$app/vellox" | "$app/vellox-window") basename "$p" ;;
+    esac; done | tr '\n' ' ')
+  echo "   ($name) processes running $app/vellox or vellox-window now: ${restarted:-none}"
   for p in $restarted; do pids+=("$p"); done
   restarted_viewers=$restarted
   echo "   ($name) folder: $(cd "$app" && ls | tr '\n' ' ')"
@@ -142,7 +148,7 @@ run_updater good
 app=$work/good/vellox-$old_version-portable
 ok=1
 "$app/vellox" --version | grep -q "$new_version" || { echo "FAIL: the viewer was not replaced"; ok=0; }
-ls "$app" | grep -Eq '^vellox[0-9]{15}$' || { echo "FAIL: no stamped backup of the running viewer"; ok=0; }
+ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' || { echo "FAIL: no stamped backup of the running viewer"; ok=0; }
 ls "$app" | grep -Eq '^update[0-9]{15}$' || { echo "FAIL: no stamped backup of the running updater"; ok=0; }
 if [ "$viewer_has_window" = 1 ]; then
   [ -n "$restarted_viewers" ] || { echo "FAIL: the new viewer was not started again"; ok=0; }
