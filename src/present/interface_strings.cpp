@@ -40,6 +40,11 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Main", "00032", "Copie cachée à"},
     {"Main", "00033", "Les images et les contenus distants de ce message ne sont pas chargés."},
     {"Main", "00034", "Afficher le contenu distant"},
+    {"Main", "00035", "Rechercher :"},
+    {"Main", "00036", "Précédent"},
+    {"Main", "00037", "Suivant"},
+    {"Main", "00038", "Respecter la casse"},
+    {"Main", "00039", "Aucun résultat"},
     {"About", "00001",
      "Vellox affiche les messages électroniques enregistrés (.eml) ; "
      "vous pouvez l'utiliser et le transmettre librement."},
@@ -54,6 +59,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Param", "00005", "Désactiver les liens"},
     {"Param", "00006", "Dossier de travail"},
     {"Param", "00007", "Langue"},
+    {"Param", "00008", "Toujours afficher le contenu distant"},
 }};
 
 std::string Replaced(std::string_view text, std::string_view placeholder,

@@ -46,6 +46,11 @@ enum class UiText : std::size_t {
   Bcc,                 // 00032
   RemoteContentBlocked,// 00033
   ShowRemoteContent,   // 00034
+  FindLabel,           // 00035
+  FindPrevious,        // 00036
+  FindNext,            // 00037
+  FindMatchCase,       // 00038
+  FindNoMatch,         // 00039
   // [About]
   AboutDescription,    // 00001
   AboutVersion,        // 00002
@@ -60,6 +65,7 @@ enum class UiText : std::size_t {
   SettingsDisableLinks,// 00005
   SettingsWorkFolder,  // 00006
   SettingsLanguage,    // 00007
+  SettingsRemoteContent, // 00008
   Count
 };
 

@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
+#include <QWebEngineFindTextResult>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -17,10 +19,15 @@
 #include "shared/file_names.h"
 #include "shared/registry_store.h"
 #include "viewer/donation_reminder.h"
+#include "present/print_header.h"
+#include "ui/application_icon.h"
 #include "ui/attachment_pane.h"
 #include "ui/dialog_filter_text.h"
+#include "ui/find_bar.h"
 #include "ui/header_block.h"
 #include "ui/message_view.h"
+#include "ui/print_copy.h"
+#include "ui/source_window.h"
 #include "ui/qt_text.h"
 #include "ui/remote_content_bar.h"
 #include "ui/tool_button.h"
@@ -72,7 +79,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
     : QWidget(parent), state_(state), strings_(strings), opener_(state, std::move(readers)) {
   setObjectName("mainWindow");
   setWindowTitle(Title());
-  setWindowIcon(QIcon(":/icons/vellox.svg"));
+  setWindowIcon(ApplicationIcon());
   resize(kDesignWidth, WindowHeight());
 
   toolBar_ = new ToolTabBar(this);
@@ -89,11 +96,15 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   splitter_->setChildrenCollapsible(false);
   auto* body = new QWidget(splitter_);
   view_ = new MessageView(strings_, body);
+  findBar_ = new FindBar(strings_, body);
+  findBar_->hide();
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
   bodyLayout->setSpacing(0);
   bodyLayout->addWidget(view_, 1);
+  bodyLayout->addWidget(findBar_);
   bodyLayout->addWidget(Line(body));
+  printCopy_ = new PrintCopy(view_, this);
   attachments_ = new AttachmentPane(strings_, splitter_);
   splitter_->addWidget(body);
   splitter_->addWidget(attachments_);
@@ -121,10 +132,36 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   });
   connect(view_, &MessageView::filesDropped, this, &MainWindow::OpenDroppedFiles);
   connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::SetFooterHeight);
+
+  connect(view_, &MessageView::showSourceRequested, this, &MainWindow::ShowSource);
+  connect(view_, &MessageView::printRequested, this, &MainWindow::PrintMessage);
+  connect(view_, &MessageView::printPreviewRequested, this, &MainWindow::PreviewMessage);
+  connect(view_, &MessageView::exportRequested, this, &MainWindow::ExportMessage);
+
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, &MainWindow::OpenFindBar);
+  connect(findBar_, &FindBar::findRequested, this,
+          [this](const QString& text, QWebEnginePage::FindFlags flags) {
+            view_->page()->findText(text, flags);
+          });
+  connect(view_->page(), &QWebEnginePage::findTextFinished, findBar_,
+          [this](const QWebEngineFindTextResult& result) {
+            findBar_->ShowResult(result.activeMatch(), result.numberOfMatches());
+          });
+  connect(findBar_, &FindBar::closed, view_, qOverload<>(&QWidget::setFocus));
+  // A new document is searched again for what the bar holds.
+  connect(view_, &MessageView::documentLoaded, findBar_, [this] {
+    if (findBar_->isVisible()) findBar_->Refresh();
+  });
   setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() { opener_.RemoveCurrentWorkFolder(); }
+MainWindow::~MainWindow() {
+  // Its page was made on the view's profile, so it goes before the view.
+  delete printCopy_;
+  for (const QPointer<SourceWindow>& window : sources_) delete window.data();
+  opener_.RemoveCurrentWorkFolder();
+}
 
 QString MainWindow::Title() const { return ToQString(strings_[UiText::Title]); }
 
@@ -139,26 +176,24 @@ void MainWindow::BuildToolBar() {
   const auto button = [&](QWidget* page, UiText text, const char* picture) {
     return new ToolButton(ToQString(strings_[text]), ToolPicture(picture, ratio), page);
   };
-  // Commands that come with the print, export, source, settings and about
-  // windows are shown, and stay disabled until those windows exist.
-  const auto later = [](ToolButton* b) { b->setEnabled(false); };
+  const auto command = [this](ToolButton* b, void (MainWindow::*run)()) {
+    connect(b, &ToolButton::clicked, this, run);
+  };
 
   QWidget* file = toolBar_->AddTab(ToQString(strings_[UiText::FileTab]))->Sheet();
-  connect(button(file, UiText::OpenButton, "open"), &ToolButton::clicked, this,
-          &MainWindow::ChooseAndOpenFile);
-  connect(button(file, UiText::CloseButton, "close"), &ToolButton::clicked, this,
-          &MainWindow::CloseFile);
+  command(button(file, UiText::OpenButton, "open"), &MainWindow::ChooseAndOpenFile);
+  command(button(file, UiText::CloseButton, "close"), &MainWindow::CloseFile);
   new ToolSeparator(file);
-  later(button(file, UiText::PrintButton, "print"));
+  command(button(file, UiText::PrintButton, "print"), &MainWindow::PrintMessage);
 
   QWidget* tools = toolBar_->AddTab(ToQString(strings_[UiText::ToolsTab]))->Sheet();
-  later(button(tools, UiText::ExportButton, "export"));
-  later(button(tools, UiText::SourceButton, "source"));
+  command(button(tools, UiText::ExportButton, "export"), &MainWindow::ExportMessage);
+  command(button(tools, UiText::SourceButton, "source"), &MainWindow::ShowSource);
   new ToolSeparator(tools);
-  later(button(tools, UiText::SettingsButton, "settings"));
-  later(button(tools, UiText::UpdateButton, "update"));
+  command(button(tools, UiText::SettingsButton, "settings"), &MainWindow::ShowSettings);
+  command(button(tools, UiText::UpdateButton, "update"), &MainWindow::StartUpdater);
   new ToolSeparator(tools);
-  later(button(tools, UiText::AboutButton, "about"));
+  command(button(tools, UiText::AboutButton, "about"), &MainWindow::ShowAbout);
   toolBar_->SetActiveIndex(0);
 }
 
@@ -212,6 +247,11 @@ void MainWindow::EndOpen() { QApplication::restoreOverrideCursor(); }
 
 void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& message) {
   remoteBar_->hide();
+  subject_ = message.Subject;
+  // Before the view loads: the copy follows the view's document.
+  printCopy_->SetHeader(HasPrintHeader(state.FileName)
+                            ? ToQString(PrintHeaderHtml(strings_, message))
+                            : QString());
   view_->ShowDocument(message.Html, state.WorkFolder, !state.FileName.empty());
   header_->SetTexts(
       {message.From, message.To, message.Cc, message.Bcc, message.Subject, message.Date});
@@ -227,6 +267,9 @@ void MainWindow::SetFooterHeight(int height) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The source windows belong to this window's run: they go with it.
+  for (const QPointer<SourceWindow>& window : sources_)
+    if (window) window->close();
   // Read under the title in force, which a language file may have changed.
   const std::string lastShown = ReadRegistryString(ToUtf8(Title()), "A propos");
   if (state_.ReminderDue && AboutReminderDue(lastShown, clock_())) {

@@ -3,14 +3,18 @@
 // and the attachments. It shows what the message opener gives it and hands
 // every open to the opener; it never reads a message itself.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "present/extract_message.h"
 #include "present/interface_strings.h"
+#include "ui/program_launcher.h"
 #include "viewer/open_message.h"
 #include "viewer/viewer_state.h"
 
@@ -19,10 +23,16 @@ class QUrl;
 
 namespace vellox {
 
+class AboutDialog;
 class AttachmentPane;
+class ExportDialog;
+class FindBar;
 class HeaderBlock;
 class MessageView;
+class PrintCopy;
 class RemoteContentBar;
+class SettingsDialog;
+class SourceWindow;
 class ToolButton;
 class ToolTabBar;
 
@@ -49,14 +59,33 @@ class MainWindow : public QWidget, public MessageWindow {
   // or a text file; failures are not reported.
   void OpenDroppedFiles(const QList<QUrl>& urls);
 
+  // The commands of the tool bar and of the view's menu. Those that need a
+  // file do nothing while none is open.
+  void PrintMessage();
+  void PreviewMessage();
+  void ExportMessage();
+  void ShowSource();
+  void ShowSettings();
+  void ShowAbout();
+  void StartUpdater();
+  void OpenFindBar();
+
   // The clock the donation reminder reads.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
+  // How the viewer starts itself again and the updater.
+  void SetLauncher(ProgramLauncher launcher) { launcher_ = std::move(launcher); }
+  // The folder whose language files the settings window lists.
+  void SetLanguageHome(std::string home) { languageHome_ = std::move(home); }
 
   HeaderBlock* Header() const { return header_; }
   MessageView* View() const { return view_; }
   RemoteContentBar* RemoteBar() const { return remoteBar_; }
   AttachmentPane* Attachments() const { return attachments_; }
   ToolTabBar* ToolBar() const { return toolBar_; }
+  PrintCopy* Copy() const { return printCopy_; }
+  FindBar* Finder() const { return findBar_; }
+  // The source windows still open, oldest first.
+  std::vector<SourceWindow*> SourceWindows() const;
   // The tool button of a command ("Imprimer", "Exporter...", ...), by its text.
   ToolButton* CommandButton(UiText text) const;
 
@@ -87,6 +116,8 @@ class MainWindow : public QWidget, public MessageWindow {
   void ChooseAndOpenFile();
   void SetFooterHeight(int height);
   QString Title() const;
+  void ReportPrintError();
+  bool ExportTo(const QString& path);
 
   ViewerState& state_;
   const InterfaceStrings& strings_;
@@ -94,6 +125,11 @@ class MainWindow : public QWidget, public MessageWindow {
   Clock clock_ = [] { return std::chrono::system_clock::now(); };
   std::deque<OpenRequest> pending_;
   bool opening_ = false;
+  ProgramLauncher launcher_ = StartDetached;
+  std::string languageHome_;
+  std::string subject_;  // of the message shown: the name an export proposes
+  // Print, preview and export wait for the print copy; one at a time.
+  bool printing_ = false;
 
   ToolTabBar* toolBar_ = nullptr;
   HeaderBlock* header_ = nullptr;
@@ -101,6 +137,12 @@ class MainWindow : public QWidget, public MessageWindow {
   MessageView* view_ = nullptr;
   QSplitter* splitter_ = nullptr;
   AttachmentPane* attachments_ = nullptr;
+  FindBar* findBar_ = nullptr;
+  PrintCopy* printCopy_ = nullptr;
+  ExportDialog* exportDialog_ = nullptr;
+  SettingsDialog* settings_ = nullptr;
+  AboutDialog* about_ = nullptr;
+  std::vector<QPointer<SourceWindow>> sources_;
 };
 
 }  // namespace vellox

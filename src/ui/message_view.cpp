@@ -75,11 +75,13 @@ void MessageView::ShowDocument(const std::string& html, const std::string& workF
                                          ToQString(workFolder));
   page_->SetDocumentUrl(url);
   page_->load(url);
+  emit documentRequested(url);
 }
 
 void MessageView::ShowRemoteContent() {
   filter_->AllowRemote();
   page_->load(handler_->DocumentUrl());
+  emit documentRequested(handler_->DocumentUrl());
 }
 
 void MessageView::SetLinksEnabled(bool enabled) { page_->SetLinksEnabled(enabled); }

@@ -40,6 +40,11 @@ class MessageView : public QWebEngineView {
   void SelectAll();
   void Copy();
 
+  // What a companion page of the same document (the print copy) shares: the
+  // profile that serves the document and the filter of remote content.
+  QWebEngineProfile* Profile() const { return profile_; }
+  RemoteContentFilter* ContentFilter() const { return filter_; }
+
  signals:
   // A link the user clicked that the desktop should open.
   void externalLinkActivated(const QUrl& url);
@@ -47,6 +52,9 @@ class MessageView : public QWebEngineView {
   void remoteContentBlocked();
   // The document, its pictures and styles are loaded (or failed to).
   void documentLoaded(bool ok);
+  // A load of the document at `url` begins: a new one, or the same one again
+  // with remote content allowed.
+  void documentRequested(const QUrl& url);
   void filesDropped(const QList<QUrl>& urls);
   // Commands of the menu that other parts of the window carry out; their
   // items are enabled only while something is connected to them.

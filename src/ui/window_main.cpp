@@ -13,6 +13,7 @@
 
 #include "present/language_file.h"
 #include "shared/user_language.h"
+#include "ui/application_icon.h"
 #include "ui/main_window.h"
 #include "ui/message_scheme_handler.h"
 #include "ui/termination_signal.h"
@@ -55,12 +56,20 @@ int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   // Qt sees only the program name: the message path is not one of its options.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  // The desktop entry's name: the task bar finds its icon by the window's
+  // class (X11) or application id (Wayland).
+  QApplication::setApplicationName("vellox");
+  QApplication::setDesktopFileName("vellox");
   QApplication app(qtArgc, qtArgv);
+  QApplication::setWindowIcon(ApplicationIcon());
 
+  const std::string languageHome = LanguageHome(FolderOf(viewerPath), VELLOX_INSTALLED_DATA);
   const InterfaceStrings strings =
-      LoadLanguage(LanguageHome(FolderOf(viewerPath), VELLOX_INSTALLED_DATA),
-                           state.Language, GetUserLanguageAbbrev());
+      LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
   MainWindow window(state, strings);
+  window.SetLanguageHome(languageHome);
+  // The main window is hidden by then; the about window shows on its own.
+  QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::ShowAbout);
   TerminationSignal termination;
   QObject::connect(&termination, &TerminationSignal::received, &window,
                    &QWidget::close);

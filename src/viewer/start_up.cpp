@@ -22,6 +22,7 @@ std::string ProgramPath() {
 
 ViewerState StartUp(const std::vector<std::string>& args, const std::string& programPath) {
   ViewerState state;
+  state.ProgramPath = programPath;
   // Under the title the program starts with, before a language file may change it.
   state.ReminderDue = ReadRegistryString(kApplicationTitle, "Merci").empty();
   state.SettingsFile = SettingsFileName(programPath);

@@ -9,6 +9,7 @@
 namespace vellox {
 
 struct ViewerState {
+  std::string ProgramPath; // the viewer's program file: restarts and the updater start from it
   std::string FileName;   // the file being shown; "" when none
   std::string WorkFolder; // the current work folder, ends with "/"; "" before the first open
   bool Batch = false;

@@ -277,8 +277,8 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
 
   window.OpenFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
-  const QStringList later = {"Afficher la source (disabled)", "Imprimer... (disabled)",
-                             "Aperçu avant impression... (disabled)", "Exporter... (disabled)"};
+  const QStringList later = {"Afficher la source", "Imprimer...", "Aperçu avant impression...",
+                             "Exporter..."};
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier (disabled)"}) + later);
   window.View()->SelectAll();
   QTRY_VERIFY(window.View()->page()->hasSelection());

@@ -1,0 +1,143 @@
+#include "present/message_export.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "shared/atomic_file.h"
+#include "shared/file_names.h"
+#include "shared/shell_file_operation.h"
+#include "shared/text_util.h"
+
+namespace vellox {
+namespace {
+
+constexpr std::string_view kPictureFolder = "img/";
+constexpr std::string_view kUtf8Declaration = "<meta charset=\"utf-8\">";
+
+// The position of the file name's extension dot, npos without one.
+size_t ExtensionDot(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  return dot == std::string_view::npos || dot < nameStart ? std::string_view::npos : dot;
+}
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Every line, the last one included, ended by CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 2);
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(i)).append("\r\n");
+      break;
+    }
+    out.append(text.substr(i, end - i)).append("\r\n");
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+ExportFormat ExportFormatOf(std::string_view path) {
+  const size_t dot = ExtensionDot(path);
+  if (dot == std::string_view::npos) return ExportFormat::Html;
+  const std::string_view extension = path.substr(dot);
+  if (SameText(extension, ".txt")) return ExportFormat::Text;
+  if (SameText(extension, ".pdf")) return ExportFormat::Pdf;
+  return ExportFormat::Html;
+}
+
+bool HasExtension(std::string_view path) { return ExtensionDot(path) != std::string_view::npos; }
+
+std::string WithExportExtension(std::string_view path, std::string_view extension) {
+  if (extension.empty() || extension == ".") return std::string(path);
+  size_t end = path.size();
+  const size_t dot = ExtensionDot(path);
+  if (dot != std::string_view::npos) {
+    const std::string_view own = path.substr(dot);
+    for (const std::string_view known : {".html", ".htm", ".txt", ".pdf"})
+      if (SameText(own, known)) end = dot;
+  }
+  return std::string(path.substr(0, end)) + std::string(extension);
+}
+
+std::string PicturesFolderName(std::string_view exportPath) {
+  return FileNameWithoutExt(exportPath) + "_files";
+}
+
+std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from,
+                                   std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t found = FindText(text, from); found != std::string_view::npos;
+       found = FindText(text, from, start)) {
+    out.append(text.substr(start, found - start)).append(to);
+    start = found + from.size();
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+std::string UrlPathSegment(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                       byte == '_' || byte == '~';
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
+                     const std::string& workFolder) {
+  std::string body(bodyHtml);
+  const std::string pictures = workFolder + std::string(kPictureFolder);
+  if (!workFolder.empty() && IsFolder(pictures)) {
+    const std::string folderName = PicturesFolderName(path);
+    const std::string target = FolderOf(path) + folderName;
+    // Without the folder the references stay absolute: the pictures still
+    // show on this machine while the work folder lasts.
+    if (MakeFolders(target, 0755) &&
+        ShellFileOperation(pictures + "*", target, FO_COPY, true, false))
+      body = ReplaceAllIgnoringCase(body, pictures, UrlPathSegment(folderName) + "/");
+  }
+  return WriteWholeFile(path, WithCrLf(std::string(kUtf8Declaration) + "\n" + body));
+}
+
+bool WriteTextExport(const std::string& path, std::string_view text) {
+  return WriteWholeFile(path, WithCrLf(text));
+}
+
+}  // namespace vellox

@@ -1,0 +1,168 @@
+#include "ui/about_dialog.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <chrono>
+
+#include "shared/registry_store.h"
+#include "shared/version_info.h"
+#include "ui/application_icon.h"
+#include "ui/qt_text.h"
+#include "ui/tool_pictures.h"
+#include "viewer/donation_reminder.h"
+
+#ifndef VELLOX_WEB_SITE
+#define VELLOX_WEB_SITE "https://vellox.example.org/"
+#endif
+#ifndef VELLOX_CONTACT
+#define VELLOX_CONTACT "contact@vellox.example.org"
+#endif
+#ifndef VELLOX_DONATION_PAGE
+#define VELLOX_DONATION_PAGE "https://vellox.example.org/donate"
+#endif
+
+namespace vellox {
+namespace {
+
+const QColor kBandColour(255, 166, 0);
+const QColor kLinkColour(0, 0, 128);  // navy
+const QString kTextFont = "Calibri";
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+QFont Font(const QString& family, int pixels, bool bold = false, bool italic = false) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLabel* Link(const QString& text, const QString& hint, QWidget* parent, int x, int y) {
+  QLabel* label = Label(text, parent, x, y);
+  SetColour(label, QPalette::WindowText, kLinkColour);
+  label->setCursor(Qt::PointingHandCursor);
+  label->setToolTip(hint);
+  return label;
+}
+
+}  // namespace
+
+AboutLinks AboutLinks::Default() {
+  return {QUrl(VELLOX_WEB_SITE), VELLOX_CONTACT, QUrl(VELLOX_DONATION_PAGE)};
+}
+
+AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWidget* parent)
+    : QDialog(parent), title_(strings[UiText::Title]), links_(std::move(links)) {
+  setObjectName("aboutDialog");
+  const QString title = ToQString(title_);
+  setWindowTitle(ToQString(strings[UiText::AboutCaption]) + ' ' + title);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(434, 298);
+  setAutoFillBackground(true);
+  SetColour(this, QPalette::Window, Qt::white);
+  setFont(Font(kTextFont, 12));
+
+  auto* band = new QWidget(this);
+  band->setGeometry(4, 4, 426, 71);
+  band->setAutoFillBackground(true);
+  SetColour(band, QPalette::Window, kBandColour);
+  auto* logo = new QLabel(band);
+  logo->setGeometry(112, 19, 32, 32);
+  logo->setPixmap(ApplicationIcon().pixmap(32));
+  QLabel* name = Label(title, band, 160, 16);
+  name->setObjectName("applicationTitle");
+  name->setFont(Font("Tahoma", 29));
+  SetColour(name, QPalette::WindowText, Qt::white);
+  name->adjustSize();
+
+  QLabel* versionCaption = Label(ToQString(strings[UiText::AboutVersion]), this, 168, 87);
+  version_ = Label(ToQString(GetVersionInfoValue("FileVersion")), this,
+                   std::max(208, versionCaption->geometry().right() + 5), 87);
+  version_->setObjectName("version");
+
+  auto* description = new QLabel(ToQString(strings[UiText::AboutDescription]), this);
+  description->setObjectName("description");
+  description->setGeometry(8, 120, 417, 53);
+  description->setAlignment(Qt::AlignCenter);
+  description->setWordWrap(true);
+  description->setFont(Font(kTextFont, 13));
+
+  auto* notice = new QLabel(ToQString(GetVersionInfoValue("LegalCopyright")), this);
+  notice->setObjectName("notice");
+  notice->setGeometry(8, 176, 417, 16);
+  notice->setAlignment(Qt::AlignCenter);
+  SetColour(notice, QPalette::WindowText, QColor(110, 110, 110));
+
+  site_ = Link(links_.Site.toString(QUrl::RemoveScheme | QUrl::StripTrailingSlash).mid(2),
+               "Aller sur le site web", this, 24, 202);
+  site_->setObjectName("site");
+  email_ = Link(links_.Email, "Contacter le développeur", this, 24, 218);
+  email_->setObjectName("email");
+
+  donation_ = new QLabel(this);
+  donation_->setObjectName("donation");
+  donation_->setGeometry(207, 193, 196, 47);
+  donation_->setPixmap(ToolPicture("donate", devicePixelRatioF()));
+  donation_->setCursor(Qt::PointingHandCursor);
+  donation_->setToolTip("Soutenir les développements");
+  donationCaption_ = new QLabel(ToQString(strings[UiText::AboutDonate]), this);
+  donationCaption_->setObjectName("donationCaption");
+  donationCaption_->setGeometry(207, 196, 196, 19);
+  donationCaption_->setAlignment(Qt::AlignCenter);
+  donationCaption_->setFont(Font("Tahoma", 16, true, true));
+  SetColour(donationCaption_, QPalette::WindowText, kLinkColour);
+  donationCaption_->setCursor(Qt::PointingHandCursor);
+  donationCaption_->setToolTip(donation_->toolTip());
+  donationCaption_->raise();
+
+  close_ = new QPushButton(ToQString(strings[UiText::AboutClose]), this);
+  close_->setObjectName("close");
+  close_->setGeometry(347, 263, 75, 25);
+  close_->setDefault(true);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+  for (QLabel* clickable : {site_, email_, donation_, donationCaption_})
+    clickable->installEventFilter(this);
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == site_) emit openRequested(links_.Site);
+    if (watched == email_) emit openRequested(QUrl("mailto:" + links_.Email));
+    if (watched == donation_ || watched == donationCaption_) Donate();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void AboutDialog::Donate() {
+  emit openRequested(links_.Donation);
+  Stamp("Merci");
+}
+
+void AboutDialog::done(int result) {
+  Stamp("A propos");
+  QDialog::done(result);
+}
+
+void AboutDialog::Stamp(const char* name) {
+  WriteRegistryString(title_, name, ReminderStamp(std::chrono::system_clock::now()));
+}
+
+}  // namespace vellox

@@ -1,0 +1,27 @@
+#include "ui/application_icon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace vellox {
+
+QImage ApplicationIconImage(int size) {
+  QSvgRenderer renderer(QStringLiteral(":/icons/vellox.svg"));
+  if (!renderer.isValid()) return {};
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, size, size));
+  return image;
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : kApplicationIconSizes)
+    icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+  return icon;
+}
+
+}  // namespace vellox

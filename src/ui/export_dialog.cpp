@@ -1,0 +1,64 @@
+#include "ui/export_dialog.h"
+
+#include <QFileInfo>
+
+#include "present/message_export.h"
+#include "shared/dialog_filter.h"
+#include "ui/dialog_filter_text.h"
+#include "ui/qt_text.h"
+
+namespace vellox {
+
+const char* const ExportDialog::kFilter =
+    "Fichier HTML (*.html;*.htm)|*.html;*.htm|Fichier Text (*.txt)|*.txt|"
+    "Fichier PDF (*.pdf)|*.pdf|Tous les fichiers (*.*)|*.*";
+
+ExportDialog::ExportDialog(QWidget* parent) : QFileDialog(parent) {
+  setObjectName("exportDialog");
+  // Qt's own dialog: the name box must follow the type while it is open,
+  // which the desktop's dialogs do not let a program do.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+  setNameFilters(QtDialogFilter(kFilter).split(";;"));
+  setSizeGripEnabled(true);
+  connect(this, &QFileDialog::filterSelected, this, &ExportDialog::FollowType);
+  FollowType(selectedNameFilter());
+}
+
+int ExportDialog::TypeIndex() const {
+  return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+}
+
+std::string ExportDialog::TypeExtension() const {
+  try {
+    return FilterExtension(kFilter, TypeIndex());
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
+void ExportDialog::FollowType(const QString&) {
+  const std::string extension = TypeExtension();
+  // Also what the dialog adds to a bare name before it asks about replacing
+  // a file, so that the question is about the file really written.
+  setDefaultSuffix(extension.size() > 1 ? ToQString(extension.substr(1)) : QString());
+  const QString current = selectedFiles().value(0);
+  if (current.isEmpty() || QFileInfo(current).fileName().isEmpty()) return;
+  selectFile(QFileInfo(ToQString(WithExportExtension(ToUtf8(current), extension))).fileName());
+}
+
+QString ExportDialog::Choose(const QString& proposedName) {
+  // The proposal shows its extension, so that a subject such as "v1.2
+  // notes" is not taken for a name with one.
+  selectFile(proposedName.isEmpty()
+                 ? QString()
+                 : ToQString(WithExportExtension(ToUtf8(proposedName), TypeExtension())));
+  if (exec() != QDialog::Accepted) return {};
+  const QString chosen = selectedFiles().value(0);
+  if (chosen.isEmpty() || QFileInfo(chosen).fileName().isEmpty()) return {};
+  const std::string path = ToUtf8(chosen);
+  return HasExtension(path) ? chosen : ToQString(WithExportExtension(path, TypeExtension()));
+}
+
+}  // namespace vellox

@@ -1,0 +1,34 @@
+#pragma once
+// The save dialog of the export command: HTML, text, PDF or any file. The
+// name's extension follows the type the user picks, and the type picked last
+// is offered again next time.
+
+#include <QFileDialog>
+
+#include <string>
+
+namespace vellox {
+
+class ExportDialog : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  // "label|patterns|..." pairs, as FilterExtension reads them.
+  static const char* const kFilter;
+
+  explicit ExportDialog(QWidget* parent = nullptr);
+
+  // Shows the dialog with `proposedName` in the name box. The chosen path,
+  // given the chosen type's extension when it has none; "" when cancelled.
+  QString Choose(const QString& proposedName);
+
+  // The chosen type, counting from 1 in the order of kFilter.
+  int TypeIndex() const;
+
+ private:
+  // The name box takes the extension of the type now chosen.
+  void FollowType(const QString& qtFilter);
+  std::string TypeExtension() const;
+};
+
+}  // namespace vellox

@@ -1,0 +1,119 @@
+#include "ui/find_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "ui/qt_text.h"
+
+namespace vellox {
+
+FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
+    : QWidget(parent),
+      strings_(strings),
+      box_(new QLineEdit(this)),
+      previous_(new QToolButton(this)),
+      next_(new QToolButton(this)),
+      matchCase_(new QCheckBox(ToQString(strings[UiText::FindMatchCase]), this)),
+      count_(new QLabel(this)) {
+  setObjectName("findBar");
+  box_->setObjectName("findText");
+  box_->setClearButtonEnabled(true);
+  box_->setMinimumWidth(220);
+  box_->installEventFilter(this);
+  previous_->setObjectName("findPrevious");
+  previous_->setArrowType(Qt::UpArrow);
+  previous_->setToolTip(ToQString(strings[UiText::FindPrevious]));
+  previous_->setAutoRaise(true);
+  next_->setObjectName("findNext");
+  next_->setArrowType(Qt::DownArrow);
+  next_->setToolTip(ToQString(strings[UiText::FindNext]));
+  next_->setAutoRaise(true);
+  matchCase_->setObjectName("findMatchCase");
+  count_->setObjectName("findCount");
+  auto* close = new QToolButton(this);
+  close->setObjectName("findClose");
+  close->setText(QStringLiteral("\u2715"));
+  close->setAutoRaise(true);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 3, 4, 3);
+  layout->setSpacing(6);
+  layout->addWidget(new QLabel(ToQString(strings[UiText::FindLabel]), this));
+  layout->addWidget(box_);
+  layout->addWidget(previous_);
+  layout->addWidget(next_);
+  layout->addWidget(matchCase_);
+  layout->addWidget(count_, 1);
+  layout->addWidget(close);
+
+  // Typing searches from where the last match was, as one expects of a
+  // find-as-you-type box.
+  connect(box_, &QLineEdit::textChanged, this, [this] { Find(false); });
+  connect(next_, &QToolButton::clicked, this, [this] { Find(false); });
+  connect(previous_, &QToolButton::clicked, this, [this] { Find(true); });
+  connect(matchCase_, &QCheckBox::toggled, this, [this] { Find(false); });
+  connect(close, &QToolButton::clicked, this, &FindBar::Close);
+}
+
+void FindBar::Open() {
+  show();
+  box_->setFocus(Qt::ShortcutFocusReason);
+  box_->selectAll();
+  if (!box_->text().isEmpty()) Find(false);
+}
+
+void FindBar::Find(bool backward) {
+  QWebEnginePage::FindFlags flags;
+  if (backward) flags |= QWebEnginePage::FindBackward;
+  if (matchCase_->isChecked()) flags |= QWebEnginePage::FindCaseSensitively;
+  if (box_->text().isEmpty()) count_->clear();
+  emit findRequested(box_->text(), flags);
+}
+
+void FindBar::Refresh() {
+  if (!box_->text().isEmpty()) Find(false);
+}
+
+void FindBar::ShowResult(int active, int matches) {
+  if (box_->text().isEmpty())
+    count_->clear();
+  else if (matches == 0)
+    count_->setText(ToQString(strings_[UiText::FindNoMatch]));
+  else
+    count_->setText(QString("%1/%2").arg(active).arg(matches));
+}
+
+void FindBar::Close() {
+  hide();
+  emit findRequested(QString(), {});
+  emit closed();
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Find(key->modifiers() & Qt::ShiftModifier);
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      Close();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vellox

@@ -1,0 +1,198 @@
+// The main window's commands that open windows of their own: print, print
+// preview, export, source, settings, about, the updater and find.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+#include "present/message_export.h"
+#include "shared/file_names.h"
+#include "ui/about_dialog.h"
+#include "ui/export_dialog.h"
+#include "ui/find_bar.h"
+#include "ui/main_window.h"
+#include "ui/message_view.h"
+#include "ui/print_copy.h"
+#include "ui/qt_text.h"
+#include "ui/remote_content_bar.h"
+#include "ui/settings_dialog.h"
+#include "ui/source_window.h"
+#include "viewer/settings.h"
+
+namespace vellox {
+namespace {
+
+constexpr char kPrintError[] = "Une erreur est survenue lors de l'impression de l'email.";
+constexpr char kUpdaterMissing[] = "Module de mise à jour non trouvé.";
+
+// Holds a flag for the length of a command, and the wait cursor with it.
+class CommandScope {
+ public:
+  explicit CommandScope(bool& running) : running_(running) {
+    running_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~CommandScope() {
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  // While a dialog of the command waits for the user.
+  static void Pause() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  static void Resume() { QApplication::restoreOverrideCursor(); }
+
+ private:
+  bool& running_;
+};
+
+}  // namespace
+
+void MainWindow::ReportPrintError() {
+  QMessageBox::critical(this, Title(), QString::fromUtf8(kPrintError));
+}
+
+void MainWindow::PrintMessage() {
+  if (state_.FileName.empty() || printing_) return;
+  CommandScope scope(printing_);
+  if (!printCopy_->Prepare()) {
+    ReportPrintError();
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  CommandScope::Pause();
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  CommandScope::Resume();
+  if (accepted && !printCopy_->PrintOn(&printer)) ReportPrintError();
+}
+
+void MainWindow::PreviewMessage() {
+  if (state_.FileName.empty() || printing_) return;
+  CommandScope scope(printing_);
+  // A preview that cannot be made shows empty pages; nothing more is said.
+  if (!printCopy_->Prepare()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName("printPreview");
+  preview.resize(size() * 9 / 10);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* target) { printCopy_->PrintOn(target); });
+  CommandScope::Pause();
+  preview.exec();
+  CommandScope::Resume();
+}
+
+void MainWindow::ExportMessage() {
+  if (state_.FileName.empty() || printing_) return;
+  if (exportDialog_ == nullptr) exportDialog_ = new ExportDialog(this);
+  const QString path = exportDialog_->Choose(ToQString(SanitizeFileName(subject_)));
+  if (path.isEmpty()) return;
+  CommandScope scope(printing_);
+  if (!ExportTo(path)) ReportPrintError();
+}
+
+bool MainWindow::ExportTo(const QString& path) {
+  if (!printCopy_->Prepare()) return false;
+  const std::string file = ToUtf8(path);
+  switch (ExportFormatOf(file)) {
+    case ExportFormat::Pdf:
+      return printCopy_->SavePdf(path);
+    case ExportFormat::Text: {
+      const QString text = printCopy_->BodyText();
+      return !text.isNull() && WriteTextExport(file, ToUtf8(text));
+    }
+    case ExportFormat::Html: {
+      const QString html = printCopy_->BodyHtml();
+      return !html.isNull() && WriteHtmlExport(file, ToUtf8(html), state_.WorkFolder);
+    }
+  }
+  return false;
+}
+
+void MainWindow::ShowSource() {
+  const QString path = ToQString(state_.FileName);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  // No parent: a window of its own beside the main one, not above it.
+  auto* window = new SourceWindow;
+  window->setWindowIcon(windowIcon());
+  window->resize(size());
+  window->move(frameGeometry().center() - window->rect().center());
+  window->Load(path);
+  window->show();
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), nullptr), sources_.end());
+  sources_.emplace_back(window);
+}
+
+std::vector<SourceWindow*> MainWindow::SourceWindows() const {
+  std::vector<SourceWindow*> open;
+  for (const QPointer<SourceWindow>& window : sources_)
+    if (window) open.push_back(window.data());
+  return open;
+}
+
+void MainWindow::ShowSettings() {
+  if (settings_ == nullptr) {
+    const std::string home = languageHome_.empty()
+                                 ? ToUtf8(QFileInfo(ToQString(state_.ProgramPath)).absolutePath())
+                                 : languageHome_;
+    settings_ = new SettingsDialog(strings_, home, this);
+  }
+  SettingsValues values{state_.Language, state_.LinksDisabled, state_.RemoteContentAllowed,
+                        state_.WorkRoot};
+  if (!settings_->Edit(values)) return;
+
+  const bool languageChanged =
+      QString::compare(ToQString(state_.Language), ToQString(values.Language),
+                       Qt::CaseInsensitive) != 0;
+  if (!values.WorkRoot.empty()) state_.WorkRoot = values.WorkRoot;
+  state_.LinksDisabled = values.LinksDisabled;
+  const bool remoteNowAllowed = values.RemoteContentAllowed && !state_.RemoteContentAllowed;
+  state_.RemoteContentAllowed = values.RemoteContentAllowed;
+  state_.Language = values.Language;
+  SaveSettings(state_);
+
+  view_->SetLinksEnabled(!state_.LinksDisabled);
+  view_->SetRemoteContentAlwaysAllowed(state_.RemoteContentAllowed);
+  if (remoteNowAllowed && remoteBar_->isVisible()) {
+    remoteBar_->hide();
+    view_->ShowRemoteContent();
+  }
+  if (!languageChanged) return;
+  // The texts are read once per run: a new run shows the same file in the
+  // new language. This one ends only when that one could start.
+  QStringList arguments;
+  if (!state_.FileName.empty()) arguments << ToQString(state_.FileName);
+  if (launcher_(ToQString(state_.ProgramPath), arguments)) close();
+}
+
+void MainWindow::ShowAbout() {
+  if (about_ == nullptr) {
+    about_ = new AboutDialog(strings_, AboutLinks::Default(), this);
+    connect(about_, &AboutDialog::openRequested, this,
+            [](const QUrl& url) { QDesktopServices::openUrl(url); });
+  }
+  about_->exec();
+}
+
+void MainWindow::StartUpdater() {
+  const QString updater = UpdaterPath(state_.ProgramPath);
+  const QFileInfo file(updater);
+  if (state_.ProgramPath.empty() || !file.isFile() || !file.isExecutable()) {
+    QMessageBox::information(this, Title(), QString::fromUtf8(kUpdaterMissing));
+    return;
+  }
+  // The updater asks this process to close before it installs, and starts
+  // the viewer again afterwards. A failure to start it is not reported.
+  launcher_(updater, {QString::number(QCoreApplication::applicationPid())});
+}
+
+void MainWindow::OpenFindBar() { findBar_->Open(); }
+
+}  // namespace vellox

@@ -1,0 +1,178 @@
+#include "ui/print_copy.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/message_page.h"
+#include "ui/message_view.h"
+#include "ui/remote_content_filter.h"
+
+namespace vellox {
+namespace {
+
+constexpr char kHeaderScriptName[] = "print-header";
+// Loads and scripts end long before this; it only keeps a page that hangs
+// from holding the window forever. Printing has no limit: a printer dialog
+// or a long document may take what it takes.
+constexpr int kWaitLimitMs = 60000;
+
+// The result of one of the page's asynchronous calls, waited for with the
+// event loop running, so that callers can use it in order. The wait ends with
+// the result, when the page's renderer dies, or after `limitMs` (0: no
+// limit). A result that comes after the wait gave up goes nowhere.
+template <typename T>
+class Pending {
+ public:
+  std::function<void(T)> Setter() const {
+    return [state = state_](T value) {
+      if (state->done) return;
+      state->done = true;
+      state->value = std::move(value);
+      if (state->loop != nullptr) state->loop->quit();
+    };
+  }
+
+  std::optional<T> Wait(QWebEnginePage* page, int limitMs = kWaitLimitMs) {
+    if (!state_->done) {
+      QEventLoop loop;
+      QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+      if (limitMs > 0) QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+      state_->loop = &loop;
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
+      state_->loop = nullptr;
+    }
+    if (!state_->done) return std::nullopt;
+    return state_->value;
+  }
+
+ private:
+  struct State {
+    bool done = false;
+    T value{};
+    QEventLoop* loop = nullptr;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The script that puts the header block at the top of the body, in the
+// application's world, apart from the message's own scripts.
+QWebEngineScript HeaderScript(const QString& html) {
+  const QString literal =
+      QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
+  QWebEngineScript script;
+  script.setName(kHeaderScriptName);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(
+      QString("if (document.body) document.body.insertAdjacentHTML('afterbegin', %1[0]);")
+          .arg(literal));
+  return script;
+}
+
+}  // namespace
+
+PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
+    : QWebEngineView(parent), page_(new MessagePage(source->Profile(), this)) {
+  setObjectName("printCopy");
+  page_->setUrlRequestInterceptor(source->ContentFilter());
+  setPage(page_);
+  // Never shown: it exists for the commands, not for the eye.
+  hide();
+  setAttribute(Qt::WA_DontShowOnScreen);
+  connect(source, &MessageView::documentRequested, this, &PrintCopy::Follow);
+}
+
+PrintCopy::~PrintCopy() {
+  // The page goes before the profile it was made on, which the view owns.
+  delete page_;
+}
+
+void PrintCopy::SetHeader(const QString& html) {
+  QWebEngineScriptCollection& scripts = page_->scripts();
+  for (const QWebEngineScript& old : scripts.find(kHeaderScriptName)) scripts.remove(old);
+  if (!html.isEmpty()) scripts.insert(HeaderScript(html));
+}
+
+void PrintCopy::Follow(const QUrl& url) {
+  documentUrl_ = url;
+  loadedUrl_.clear();
+}
+
+bool PrintCopy::Prepare() {
+  if (documentUrl_.isEmpty()) return false;
+  if (loadedUrl_ == documentUrl_) return true;
+  if (busy_) return false;
+  busy_ = true;
+  const QUrl url = documentUrl_;
+  Pending<bool> loaded;
+  const QMetaObject::Connection done = connect(
+      page_, &QWebEnginePage::loadingChanged, this,
+      [url, set = loaded.Setter()](const QWebEngineLoadingInfo& info) {
+        if (info.url() != url) return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) set(true);
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) set(false);
+      });
+  page_->SetDocumentUrl(url);
+  page_->load(url);
+  const std::optional<bool> ok = loaded.Wait(page_);
+  disconnect(done);
+  busy_ = false;
+  // The view may have moved on to another document meanwhile.
+  if (ok.value_or(false) && url == documentUrl_) loadedUrl_ = url;
+  return loadedUrl_ == documentUrl_;
+}
+
+QVariant PrintCopy::Evaluate(const QString& script) {
+  Pending<QVariant> result;
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.Setter());
+  return result.Wait(page_).value_or(QVariant());
+}
+
+QString PrintCopy::BodyHtml() {
+  const QVariant html = Evaluate("document.body ? document.body.innerHTML : ''");
+  return html.isValid() ? html.toString() : QString();
+}
+
+QString PrintCopy::BodyText() {
+  const QVariant text = Evaluate("document.body ? document.body.innerText : ''");
+  return text.isValid() ? text.toString() : QString();
+}
+
+bool PrintCopy::PrintOn(QPrinter* printer) {
+  Pending<bool> printed;
+  const QMetaObject::Connection done =
+      connect(this, &QWebEngineView::printFinished, this, printed.Setter());
+  print(printer);
+  const std::optional<bool> ok = printed.Wait(page_, 0);
+  disconnect(done);
+  return ok.value_or(false);
+}
+
+bool PrintCopy::SavePdf(const QString& path) {
+  Pending<bool> written;
+  const QMetaObject::Connection done =
+      connect(page_, &QWebEnginePage::pdfPrintingFinished, this,
+              [path, set = written.Setter()](const QString& file, bool success) {
+                if (file == path) set(success);
+              });
+  page_->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+  const std::optional<bool> ok = written.Wait(page_, 0);
+  disconnect(done);
+  return ok.value_or(false);
+}
+
+}  // namespace vellox

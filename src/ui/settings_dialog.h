@@ -1,0 +1,53 @@
+#pragma once
+// The settings window: the interface language among the language files
+// found, links in messages on or off, remote content always shown or not,
+// and the work folder (shown, not changed).
+
+#include <QDialog>
+
+#include <string>
+
+#include "present/interface_strings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace vellox {
+
+struct SettingsValues {
+  std::string Language;  // "" lets the desktop's language decide
+  bool LinksDisabled = true;
+  bool RemoteContentAllowed = false;
+  std::string WorkRoot;
+};
+
+// The language names of the ".lng" files under `home` and its sub-folders
+// down to two levels, file names without extension, each name once, in
+// alphabetical order; the empty name first.
+QStringList LanguageNames(const std::string& home);
+
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Lists the language files of `languageHome` once, now.
+  SettingsDialog(const InterfaceStrings& strings, const std::string& languageHome,
+                 QWidget* parent = nullptr);
+
+  // Shows `values` and waits for the user. On OK, true with `values` updated.
+  bool Edit(SettingsValues& values);
+
+  QComboBox* LanguageList() const { return language_; }
+  QCheckBox* LinksDisabled() const { return linksDisabled_; }
+  QCheckBox* RemoteContent() const { return remoteContent_; }
+  QLineEdit* WorkFolder() const { return workFolder_; }
+
+ private:
+  QComboBox* language_;
+  QCheckBox* linksDisabled_;
+  QCheckBox* remoteContent_;
+  QLineEdit* workFolder_;
+};
+
+}  // namespace vellox
