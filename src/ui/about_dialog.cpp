@@ -109,8 +109,9 @@ AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWid
   notice->setAlignment(Qt::AlignCenter);
   SetColour(notice, QPalette::WindowText, QColor(110, 110, 110));
 
-  site_ = Link(links_.Site.toString(QUrl::RemoveScheme | QUrl::StripTrailingSlash).mid(2),
-               "Aller sur le site web", this, 24, 202);
+  QString siteText = links_.Site.host() + links_.Site.path();
+  if (siteText.endsWith('/')) siteText.chop(1);
+  site_ = Link(siteText, "Aller sur le site web", this, 24, 202);
   site_->setObjectName("site");
   email_ = Link(links_.Email, "Contacter le développeur", this, 24, 218);
   email_->setObjectName("email");

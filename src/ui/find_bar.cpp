@@ -55,7 +55,12 @@ FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
   connect(box_, &QLineEdit::textChanged, this, [this] { Find(false); });
   connect(next_, &QToolButton::clicked, this, [this] { Find(false); });
   connect(previous_, &QToolButton::clicked, this, [this] { Find(true); });
-  connect(matchCase_, &QCheckBox::toggled, this, [this] { Find(false); });
+  // The page takes the same text again for "next" whatever the case rule
+  // says: ending the search first makes the new rule count.
+  connect(matchCase_, &QCheckBox::toggled, this, [this] {
+    emit findRequested(QString(), {});
+    Find(false);
+  });
   connect(close, &QToolButton::clicked, this, &FindBar::Close);
 }
 

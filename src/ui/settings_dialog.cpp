@@ -44,7 +44,8 @@ QStringList LanguageNames(const std::string& home) {
   scanner.Execute();
   found.removeAll(QString());
   std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
   });
   found.prepend(QString());
   return found;
@@ -84,9 +85,9 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
   rows->addWidget(RowLabel(strings[UiText::SettingsLanguage], language_, this), 0, 0);
   rows->addWidget(language_, 0, 1);
   rows->addWidget(RowLabel(strings[UiText::SettingsDisableLinks], linksDisabled_, this), 1, 0);
-  rows->addWidget(linksDisabled_, 1, 1);
+  rows->addWidget(linksDisabled_, 1, 1, Qt::AlignLeft);
   rows->addWidget(RowLabel(strings[UiText::SettingsRemoteContent], remoteContent_, this), 2, 0);
-  rows->addWidget(remoteContent_, 2, 1);
+  rows->addWidget(remoteContent_, 2, 1, Qt::AlignLeft);
   rows->addWidget(RowLabel(strings[UiText::SettingsWorkFolder], workFolder_, this), 3, 0);
   rows->addWidget(workFolder_, 3, 1);
 

@@ -1,0 +1,319 @@
+// The windows beside the message: the source window, the find bar, the
+// settings and about windows, and the start of the updater, each used as a
+// person uses it.
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "message_builder.h"
+#include "shared/registry_store.h"
+#include "shared/version_info.h"
+#include "shared/work_root.h"
+#include "ui/about_dialog.h"
+#include "ui/find_bar.h"
+#include "ui/main_window.h"
+#include "ui/settings_dialog.h"
+#include "ui/source_window.h"
+#include "ui_test_support.h"
+
+namespace vellox {
+namespace {
+
+using testing::DialogAnswers;
+using testing::gEnvironment;
+using testing::WaitForDocument;
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+ViewerState NewState() {
+  ViewerState state;
+  state.WorkRoot = UserWorkRoot();
+  state.LinksDisabled = true;
+  state.ProgramPath = gEnvironment->Path("bin/vellox").toStdString();
+  return state;
+}
+
+// Saves a picture of a widget when VELLOX_SHOTS names a folder.
+void Shoot(QWidget* widget, const QString& name) {
+  if (qEnvironmentVariableIsSet("VELLOX_SHOTS"))
+    widget->grab().save(qEnvironmentVariable("VELLOX_SHOTS") + '/' + name + ".png");
+}
+
+bool IsStamp(const std::string& text) {
+  return text.size() == 17 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+class SecondaryWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sourceTextDecoding_data();
+  void sourceTextDecoding();
+  void sourceWindowShowsTheFileAsOnDisk();
+  void findBarCountsMatches();
+  void settingsListTheLanguageFiles();
+  void settingsSaveAndRestartOnALanguageChange_data();
+  void settingsSaveAndRestartOnALanguageChange();
+  void aboutLinksAndTimeStamps();
+  void updaterStartsBesideTheViewer();
+};
+
+void SecondaryWindowsTest::sourceTextDecoding_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("utf-8") << QByteArray("Caf\xC3\xA9\r\n") << QString("Café\r\n");
+  QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9") << QString("Café");
+  QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE" "C\0a\0f\0\xE9\0", 10)
+                                 << QString("Café");
+  QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\0C\0a\0f\0\xE9", 10) << QString("Café");
+  QTest::newRow("windows-1252") << QByteArray("Caf\xE9 \x80 \x93q\x94") << QString("Café € “q”");
+}
+
+void SecondaryWindowsTest::sourceTextDecoding() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(SourceText(bytes), text);
+}
+
+void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
+  // An 8-bit message as older mail programs wrote them.
+  const QByteArray raw =
+      "From: a@example.org\r\nSubject: Caf\xE9\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: text/plain; charset=windows-1252\r\n"
+      "Content-Transfer-Encoding: 8bit\r\n\r\nD\xE9j\xE0 vu\tand a tab\r\n";
+  const QString file = gEnvironment->Path("cafe.eml");
+  WriteBytes(file, raw);
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  MainWindow window(state, strings);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.OpenFile(file.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+
+  window.ShowSource();
+  window.ShowSource();
+  const std::vector<SourceWindow*> sources = window.SourceWindows();
+  QCOMPARE(sources.size(), size_t(2));
+  SourceWindow* source = sources.front();
+  QVERIFY(QTest::qWaitForWindowExposed(source));
+  QCOMPARE(source->windowTitle(), "Source - " + file);
+  QCOMPARE(source->size(), window.size());
+  QPlainTextEdit* text = source->Text();
+  QVERIFY(text->isReadOnly());
+  QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(text->toPlainText().contains("Subject: Café\n"));
+  QVERIFY(text->toPlainText().contains("Déjà vu\tand a tab"));
+  Shoot(source, "source-window");
+
+  // A closed source window is gone; the others go with the main window.
+  source->close();
+  QTRY_COMPARE(window.SourceWindows().size(), size_t(1));
+  QPointer<SourceWindow> second = window.SourceWindows().front();
+  window.close();
+  QTRY_VERIFY(second.isNull());
+}
+
+void SecondaryWindowsTest::findBarCountsMatches() {
+  const QString file = gEnvironment->Path("fruit.eml");
+  WriteBytes(file, "From: a@example.org\r\nSubject: fruit\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: text/html; charset=utf-8\r\n\r\n"
+                   "<p>apple Apple APPLE</p><p>pineapple pear</p>\r\n");
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  MainWindow window(state, strings);
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.OpenFile(file.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+
+  FindBar* bar = window.Finder();
+  QVERIFY(!bar->isVisible());
+  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  QTRY_VERIFY(bar->isVisible());
+  QTRY_VERIFY(bar->SearchBox()->hasFocus());
+
+  QTest::keyClicks(bar->SearchBox(), "apple");
+  QTRY_COMPARE(bar->Count()->text(), QString("1/4"));
+  QTest::keyClick(bar->SearchBox(), Qt::Key_Return);
+  QTRY_COMPARE(bar->Count()->text(), QString("2/4"));
+  QTest::keyClick(bar->SearchBox(), Qt::Key_Return, Qt::ShiftModifier);
+  QTRY_COMPARE(bar->Count()->text(), QString("1/4"));
+  QTest::mouseClick(bar->MatchCase(), Qt::LeftButton);
+  QTRY_COMPARE(bar->Count()->text().section('/', 1), QString("2"));
+  Shoot(&window, "find-bar");
+
+  QTest::keyClicks(bar->SearchBox(), "zzz");
+  QTRY_COMPARE(bar->Count()->text(), QString("Aucun résultat"));
+  QTest::keyClick(bar->SearchBox(), Qt::Key_Escape);
+  QVERIFY(!bar->isVisible());
+}
+
+void SecondaryWindowsTest::settingsListTheLanguageFiles() {
+  const QString home = gEnvironment->Path("languages");
+  for (const char* name : {"Lang/eng.lng", "Lang/fra.lng", "Lang/Deutsch.lng", "deutsch.lng",
+                           "extra/more/deep.lng", "a/b/c/too-deep.lng", "Lang/notes.txt"})
+    WriteBytes(home + '/' + name, "[Main]\n");
+  QCOMPARE(LanguageNames(home.toStdString()),
+           QStringList({"", "deep", "Deutsch", "deutsch", "eng", "fra"}));
+}
+
+void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange_data() {
+  QTest::addColumn<QString>("language");  // the setting before
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<bool>("restart");
+  QTest::newRow("another language") << "eng" << "fra" << true;
+  QTest::newRow("same in other case") << "ENG" << "eng" << false;
+  QTest::newRow("back to the desktop's") << "fra" << "" << true;
+}
+
+void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
+  QFETCH(QString, language);
+  QFETCH(QString, chosen);
+  QFETCH(bool, restart);
+  const QString home = gEnvironment->Path("settings-home");
+  for (const char* name : {"Lang/eng.lng", "Lang/fra.lng"}) WriteBytes(home + '/' + name, "");
+  const QString message = gEnvironment->Path("some message.eml");
+  WriteBytes(message, "Subject: s\r\n\r\nbody\r\n");
+
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  state.SettingsFile =
+      gEnvironment->Path(QString("settings-%1.ini").arg(QTest::currentDataTag())).toStdString();
+  state.Language = language.toStdString();
+  MainWindow window(state, strings);
+  window.SetLanguageHome(home.toStdString());
+  QStringList started;
+  window.SetLauncher([&started](const QString& program, const QStringList& arguments) {
+    started << program << arguments;
+    return true;
+  });
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.OpenFile(message.toStdString());
+  QVERIFY(WaitForDocument(loaded));
+
+  DialogAnswers answers({[&](QWidget* dialog) {
+    auto* settings = qobject_cast<SettingsDialog*>(dialog);
+    QVERIFY(settings != nullptr);
+    QCOMPARE(settings->LanguageList()->currentText().toLower(), language.toLower());
+    QVERIFY(settings->LinksDisabled()->isChecked());
+    QVERIFY(!settings->WorkFolder()->isEnabled());
+    QCOMPARE(settings->WorkFolder()->text(), QString::fromStdString(state.WorkRoot));
+    Shoot(settings, "settings");
+    settings->LanguageList()->setCurrentIndex(settings->LanguageList()->findText(chosen));
+    QTest::mouseClick(settings->LinksDisabled(), Qt::LeftButton);
+    QTest::mouseClick(settings->RemoteContent(), Qt::LeftButton);
+    QTest::mouseClick(settings->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  }});
+  window.ShowSettings();
+  QCOMPARE(answers.Unused(), size_t(0));
+
+  const QString saved = QString::fromUtf8(ReadBytes(QString::fromStdString(state.SettingsFile)));
+  QVERIFY2(saved.contains("Lang=" + chosen + "\n"), qPrintable(saved));
+  QVERIFY(saved.contains("DesactiverHyperliens=0"));
+  QVERIFY(saved.contains("ContenuDistant=1"));
+  QCOMPARE(state.Language, chosen.toStdString());
+  QVERIFY(!state.LinksDisabled);
+  if (restart)
+    QCOMPARE(started, QStringList({QString::fromStdString(state.ProgramPath), message}));
+  else
+    QVERIFY(started.isEmpty());
+  QCOMPARE(window.isVisible(), !restart);
+}
+
+void SecondaryWindowsTest::aboutLinksAndTimeStamps() {
+  InterfaceStrings strings;
+  AboutDialog about(strings, {QUrl("https://site.example/"), "me@site.example",
+                              QUrl("https://site.example/give")});
+  QSignalSpy opened(&about, &AboutDialog::openRequested);
+  WriteRegistryString(kApplicationTitle, "Merci", "");
+  WriteRegistryString(kApplicationTitle, "A propos", "");
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+  QCOMPARE(about.windowTitle(), QString("À propos de Vellox"));
+  QCOMPARE(about.size(), QSize(434, 298));
+  QVERIFY(!about.Version()->text().isEmpty());
+  QCOMPARE(about.Version()->text().toStdString(), GetVersionInfoValue("FileVersion"));
+  QCOMPARE(about.Site()->text(), QString("site.example"));
+  QCOMPARE(about.DonationCaption()->text(), QString("Faire un don"));
+  Shoot(&about, "about");
+
+  QTest::mouseClick(about.Site(), Qt::LeftButton);
+  QTest::mouseClick(about.Email(), Qt::LeftButton);
+  QVERIFY(ReadRegistryString(kApplicationTitle, "Merci").empty());
+  // The caption lies over the picture; both count as the donation link.
+  QTest::mouseClick(about.DonationCaption(), Qt::LeftButton);
+  const std::string thanked = ReadRegistryString(kApplicationTitle, "Merci");
+  QVERIFY(IsStamp(thanked));
+  QTest::mouseClick(about.Donation(), Qt::LeftButton, {}, QPoint(98, 40));
+  QCOMPARE(opened.count(), 4);
+  QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://site.example/"));
+  QCOMPARE(opened.at(1).at(0).toUrl(), QUrl("mailto:me@site.example"));
+  QCOMPARE(opened.at(2).at(0).toUrl(), QUrl("https://site.example/give"));
+  QCOMPARE(opened.at(3).at(0).toUrl(), QUrl("https://site.example/give"));
+
+  QVERIFY(ReadRegistryString(kApplicationTitle, "A propos").empty());
+  QTest::mouseClick(about.CloseButton(), Qt::LeftButton);
+  QVERIFY(!about.isVisible());
+  const std::string closed = ReadRegistryString(kApplicationTitle, "A propos");
+  QVERIFY(IsStamp(closed));
+  QVERIFY(closed >= thanked);
+}
+
+void SecondaryWindowsTest::updaterStartsBesideTheViewer() {
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  state.ProgramPath = gEnvironment->Path("no-updater/vellox").toStdString();
+  MainWindow window(state, strings);
+  window.show();
+  QString said;
+  DialogAnswers answers({[&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(box != nullptr);
+    said = box->text();
+    box->button(QMessageBox::Ok)->click();
+  }});
+  window.StartUpdater();
+  QCOMPARE(answers.Unused(), size_t(0));
+  QCOMPARE(said, QString("Module de mise à jour non trouvé."));
+
+  // A stand-in updater that notes its arguments.
+  const QString folder = gEnvironment->Path("with-updater");
+  WriteBytes(folder + "/update", "#!/bin/sh\necho \"$#:$*\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
+                                 "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n");
+  QFile::setPermissions(folder + "/update", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  state.ProgramPath = (folder + "/vellox").toStdString();
+  window.StartUpdater();
+  QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(folder + "/arguments"),
+                            QByteArray("1:" + QByteArray::number(getpid()) + "\n"), 10000);
+}
+
+}  // namespace vellox
+
+#include "secondary_windows_test.moc"
+
+VELLOX_UI_TEST_MAIN(vellox::SecondaryWindowsTest)
