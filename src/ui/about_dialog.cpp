@@ -84,7 +84,10 @@ AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWid
   SetColour(band, QPalette::Window, kBandColour);
   auto* logo = new QLabel(band);
   logo->setGeometry(112, 19, 32, 32);
-  logo->setPixmap(ApplicationIcon().pixmap(32));
+  const qreal ratio = devicePixelRatioF();
+  QPixmap logoPicture = QPixmap::fromImage(ApplicationIconImage(qRound(32 * ratio)));
+  logoPicture.setDevicePixelRatio(ratio);
+  logo->setPixmap(logoPicture);
   QLabel* name = Label(title, band, 160, 16);
   name->setObjectName("applicationTitle");
   name->setFont(Font("Tahoma", 29));

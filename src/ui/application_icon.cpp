@@ -6,8 +6,8 @@
 
 namespace vellox {
 
-QImage ApplicationIconImage(int size) {
-  QSvgRenderer renderer(QStringLiteral(":/icons/vellox.svg"));
+QImage ApplicationIconImage(int size, const QString& svg) {
+  QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return {};
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);

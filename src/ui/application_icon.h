@@ -1,7 +1,7 @@
 #pragma once
-// The program's icon, drawn once as data/icons/vellox.svg: the window's and
-// the task bar's picture, and the source of the PNG sizes installed for the
-// desktop.
+// The program's icon, drawn once as data/icons/vellox.svg: the window's, the
+// task bar's and the about window's picture, the scalable icon installed for
+// the desktop, and the source of its PNG sizes.
 
 #include <QIcon>
 #include <QImage>
@@ -13,8 +13,9 @@ namespace vellox {
 // The sizes the desktop's icon theme gets, in pixels.
 inline constexpr std::array<int, 8> kApplicationIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// The drawing at `size` x `size` pixels; a null image when it cannot be drawn.
-QImage ApplicationIconImage(int size);
+// The drawing (by default the one built into the program) at `size` x
+// `size` pixels; a null image when it cannot be drawn.
+QImage ApplicationIconImage(int size, const QString& svg = QStringLiteral(":/icons/vellox.svg"));
 
 // Every size of kApplicationIconSizes in one icon.
 QIcon ApplicationIcon();
