@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QImage>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -122,6 +124,7 @@ class PrintExportTest : public QObject {
   void textExportFollowsTheChosenType_data();
   void textExportFollowsTheChosenType();
   void pdfExportHoldsHeaderAndBody();
+  void printsThroughThePrintDialog();
   void previewShowsPages();
   void nothingHappensWithoutAFile();
 };
@@ -217,6 +220,40 @@ void PrintExportTest::pdfExportHoldsHeaderAndBody() {
   QVERIFY2(text.contains("Objet : Budget <2025> & co"), qPrintable(text));
   QVERIFY(text.contains("Pièces jointes :"));
   QVERIFY(text.contains("Quarterly figures: apple pear"));
+}
+
+void PrintExportTest::printsThroughThePrintDialog() {
+  OpenWindow open(WriteMessage("print.eml"));
+  QVERIFY(open.ok);
+  // With no printer installed the dialog offers printing to a PDF file.
+  const QString pdf = gEnvironment->Path("printed.pdf");
+  DialogAnswers answers({[&](QWidget* dialog) {
+    QVERIFY(qobject_cast<QPrintDialog*>(dialog) != nullptr);
+    auto* file = dialog->findChild<QLineEdit*>("filename");
+    QVERIFY(file != nullptr);
+    file->setText(pdf);
+    QMetaObject::invokeMethod(dialog, "accept");
+  }});
+  open.window.PrintMessage();
+  QCOMPARE(answers.Unused(), size_t(0));
+
+  // The engine prints pages as pictures: look at the first one.
+  QProcess toPng;
+  toPng.start("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, gEnvironment->Path("printed")});
+  QVERIFY2(toPng.waitForFinished(30000) && toPng.exitCode() == 0, "pdftoppm (poppler-utils)");
+  const QImage page(gEnvironment->Path("printed.png"));
+  QVERIFY(!page.isNull());
+  // The header block's first line is dark text at the top left; the red
+  // picture follows the body's text further down.
+  int dark = 0, red = 0;
+  for (int y = 0; y < page.height() / 3; ++y)
+    for (int x = 0; x < page.width() / 2; ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.lightness() < 100) ++dark;
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+  QVERIFY2(red > 0, "the inline picture is not on the printed page");
 }
 
 void PrintExportTest::previewShowsPages() {
