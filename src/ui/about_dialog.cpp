@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 #include <chrono>
@@ -45,6 +46,22 @@ QFont Font(const QString& family, int pixels, bool bold = false, bool italic = f
   return font;
 }
 
+// The icon on a white tile: its orange lens would vanish into the band.
+QPixmap LogoTile(qreal ratio) {
+  QPixmap tile(QSize(38, 38) * ratio);
+  tile.setDevicePixelRatio(ratio);
+  tile.fill(Qt::transparent);
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(QRectF(0, 0, 38, 38), 7, 7);
+  QImage icon = ApplicationIconImage(qRound(32 * ratio));
+  icon.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(3, 3), icon);
+  return tile;
+}
+
 QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->move(x, y);
@@ -83,11 +100,8 @@ AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWid
   band->setAutoFillBackground(true);
   SetColour(band, QPalette::Window, kBandColour);
   auto* logo = new QLabel(band);
-  logo->setGeometry(112, 19, 32, 32);
-  const qreal ratio = devicePixelRatioF();
-  QPixmap logoPicture = QPixmap::fromImage(ApplicationIconImage(qRound(32 * ratio)));
-  logoPicture.setDevicePixelRatio(ratio);
-  logo->setPixmap(logoPicture);
+  logo->setGeometry(109, 16, 38, 38);
+  logo->setPixmap(LogoTile(devicePixelRatioF()));
   QLabel* name = Label(title, band, 160, 16);
   name->setObjectName("applicationTitle");
   name->setFont(Font("Tahoma", 29));
