@@ -63,7 +63,9 @@ int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   QApplication app(qtArgc, qtArgv);
   QApplication::setWindowIcon(ApplicationIcon());
 
-  const std::string languageHome = LanguageHome(FolderOf(viewerPath), VELLOX_INSTALLED_DATA);
+  const std::string programFolder = FolderOf(viewerPath);
+  const std::string languageHome =
+      LanguageHome(programFolder, programFolder + "/" VELLOX_DATA_FROM_PROGRAM);
   const InterfaceStrings strings =
       LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
   MainWindow window(state, strings);
