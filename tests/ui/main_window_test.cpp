@@ -32,29 +32,13 @@ namespace {
 
 using testing::AttachmentPart;
 using testing::gEnvironment;
+using testing::WriteBytes;
+using testing::ReadBytes;
+using testing::NewState;
 using testing::HtmlPart;
 using testing::MultipartMessage;
 using testing::PageText;
 using testing::WaitForDocument;
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Fresh state for each window, as the start-up would make it.
-ViewerState NewState() {
-  ViewerState state;
-  state.WorkRoot = UserWorkRoot();
-  state.LinksDisabled = true;
-  return state;
-}
 
 }  // namespace
 

@@ -19,25 +19,14 @@ namespace vellox {
 namespace {
 
 using testing::gEnvironment;
+using testing::WriteBytes;
+using testing::NewState;
 using testing::HtmlPart;
 using testing::Inspect;
 using testing::MultipartMessage;
 using testing::PageText;
 using testing::Png;
 using testing::WaitForDocument;
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-ViewerState NewState(bool linksDisabled = true) {
-  ViewerState state;
-  state.WorkRoot = UserWorkRoot();
-  state.LinksDisabled = linksDisabled;
-  return state;
-}
 
 // A web server on 127.0.0.1 that answers every request with 404 and keeps
 // the request lines it was sent.

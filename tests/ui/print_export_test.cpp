@@ -27,23 +27,15 @@ namespace {
 using testing::Base64Lines;
 using testing::DialogAnswers;
 using testing::gEnvironment;
+using testing::WriteBytes;
+using testing::ReadBytes;
+using testing::NewState;
 using testing::HtmlPart;
 using testing::Inspect;
 using testing::MultipartMessage;
 using testing::Part;
 using testing::Png;
 using testing::WaitForDocument;
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A message with an escaped-looking subject, a copy recipient, an inline
 // picture and an attachment.
@@ -67,13 +59,6 @@ QString WriteMessage(const QString& name) {
                        "multipart/mixed",
                        {related, testing::AttachmentPart("annex.txt", "annex")})));
   return file;
-}
-
-ViewerState NewState() {
-  ViewerState state;
-  state.WorkRoot = UserWorkRoot();
-  state.LinksDisabled = true;
-  return state;
 }
 
 QLineEdit* NameBox(QWidget* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }

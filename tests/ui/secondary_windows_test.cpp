@@ -29,24 +29,12 @@ namespace {
 
 using testing::DialogAnswers;
 using testing::gEnvironment;
+using testing::WriteBytes;
+using testing::ReadBytes;
 using testing::WaitForDocument;
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 ViewerState NewState() {
-  ViewerState state;
-  state.WorkRoot = UserWorkRoot();
-  state.LinksDisabled = true;
+  ViewerState state = testing::NewState();
   state.ProgramPath = gEnvironment->Path("bin/vellox").toStdString();
   return state;
 }

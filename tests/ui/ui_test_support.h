@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
@@ -20,8 +22,10 @@
 #include <functional>
 #include <string>
 
+#include "shared/work_root.h"
 #include "ui/message_scheme_handler.h"
 #include "ui/message_view.h"
+#include "viewer/viewer_state.h"
 
 namespace vellox::testing {
 
@@ -103,6 +107,27 @@ class DialogAnswers : public QObject {
   QPointer<QWidget> last_;
   QTimer timer_;
 };
+
+// Writes `bytes` to `path`, making its folder first.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Fresh state for each window, as the start-up would make it.
+inline ViewerState NewState(bool linksDisabled = true) {
+  ViewerState state;
+  state.WorkRoot = UserWorkRoot();
+  state.LinksDisabled = linksDisabled;
+  return state;
+}
 
 }  // namespace vellox::testing
 
