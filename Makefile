@@ -42,7 +42,7 @@ run: configure
 	  echo "CSV: $(BUILD)/run/export.csv  attachments: $(BUILD)/run/pj/  log: $(BUILD)/run/log.txt"; \
 	else \
 	  echo "vellox exited with status $$status (see README):"; \
-	  tr -d "" < "$(BUILD)/run/log.txt" 2>/dev/null | grep . | tail -n 1 | cut -f 2-; \
+	  tr -d '\r' < "$(BUILD)/run/log.txt" 2>/dev/null | grep . | tail -n 1 | cut -f 2-; \
 	fi; \
 	exit $$status
 
