@@ -1,11 +1,10 @@
 #include "mail/charset_table.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
-#include <unordered_map>
 
-#include "shared/text_util.h"
 
 namespace vellox {
 
@@ -260,6 +259,34 @@ constexpr CodePageConverter kConverters[] = {
     {65000, "UTF-7"},        {65001, "UTF-8"},
 };
 
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+constexpr int CompareIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const char x = LowerAscii(a[i]);
+    const char y = LowerAscii(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The names ordered without regard to ASCII case, sorted at compile time: a
+// batch run is one short process, and building a hash table at every start
+// cost more than all its look-ups. Of two spellings of one name the earlier
+// in the table comes first, so it wins.
+constexpr auto kNamesByLowerCase = [] {
+  std::array<CharsetName, std::size(kCharsetNames)> sorted{};
+  std::array<size_t, std::size(kCharsetNames)> order{};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
+    const int c = CompareIgnoringAsciiCase(kCharsetNames[a].name, kCharsetNames[b].name);
+    return c < 0 || (c == 0 && a < b);
+  });
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = kCharsetNames[order[i]];
+  return sorted;
+}();
+
 static_assert(std::is_sorted(std::begin(kConverters), std::end(kConverters),
                              [](const CodePageConverter& a, const CodePageConverter& b) {
                                return a.codePage < b.codePage;
@@ -269,15 +296,14 @@ static_assert(std::is_sorted(std::begin(kConverters), std::end(kConverters),
 }  // namespace
 
 uint16_t CharsetCodePage(std::string_view name) {
-  // Asked for every encoded word and every text part: hashed once, on first use.
-  static const std::unordered_map<std::string, uint16_t> byLowerName = [] {
-    std::unordered_map<std::string, uint16_t> map;
-    for (const CharsetName& entry : kCharsetNames) map.emplace(LowerCase(entry.name), entry.codePage);
-    return map;
-  }();
   if (name.empty()) return 0;
-  const auto it = byLowerName.find(LowerCase(name));
-  return it == byLowerName.end() ? 0 : it->second;
+  const auto* it = std::lower_bound(
+      kNamesByLowerCase.begin(), kNamesByLowerCase.end(), name,
+      [](const CharsetName& entry, std::string_view wanted) {
+        return CompareIgnoringAsciiCase(entry.name, wanted) < 0;
+      });
+  if (it == kNamesByLowerCase.end() || CompareIgnoringAsciiCase(it->name, name) != 0) return 0;
+  return it->codePage;
 }
 
 std::string_view CodePageIconvName(uint16_t codePage) {
