@@ -141,13 +141,15 @@ void AppendWindows1252(std::string& out, char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 0x80)
     out += c;
-  else if (byte < 0xA0)
-    AppendUtf8(out, kWindows1252High[byte - 0x80]);
   else
-    AppendUtf8(out, byte);
+    AppendUtf8(out, Windows1252CodePoint(byte));
 }
 
 }  // namespace
+
+char32_t Windows1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+}
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;

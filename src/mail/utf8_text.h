@@ -20,6 +20,10 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // maximal ill-formed subpart, the way browsers repair UTF-8.
 std::string RepairUtf8(std::string_view bytes);
 
+// The character of a windows-1252 byte; the five bytes that code page leaves
+// undefined are the C1 controls of the same value.
+char32_t Windows1252CodePoint(unsigned char byte);
+
 // Each byte as windows-1252; the five bytes that code page leaves undefined
 // become the C1 controls of the same value, so no byte is ever lost.
 std::string Windows1252ToUtf8(std::string_view bytes);

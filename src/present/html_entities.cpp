@@ -1,8 +1,9 @@
 #include "present/html_entities.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
+
+#include "mail/utf8_text.h"
 
 namespace vellox {
 
@@ -30,32 +31,6 @@ const NamedReference* FindNamed(std::string_view name) {
   return it != std::end(kNamedReferences) && it->name == name ? &*it : nullptr;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Numeric references to C1 controls mean the windows-1252 characters of those
-// bytes (HTML Standard, numeric character reference end state).
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 size_t DecodeNumeric(std::string_view text, std::string& out) {
   // text starts with "&#"
   size_t i = 2;
@@ -80,8 +55,8 @@ size_t DecodeNumeric(std::string_view text, std::string& out) {
   if (i < text.size() && text[i] == ';') ++i;
   if (tooLarge || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
     value = 0xFFFD;
-  else if (value >= 0x80 && value <= 0x9F)
-    value = kWindows1252High[value - 0x80];
+  else if (value >= 0x80 && value <= 0x9F)  // C1 controls mean windows-1252 (HTML Standard)
+    value = Windows1252CodePoint(static_cast<unsigned char>(value));
   AppendUtf8(out, value);
   return i;
 }
