@@ -1,7 +1,6 @@
 #include "mail/temp_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "mail/mail_error.h"
 #include "shared/file_copy.h"
+#include "shared/file_status.h"
 #include "shared/work_root.h"
 
 namespace vellox {
@@ -20,15 +20,10 @@ namespace {
 
 constexpr size_t kSinkBuffer = 1 << 16;
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 std::string NewTempFileName(const std::string& folder, int& fd) {
-  std::string prefix = IsFolder(folder) ? folder : UserWorkRoot();
+  std::string prefix = IsDirectory(folder) ? folder : UserWorkRoot();
   if (prefix.back() != '/') prefix += '/';
   // The counter starts at the millisecond tick and then goes on from the last
   // name handed out, so a message with thousands of attachments does not

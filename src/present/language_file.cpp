@@ -1,27 +1,17 @@
 #include "present/language_file.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "mail/utf8_text.h"
+#include "shared/file_status.h"
 #include "shared/ini_file.h"
 
 namespace vellox {
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Folds ASCII letters and the Latin-1 capitals (UTF-8 C3 80..C3 9E, but not
 // the multiplication sign) to lower case: enough for the language names

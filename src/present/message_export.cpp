@@ -1,11 +1,11 @@
 #include "present/message_export.h"
 
-#include <sys/stat.h>
 
 #include <fstream>
 
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
+#include "shared/file_status.h"
 #include "shared/shell_file_operation.h"
 #include "shared/text_util.h"
 
@@ -26,11 +26,6 @@ size_t ExtensionDot(std::string_view path) {
 std::string FolderOf(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Every line, the last one included, ended by CR LF.
@@ -124,7 +119,7 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
                      const std::string& workFolder) {
   std::string body(bodyHtml);
   const std::string pictures = workFolder + std::string(kPictureFolder);
-  if (!workFolder.empty() && IsFolder(pictures)) {
+  if (!workFolder.empty() && IsDirectory(pictures)) {
     const std::string folderName = PicturesFolderName(path);
     const std::string target = FolderOf(path) + folderName;
     // Without the folder the references stay absolute: the pictures still

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shared/file_copy.h"
+#include "shared/file_status.h"
 
 namespace vellox {
 namespace {
@@ -46,8 +47,7 @@ bool MakeFolders(const std::string& path, unsigned mode) {
     if (!prefix.empty() && mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return IsDirectory(path);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

@@ -15,6 +15,7 @@
 #include "shared/atomic_file.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
+#include "shared/file_status.h"
 #include "shared/folder_delete.h"
 #include "shared/free_file_name.h"
 #include "shared/text_util.h"
@@ -42,11 +43,6 @@ std::optional<struct stat> LinkStatus(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return std::nullopt;
   return st;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The path with its folder part resolved, so that "a/../b" and links to
@@ -173,8 +169,8 @@ bool ShellFileOperation(std::string_view sourceText, std::string_view destinatio
     return rename(source.c_str(), target.c_str()) == 0;
   }
 
-  if (isPattern && !IsFolder(destination) && !MakeFolders(destination)) return false;
-  const bool intoFolder = isPattern || IsFolder(destination);
+  if (isPattern && !IsDirectory(destination) && !MakeFolders(destination)) return false;
+  const bool intoFolder = isPattern || IsDirectory(destination);
 
   bool ok = true;
   for (const std::string& entry : entries) {

@@ -17,6 +17,7 @@
 #include <climits>
 
 #include "shared/atomic_file.h"
+#include "shared/file_status.h"
 #include "shared/folder_delete.h"
 #include "shared/text_util.h"
 #include "shared/version_info.h"
@@ -29,11 +30,6 @@ namespace vellox {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 QLabel* AddLabel(QWidget* parent, const QString& text, const char* name = nullptr) {
   auto* label = new QLabel(text, parent);

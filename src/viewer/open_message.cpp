@@ -1,6 +1,5 @@
 #include "viewer/open_message.h"
 
-#include <sys/stat.h>
 
 #include <chrono>
 #include <exception>
@@ -8,16 +7,12 @@
 #include "present/html_file.h"
 #include "present/html_text.h"
 #include "present/text_file.h"
+#include "shared/file_status.h"
 #include "shared/text_util.h"
 #include "viewer/work_folder.h"
 
 namespace vellox {
 namespace {
-
-bool IsExistingFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string Extension(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -90,7 +85,7 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   workFolder_ = CreateWorkFolder(state_.WorkRoot, std::chrono::system_clock::now());
   state_.WorkFolder = workFolder_.Path();
 
-  if (IsExistingFile(path)) {
+  if (IsRegularFile(path)) {
     const std::string extension = Extension(path);
     if (SameText(extension, ".eml"))
       readers_.Extract(path, state_.WorkFolder, message);

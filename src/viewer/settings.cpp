@@ -1,9 +1,9 @@
 #include "viewer/settings.h"
 
-#include <sys/stat.h>
 
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
+#include "shared/file_status.h"
 #include "shared/ini_file.h"
 #include "shared/special_folders.h"
 #include "shared/work_root.h"
@@ -13,16 +13,11 @@ namespace {
 
 constexpr std::string_view kSection = "General";
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 std::string SettingsFileName(std::string_view programPath) {
   const std::string besideProgram = std::string(programPath) + ".ini";
-  if (!programPath.empty() && IsFile(besideProgram)) return besideProgram;
+  if (!programPath.empty() && IsRegularFile(besideProgram)) return besideProgram;
   const std::string config = GetSpecialFolder(CSIDL_APPDATA);
   if (config.empty()) return {};
   // The title before any language file could change it.
