@@ -32,6 +32,7 @@ namespace {
 
 using testing::AttachmentPart;
 using testing::gEnvironment;
+using testing::ShowAndOpen;
 using testing::WriteBytes;
 using testing::ReadBytes;
 using testing::NewState;
@@ -90,10 +91,7 @@ void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
 
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-  window.show();
-  window.OpenFile(file.toStdString());
-  QVERIFY(WaitForDocument(loaded));
+  QVERIFY(ShowAndOpen(window, file));
 
   HeaderBlock* header = window.Header();
   const auto field = [&](const char* name) { return header->findChild<QLineEdit*>(name); };
@@ -158,10 +156,7 @@ void MainWindowTest::displaysALargeHtmlMessage() {
 
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-  window.show();
-  window.OpenFile(file.toStdString());
-  QVERIFY(WaitForDocument(loaded));
+  QVERIFY(ShowAndOpen(window, file));
   const QString text = PageText(window.View()->page());
   QVERIFY(text.startsWith("Paragraph 0 of a long newsletter"));
   QCOMPARE(text.count("of a long newsletter, with bold words and a link."), paragraphs);

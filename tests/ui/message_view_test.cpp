@@ -19,6 +19,7 @@ namespace vellox {
 namespace {
 
 using testing::gEnvironment;
+using testing::ShowAndOpen;
 using testing::WriteBytes;
 using testing::NewState;
 using testing::HtmlPart;
@@ -214,10 +215,7 @@ void MessageViewTest::inlinePicturesShowAndNothingElseLoads() {
 
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-  window.show();
-  window.OpenFile(file.toStdString());
-  QVERIFY(WaitForDocument(loaded));
+  QVERIFY(ShowAndOpen(window, file));
   const QStringList widths =
       Inspect(window.View()->page(),
               "['inline', 'path', 'file', 'data'].map("

@@ -88,10 +88,7 @@ DialogAnswers::Handler SaveAs(const QString& folder, const QString& name, int ty
 // A window showing the message, loaded.
 struct OpenWindow {
   explicit OpenWindow(const QString& file) : window(state, strings) {
-    QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-    window.show();
-    window.OpenFile(file.toStdString());
-    ok = WaitForDocument(loaded);
+    ok = testing::ShowAndOpen(window, file);
   }
   InterfaceStrings strings;
   ViewerState state = NewState();

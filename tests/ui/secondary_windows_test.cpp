@@ -29,6 +29,7 @@ namespace {
 
 using testing::DialogAnswers;
 using testing::gEnvironment;
+using testing::ShowAndOpen;
 using testing::WriteBytes;
 using testing::ReadBytes;
 using testing::WaitForDocument;
@@ -94,10 +95,7 @@ void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
   InterfaceStrings strings;
   ViewerState state = NewState();
   MainWindow window(state, strings);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-  window.show();
-  window.OpenFile(file.toStdString());
-  QVERIFY(WaitForDocument(loaded));
+  QVERIFY(ShowAndOpen(window, file));
 
   window.ShowSource();
   window.ShowSource();
@@ -199,10 +197,7 @@ void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
     started << program << arguments;
     return true;
   });
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
-  window.show();
-  window.OpenFile(message.toStdString());
-  QVERIFY(WaitForDocument(loaded));
+  QVERIFY(ShowAndOpen(window, message));
 
   DialogAnswers answers({[&](QWidget* dialog) {
     auto* settings = qobject_cast<SettingsDialog*>(dialog);

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "shared/work_root.h"
+#include "ui/main_window.h"
 #include "ui/message_scheme_handler.h"
 #include "ui/message_view.h"
 #include "viewer/viewer_state.h"
@@ -119,6 +120,14 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Shows `window` and opens `file` in it; true once its document has loaded.
+inline bool ShowAndOpen(MainWindow& window, const QString& file) {
+  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  window.show();
+  window.OpenFile(file.toStdString());
+  return WaitForDocument(loaded);
 }
 
 // Fresh state for each window, as the start-up would make it.
