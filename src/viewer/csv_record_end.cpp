@@ -21,6 +21,9 @@ void CsvRecordEnd::Feed(std::string_view text) {
     switch (state_) {
       case State::RecordStart:
       case State::FieldStart:
+      // After a quote in quoted text: a second quote was a doubled one and the
+      // text goes on; anything else follows a closed field, as at its start.
+      case State::QuoteInQuoted:
         state_ = c == '"' ? State::Quoted
                  : c == ';' ? State::FieldStart
                  : lineBreak ? State::RecordStart
@@ -29,12 +32,6 @@ void CsvRecordEnd::Feed(std::string_view text) {
       case State::Unquoted:
         if (c == ';') state_ = State::FieldStart;
         else if (lineBreak) state_ = State::RecordStart;
-        break;
-      case State::QuoteInQuoted:  // the quote closed the field, or was doubled
-        state_ = c == '"' ? State::Quoted
-                 : c == ';' ? State::FieldStart
-                 : lineBreak ? State::RecordStart
-                             : State::Unquoted;
         break;
       case State::Quoted:
         break;
