@@ -7,18 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/file_status.h"
 #include "shared/special_folders.h"
 #include "shared/unique_fd.h"
 
 namespace vellox {
 
 namespace {
-
-bool IsPrivateFolder(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0077) == 0;
-}
 
 // A "<base>-XXXXXX" folder an earlier run made, when it is still ours alone.
 std::string EarlierFallback(const std::string& tempFolder, const std::string& baseName) {

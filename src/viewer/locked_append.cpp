@@ -11,6 +11,7 @@
 
 #include "shared/atomic_file.h"
 #include "shared/file_copy.h"
+#include "shared/file_status.h"
 #include "shared/unique_fd.h"
 #include "viewer/csv_record_end.h"
 
@@ -104,13 +105,6 @@ bool Scan(int fd, off_t from, off_t to, CsvRecordEnd& end) {
     from += got;
   }
   return true;
-}
-
-bool IsPrivateFolder(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();  // a final "/" follows links
-  struct stat st {};
-  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == geteuid() && (st.st_mode & 0077) == 0;
 }
 
 // The note of an append in progress: where its record starts, and the bytes

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "shared/atomic_file.h"
+#include "shared/file_status.h"
 #include "shared/folder_delete.h"
 
 namespace vellox {
@@ -20,12 +21,6 @@ namespace {
 // folder just made and not locked yet is never taken for an abandoned one.
 constexpr const char* kRootLock = ".lock";
 constexpr const char* kFolderLock = ".lock";
-
-bool IsPrivateFolder(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & 0077) == 0;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
