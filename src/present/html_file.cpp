@@ -98,25 +98,6 @@ std::string ToUtf8(std::string bytes) {
   return CharsetToUtf8(label, bytes);
 }
 
-// Every line ended by CR LF, a lone CR or a lone LF, and the last one too.
-std::string WithCrLfLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32 + 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.append("\r\n");
-    } else if (c == '\n') {
-      out.append("\r\n");
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (!text.empty() && text.back() != '\r' && text.back() != '\n') out.append("\r\n");
-  return out;
-}
-
 }  // namespace
 
 void PrepareHtmlFile(const std::filesystem::path& fileName,

@@ -28,23 +28,6 @@ std::string FolderOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-// Every line, the last one included, ended by CR LF.
-std::string WithCrLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32 + 2);
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) {
-      out.append(text.substr(i)).append("\r\n");
-      break;
-    }
-    out.append(text.substr(i, end - i)).append("\r\n");
-    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return out;
-}
-
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -128,11 +111,11 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
         ShellFileOperation(pictures + "*", target, FO_COPY, true, false))
       body = ReplaceAllIgnoringCase(body, pictures, UrlPathSegment(folderName) + "/");
   }
-  return WriteWholeFile(path, WithCrLf(std::string(kUtf8Declaration) + "\n" + body));
+  return WriteWholeFile(path, WithCrLfLineEnds(std::string(kUtf8Declaration) + "\n" + body));
 }
 
 bool WriteTextExport(const std::string& path, std::string_view text) {
-  return WriteWholeFile(path, WithCrLf(text));
+  return WriteWholeFile(path, WithCrLfLineEnds(text));
 }
 
 }  // namespace vellox

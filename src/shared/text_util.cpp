@@ -56,4 +56,27 @@ size_t FindText(std::string_view haystack, std::string_view needle, size_t from)
   return std::string_view::npos;
 }
 
+std::string CrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string WithCrLfLineEnds(std::string_view text) {
+  std::string out = CrLfLineEnds(text);
+  if (!text.empty() && text.back() != '\r' && text.back() != '\n') out += "\r\n";
+  return out;
+}
+
 }  // namespace vellox

@@ -30,6 +30,13 @@ inline int HexValue(char c) {
   return -1;
 }
 
+// Every lone CR and lone LF becomes CR LF; CR LF pairs stay.
+std::string CrLfLineEnds(std::string_view text);
+
+// The same, with the last line ended too: every line of a non-empty text
+// ends with CR LF.
+std::string WithCrLfLineEnds(std::string_view text);
+
 // Position of needle in haystack ignoring ASCII case, npos when absent.
 size_t FindText(std::string_view haystack, std::string_view needle, size_t from = 0);
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 
+#include "shared/text_util.h"
 #include "viewer/locked_append.h"
 
 namespace vellox {

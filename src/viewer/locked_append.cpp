@@ -147,23 +147,6 @@ std::optional<off_t> NotedStart(const std::string& note, int fd, off_t size) {
 
 }  // namespace
 
-std::string CrLfLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void AppendLinesLocked(const std::string& path, std::string_view lines) {
   const LockedFile file = OpenLocked(path);
   const off_t before = file.st.st_size;

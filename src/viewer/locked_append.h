@@ -6,9 +6,6 @@
 
 namespace vellox {
 
-// Every lone CR and lone LF becomes CR LF; CR LF pairs stay.
-std::string CrLfLineEnds(std::string_view text);
-
 // Appends `lines` (already ending with CR LF) to the file, creating it and
 // its missing parent folders. The file is held under an exclusive flock while
 // it is inspected and written, so concurrent appends never interleave or get

@@ -22,5 +22,13 @@ TEST(TextUtil, TrimRemovesSpacesAndControlCharacters) {
   EXPECT_EQ(Trim(" \t "), "");
 }
 
+TEST(CrLfLineEnds, EveryKindOfBreakBecomesCrLf) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},           {"a", "a"},           {"a\nb", "a\r\nb"},
+      {"a\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"\n\r", "\r\n\r\n"},
+      {"\r\r\n", "\r\n\r\n"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(CrLfLineEnds(in), out) << in;
+}
+
 }  // namespace
 }  // namespace vellox

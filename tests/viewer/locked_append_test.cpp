@@ -21,14 +21,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-TEST(CrLfLineEnds, EveryKindOfBreakBecomesCrLf) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {"a", "a"},           {"a\nb", "a\r\nb"},
-      {"a\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"\n\r", "\r\n\r\n"},
-      {"\r\r\n", "\r\n\r\n"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(CrLfLineEnds(in), out) << in;
-}
-
 TEST(AppendLinesLocked, AppendsWithoutTouchingWhatIsThere) {
   TempDir folder;
   const std::pair<std::string, std::string> cases[] = {
