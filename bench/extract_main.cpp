@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    vellox::ExtractedMessage out;
-    vellox::ExtractMessage(argv[1], folder, out);
+    const vellox::ExtractedMessage out = vellox::ExtractMessage(argv[1], folder);
     std::ofstream(folder + "body.html", std::ios::binary) << out.Html;
     std::ofstream(folder + "body.txt", std::ios::binary) << out.Plain;
   } catch (const std::exception& e) {

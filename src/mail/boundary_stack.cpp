@@ -14,7 +14,7 @@ DelimiterMatch BoundaryStack::Match(std::string_view line) const {
   if (line.size() < 3 || line[0] != '-' || line[1] != '-') return {};
   const std::string_view rest = line.substr(2);
   for (size_t level = entries_.size(); level-- > 0;) {
-    const std::string& boundary = entries_[level].boundary;
+    const std::string& boundary = entries_[level].Boundary;
     if (boundary.empty() || rest.size() < boundary.size() ||
         !SameText(rest.substr(0, boundary.size()), boundary))
       continue;
@@ -23,6 +23,16 @@ DelimiterMatch BoundaryStack::Match(std::string_view line) const {
     if (tail.starts_with("--") && OnlyBlanks(tail.substr(2))) return {DelimiterKind::Close, level};
   }
   return {};
+}
+
+std::string BoundaryStack::PathTo(size_t level) const {
+  std::string path;
+  for (size_t i = 0; i <= level && i < entries_.size(); ++i) {
+    if (entries_[i].Multipart == nullptr) continue;
+    if (!path.empty()) path += '.';
+    path += std::to_string(entries_[i].Number);
+  }
+  return path;
 }
 
 }  // namespace vellox

@@ -1,12 +1,15 @@
 #pragma once
 // The boundaries of the open multiparts, innermost on top, each with the
-// index of the part that opened it (-1 for the message).
+// multipart that opened it (none for the message's own) and its number among
+// its siblings: the stack is the path from the message to the innermost.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vellox {
+
+class MessagePart;
 
 enum class DelimiterKind { None, Start, Close };
 
@@ -17,14 +20,20 @@ struct DelimiterMatch {
 
 class BoundaryStack {
  public:
-  void Push(std::string boundary, int parentIndex) { entries_.push_back({std::move(boundary), parentIndex}); }
-  void Pop() {
-    if (!entries_.empty()) entries_.pop_back();
-  }
-  std::string TopBoundary() const { return entries_.empty() ? std::string() : entries_.back().boundary; }
-  int TopParent() const { return entries_.empty() ? -1 : entries_.back().parent; }
+  struct Entry {
+    std::string Boundary;
+    MessagePart* Multipart;  // nullptr: the message's own
+    size_t Number;           // 1 for the first of its siblings
+  };
+
+  void Push(Entry entry) { entries_.push_back(std::move(entry)); }
+  const Entry* Top() const { return entries_.empty() ? nullptr : &entries_.back(); }
+  std::string TopBoundary() const { return entries_.empty() ? std::string() : entries_.back().Boundary; }
   size_t Count() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  // Where the multipart of the entry at `level` is in the tree: "" for the
+  // message, "2.1" for the first part of its second part.
+  std::string PathTo(size_t level) const;
 
   // Which open boundary a line delimits, the innermost tried first: "--"
   // and the boundary start a part, with a further "--" they close the
@@ -41,10 +50,6 @@ class BoundaryStack {
   }
 
  private:
-  struct Entry {
-    std::string boundary;
-    int parent;
-  };
   std::vector<Entry> entries_;
 };
 

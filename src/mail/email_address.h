@@ -43,31 +43,17 @@ class EmailAddress {
   std::string name_;
 };
 
-class EmailAddressList {
- public:
-  EmailAddress& Add();
-  size_t Count() const { return items_.size(); }
-  EmailAddress& Items(size_t index) { return *items_.at(index); }
-  const EmailAddress& Items(size_t index) const { return *items_.at(index); }
-  EmailAddress& operator[](size_t index) { return Items(index); }
-  const EmailAddress& operator[](size_t index) const { return Items(index); }
-  void Delete(size_t index);
-  void Clear() { items_.clear(); }
+// The items' texts joined by ", ", leading items that give no text left out.
+std::string AddressListText(const std::vector<EmailAddress>& list);
 
-  // The items' texts joined by ", ".
-  std::string AddressListText() const;
-  // Clears the list and parses an address list (quoted names, comments,
-  // groups) into items; entries that come to nothing are dropped.
-  void SetAddressListText(std::string_view text);
+// Parses an address list (quoted names, comments, groups) into items;
+// entries that come to nothing are dropped.
+std::vector<EmailAddress> ParseAddressList(std::string_view text);
 
- private:
-  // Items are handed out by reference, so each lives at a fixed address.
-  std::vector<std::unique_ptr<EmailAddress>> items_;
-};
-
-// Splits a header value into the list, then decodes the encoded words of each
-// display name; decoding after the split keeps an encoded "," from splitting.
-void DecodeAddressList(std::string_view value, EmailAddressList& list);
+// Splits a header value into addresses, then decodes the encoded words of
+// each display name; decoding after the split keeps an encoded "," from
+// splitting.
+std::vector<EmailAddress> DecodeAddressList(std::string_view value);
 
 // The text between a leading double quote and the next one (or the end);
 // a text not starting with a double quote is returned unchanged.

@@ -45,23 +45,14 @@ bool FormatsToNothing(const EmailAddress& item) {
 
 }  // namespace
 
-EmailAddress& EmailAddressList::Add() {
-  items_.push_back(std::make_unique<EmailAddress>());
-  return *items_.back();
-}
-
-void EmailAddressList::Delete(size_t index) {
-  if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-std::string EmailAddressList::AddressListText() const {
+std::string AddressListText(const std::vector<EmailAddress>& list) {
   std::string result;
-  for (const auto& item : items_) {
+  for (const EmailAddress& item : list) {
     // Empty texts are skipped only until something has been written.
     if (result.empty())
-      result = item->Text();
+      result = item.Text();
     else
-      result += ", " + item->Text();
+      result += ", " + item.Text();
   }
   return result;
 }
@@ -69,24 +60,23 @@ std::string EmailAddressList::AddressListText() const {
 // Commas split items except inside double quotes or comments; a backslash
 // keeps the next character (both go to the item's parser); a group's display
 // name (up to ":") is dropped and its members become items.
-void EmailAddressList::SetAddressListText(std::string_view text) {
-  Clear();
-  if (Trim(text).empty()) return;
+std::vector<EmailAddress> ParseAddressList(std::string_view text) {
+  std::vector<EmailAddress> items;
+  if (Trim(text).empty()) return items;
   std::string_view rest = text;
   size_t first = rest.find_first_of(kListDelimiters);
   if (first == npos) {
-    Add().SetText(TrimLeft(rest));
-    return;
+    items.emplace_back(TrimLeft(rest));
+    return items;
   }
 
-  auto addUnlessEmpty = [this](std::string_view itemText) {
+  auto addUnlessEmpty = [&items](std::string_view itemText) {
     if (const auto words = BareAddresses(itemText); !words.empty()) {
-      for (const std::string_view word : words) Add().SetText(word);
+      for (const std::string_view word : words) items.emplace_back(word);
       return;
     }
-    EmailAddress& item = Add();
-    item.SetText(itemText);
-    if (FormatsToNothing(item)) items_.pop_back();
+    EmailAddress item(itemText);
+    if (!FormatsToNothing(item)) items.push_back(std::move(item));
   };
 
   std::string acc;
@@ -118,7 +108,7 @@ void EmailAddressList::SetAddressListText(std::string_view text) {
       case ';':
         acc.append(rest.substr(0, first));
         if (!Trim(acc).empty()) {
-          Add().SetText(TrimLeft(acc));  // kept even when it formats to nothing
+          items.emplace_back(TrimLeft(acc));  // kept even when it formats to nothing
           acc.clear();
         }
         rest.remove_prefix(first + 1);
@@ -142,20 +132,18 @@ void EmailAddressList::SetAddressListText(std::string_view text) {
       first = rest.find_first_of(kListDelimiters);
 
     if (first == npos) {
-      if (Trim(acc).empty() && Trim(rest).empty()) return;
+      if (Trim(acc).empty() && Trim(rest).empty()) return items;
       acc.append(rest);
       addUnlessEmpty(TrimLeft(acc));
-      return;
+      return items;
     }
   }
 }
 
-void DecodeAddressList(std::string_view value, EmailAddressList& list) {
-  list.SetAddressListText(value);
-  for (size_t i = 0; i < list.Count(); ++i) {
-    EmailAddress& item = list[i];
-    item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
-  }
+std::vector<EmailAddress> DecodeAddressList(std::string_view value) {
+  std::vector<EmailAddress> list = ParseAddressList(value);
+  for (EmailAddress& item : list) item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
+  return list;
 }
 
 std::string UnquoteText(std::string_view text) {

@@ -192,7 +192,10 @@ HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting)
 
 std::string HeaderParam(std::string_view value, std::string_view name,
                         HeaderQuoting quoting) {
-  const HeaderParamList pairs = SplitHeaderParams(value, quoting);
+  return HeaderParam(SplitHeaderParams(value, quoting), name);
+}
+
+std::string HeaderParam(const HeaderParamList& pairs, std::string_view name) {
   bool extended = false;
   std::string decoded = ExtendedParam(pairs, name, extended);
   if (extended) return decoded;

@@ -29,6 +29,8 @@ HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting)
 // returned decoded to UTF-8.
 std::string HeaderParam(std::string_view value, std::string_view name,
                         HeaderQuoting quoting);
+// The same, over parameters already split.
+std::string HeaderParam(const HeaderParamList& pairs, std::string_view name);
 
 struct RebuiltHeader {
   std::string value;     // the rebuilt header value

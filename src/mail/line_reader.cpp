@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mail/mail_error.h"
-
 namespace vellox {
 
 std::string_view LineEndText(std::string_view bytes) {
@@ -15,7 +13,7 @@ std::string_view LineEndText(std::string_view bytes) {
 }
 
 bool LineReader::Fill() {
-  if (finished_) return false;
+  if (sourceDone_) return false;
   if (pos_ > 0 && pos_ >= buffer_.size() / 2) {  // keep the buffer small
     buffer_.erase(0, pos_);
     pos_ = 0;
@@ -24,20 +22,8 @@ bool LineReader::Fill() {
   buffer_.resize(old + kChunk);
   const size_t got = source_.Read(buffer_.data() + old, kChunk);
   buffer_.resize(old + got);
-  if (got > 0) {
-    lastByte_ = buffer_.back();
-    return true;
-  }
-  // The data always end with an end-of-message line on a line of its own;
-  // after a lone CR its LF comes first, so the CR does not end a second line.
-  if (lastByte_ == '\n')
-    buffer_ += ".\r\n";
-  else if (lastByte_ == '\r')
-    buffer_ += "\n.\r\n";
-  else
-    buffer_ += "\r\n.\r\n";
-  finished_ = true;
-  return true;
+  sourceDone_ = got == 0;
+  return !sourceDone_;
 }
 
 void LineReader::ReleaseLongLineRoom() {
@@ -55,12 +41,13 @@ bool LineReader::FindLineEnd(size_t& eol, size_t& endingSize) {
   const char* const crLimit = lf ? lf : end;
   const auto* cr = static_cast<const char*>(std::memchr(from, '\r', crLimit - from));
   if (cr != nullptr) {
-    if (cr + 1 == end) {  // is an LF next? Only more data can tell
+    // Is an LF next? Only more data can tell, unless there is none.
+    if (cr + 1 == end && !sourceDone_) {
       scanned_ = static_cast<size_t>(cr - base) - pos_;
       return false;
     }
     eol = static_cast<size_t>(cr - base);
-    endingSize = cr[1] == '\n' ? 2 : 1;
+    endingSize = cr + 1 < end && cr[1] == '\n' ? 2 : 1;
     return true;
   }
   if (lf != nullptr) {
@@ -72,37 +59,10 @@ bool LineReader::FindLineEnd(size_t& eol, size_t& endingSize) {
   return false;
 }
 
-void LineReader::ReadLine(std::string& text, std::string_view& ending) {
-  for (;;) {
-    size_t eol = 0, endingSize = 0;
-    if (FindLineEnd(eol, endingSize)) {
-      text.assign(buffer_, pos_, eol - pos_);
-      ending = LineEndText(std::string_view(buffer_).substr(eol, endingSize));
-      pos_ = eol + endingSize;
-      scanned_ = 0;
-      ReleaseLongLineRoom();
-      return;
-    }
-    if (!Fill()) {
-      if (pos_ >= buffer_.size()) throw EndOfDataError();
-      // Only a lone CR can be left unmatched here: it ends the last line.
-      text.assign(buffer_, pos_);
-      ending = "";
-      if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-        ending = "\r";
-      }
-      pos_ = buffer_.size();
-      scanned_ = 0;
-      return;
-    }
-  }
-}
-
 std::string_view LineReader::ReadPlainLines() {
   for (;;) {
     const size_t size = buffer_.size();
-    if (pos_ < size && (buffer_[pos_] == '-' || buffer_[pos_] == '.')) return {};
+    if (pos_ < size && buffer_[pos_] == '-') return {};
     size_t eol = 0, endingSize = 0;
     if (pos_ < size && FindLineEnd(eol, endingSize)) {
       // The first line is whole: take the whole lines after it that need
@@ -110,20 +70,12 @@ std::string_view LineReader::ReadPlainLines() {
       const size_t start = pos_;
       pos_ = eol + endingSize;
       scanned_ = 0;
-      while (pos_ < size && buffer_[pos_] != '-' && buffer_[pos_] != '.' &&
-             FindLineEnd(eol, endingSize))
+      while (pos_ < size && buffer_[pos_] != '-' && FindLineEnd(eol, endingSize))
         pos_ = eol + endingSize;
       return std::string_view(buffer_).substr(start, pos_ - start);
     }
     if (!Fill()) return {};
   }
-}
-
-std::string LineReader::ReadLine() {
-  std::string text;
-  std::string_view ending;
-  ReadLine(text, ending);
-  return text;
 }
 
 MessageLine LineReader::ReadMessageLine() {
@@ -133,10 +85,34 @@ MessageLine LineReader::ReadMessageLine() {
 }
 
 void LineReader::ReadMessageLine(MessageLine& line) {
-  ReadLine(line.text, line.ending);
-  line.endOfMessage = line.text == ".";
-  if (!line.endOfMessage && line.text.size() >= 2 && line.text[0] == '.' && line.text[1] == '.')
-    line.text.erase(0, 1);
+  line.EndOfMessage = false;
+  for (;;) {
+    size_t eol = 0, endingSize = 0;
+    if (!lastLineRead_ && FindLineEnd(eol, endingSize)) {
+      line.Text.assign(buffer_, pos_, eol - pos_);
+      line.Ending = LineEndText(std::string_view(buffer_).substr(eol, endingSize));
+      pos_ = eol + endingSize;
+      scanned_ = 0;
+      ReleaseLongLineRoom();
+      return;
+    }
+    if (!sourceDone_) {
+      Fill();
+      continue;
+    }
+    line.Ending = "";
+    if (lastLineRead_) {
+      line.Text.clear();
+      line.EndOfMessage = true;
+      return;
+    }
+    // What follows the last line end, even nothing, is the last line.
+    line.Text.assign(buffer_, pos_);
+    pos_ = buffer_.size();
+    scanned_ = 0;
+    lastLineRead_ = true;
+    return;
+  }
 }
 
 }  // namespace vellox

@@ -3,93 +3,65 @@
 #include "mail/date_header.h"
 #include "mail/encoded_words.h"
 #include "mail/header_params.h"
-#include "mail/message_reader.h"
 #include "shared/text_util.h"
 
 namespace vellox {
 
-EmailAddress& Message::From() {
-  if (FromList.Count() == 0) FromList.Add();
-  return FromList[0];
+HeaderField SplitHeaderField(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return {{}, std::string(line)};
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return {std::string(name), std::string(value)};
 }
 
-void Message::Clear() {
-  CCList.Clear();
-  BccList.Clear();
-  FromList.Clear();
-  ReplyTo.Clear();
-  Recipients.Clear();
-  NewsGroups.clear();
-  Headers.Clear();
-  Boundaries.Clear();
-  Body.clear();
-  Parts.clear();  // destroying attachment parts deletes their data files
-  Date = 0;
-  Priority = MessagePriority::Normal;
-  Encoding = MessageEncoding::Default;
-  SinglePartBody = false;
-  Organization.clear();
-  References.clear();
-  Subject.clear();
-  ContentType.clear();
-  CharSet.clear();
-  ContentTransferEncoding.clear();
-  ContentDisposition.clear();
-  MessageId.clear();
-  Sender.SetText("");
-  ReceiptRecipient.SetText("");
-}
-
-void Message::LoadFromMessageStream(ByteSource& source, bool headersOnly) {
-  Clear();
-  MessageReader client;
-  client.ReadMessage(*this, source, headersOnly);
-}
-
-void Message::ApplyHeaders() {
-  ContentType = Headers.ValueOf("Content-Type");
-  if (!ContentType.empty()) {
-    RebuiltHeader r = RemoveHeaderParam(ContentType, "charset", HeaderQuoting::Mime);
-    ContentType = std::move(r.value);
-    CharSet = std::move(r.oldValue);
-    if (CharSet.empty() && HeaderMediaTypeIs(ContentType, "text")) CharSet = "us-ascii";
-  } else {
-    ContentType = "text/plain";
-    CharSet = "us-ascii";
+MessagePart::~MessagePart() {
+  // Taken apart in a loop: destroying nested parts one inside the other
+  // would recurse as deep as the message nests them.
+  MessageParts pending = std::move(Children);
+  while (!pending.empty()) {
+    std::unique_ptr<MessagePart> part = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : part->Children) pending.push_back(std::move(child));
+    part->Children.clear();
   }
-  ContentTransferEncoding = Headers.ValueOf("Content-Transfer-Encoding");
-  ContentDisposition = Headers.ValueOf("Content-Disposition");
-  std::string unfolded;  // a subject can be far longer than any other field
-  Subject = DecodeHeaderText(Headers.ValueViewOf("Subject", unfolded));
-  DecodeAddressList(Headers.ValueOf("From"), FromList);
-  MessageId = EnsureAngleBrackets(Headers.ValueOf("Message-Id"));
-  NewsGroups = SplitCommaList(Headers.ValueOf("Newsgroups"));
-  DecodeAddressList(Headers.ValueOf("To"), Recipients);
-  DecodeAddressList(Headers.ValueOf("Cc"), CCList);
-  DecodeAddressList(Headers.ValueOf("Bcc"), BccList);
-  Organization = Headers.ValueOf("Organization");
-  InReplyTo = EnsureAngleBrackets(Headers.ValueOf("In-Reply-To"));
-  ReceiptRecipient.SetText(Headers.ValueOf("Disposition-Notification-To"));
-  if (ReceiptRecipient.Text().empty()) ReceiptRecipient.SetText(Headers.ValueOf("Return-Receipt-To"));
-  References = Headers.ValueOf("References");
-  DecodeAddressList(Headers.ValueOf("Reply-To"), ReplyTo);
-  Date = DateHeaderToLocal(Headers.ValueOf("Date"));
-  Sender.SetText(Headers.ValueOf("Sender"));
+}
 
-  Priority = MessagePriority::Normal;
+void ReadHeaderValues(Message& message) {
+  const HeaderList& headers = message.Headers;
+  const auto valueOf = [&headers](std::string_view name) { return headers.ValueOf(name); };
+  message.Mime = ReadMimeHeader(valueOf, ContentType("text/plain"));
+  if (message.Mime.Charset.empty() && message.Mime.Type.Is("text")) message.Mime.Charset = "us-ascii";
+
+  std::string unfolded;  // a subject can be far longer than any other field
+  message.Subject = DecodeHeaderText(headers.ValueViewOf("Subject", unfolded));
+  message.From = DecodeAddressList(headers.ValueOf("From"));
+  message.To = DecodeAddressList(headers.ValueOf("To"));
+  message.Cc = DecodeAddressList(headers.ValueOf("Cc"));
+  message.Bcc = DecodeAddressList(headers.ValueOf("Bcc"));
+  message.ReplyTo = DecodeAddressList(headers.ValueOf("Reply-To"));
+  message.MessageId = EnsureAngleBrackets(headers.ValueOf("Message-Id"));
+  message.Newsgroups = SplitCommaList(headers.ValueOf("Newsgroups"));
+  message.Organization = headers.ValueOf("Organization");
+  message.InReplyTo = EnsureAngleBrackets(headers.ValueOf("In-Reply-To"));
+  message.References = headers.ValueOf("References");
+  message.ReceiptRecipient.SetText(headers.ValueOf("Disposition-Notification-To"));
+  if (message.ReceiptRecipient.Text().empty())
+    message.ReceiptRecipient.SetText(headers.ValueOf("Return-Receipt-To"));
+  message.Sender.SetText(headers.ValueOf("Sender"));
+  message.Date = DateHeaderToLocal(headers.ValueOf("Date"));
+
+  message.Priority = MessagePriority::Normal;
   for (const char* name : {"X-Priority", "Priority", "Importance", "X-MSMail-Priority"}) {
-    const std::string value = Headers.ValueOf(name);
+    const std::string value = headers.ValueOf(name);
     if (!value.empty()) {
-      Priority = ParsePriority(value);
+      message.Priority = ParsePriority(value);
       break;
     }
   }
-
-  RebuiltHeader r = RemoveHeaderParam(ContentType, "boundary", HeaderQuoting::Mime);
-  ContentType = std::move(r.value);
-  if (!r.oldValue.empty()) Boundaries.Push(std::move(r.oldValue), -1);
-
-  Encoding = Headers.ValueOf("MIME-Version").empty() ? MessageEncoding::PlainText : MessageEncoding::Mime;
+  message.IsMime = !headers.ValueOf("MIME-Version").empty();
 }
 
 MessagePriority ParsePriority(std::string_view text) {

@@ -1,18 +1,11 @@
 #include "mail/message_reader.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "mail/part_decoder_registry.h"
-#include "mail/header_params.h"
 #include "mail/header_text.h"
-#include "mail/message.h"
 #include "mail/mime_part_decoder.h"
+#include "mail/part_decoder_registry.h"
 #include "mail/text_encoding.h"
 #include "mail/utf8_text.h"
 #include "shared/text_util.h"
-#include "mail/utf8_text.h"
-#include "mail/uue_part_decoder.h"
 
 namespace vellox {
 
@@ -22,179 +15,119 @@ void DropNuls(std::string& text) {
   if (text.find('\0') != std::string::npos) std::erase(text, '\0');
 }
 
-bool IsListedEncoding(std::string_view t) {
-  for (std::string_view known : {"7bit", "quoted-printable", "base64", "8bit", "binary"})
-    if (SameText(t, known)) return true;
-  return false;
-}
-
-// The value of a part's header: from the message for a single-part body,
-// else from the decoder's header lines.
-std::string PartHeader(const Message& message, const PartDecoder& decoder,
-                       std::string_view name) {
-  return message.SinglePartBody ? message.Headers.ValueOf(name) : decoder.HeaderValue(name);
-}
-
-// The properties every stored part takes from its header.
-void ApplyPartHeaders(const Message& message, const PartDecoder& decoder,
-                      MessagePart& part) {
-  part.SetContentID(PartHeader(message, decoder, "Content-ID"));
-  part.SetContentLocation(PartHeader(message, decoder, "Content-Location"));
-  part.SetContentDescription(PartHeader(message, decoder, "Content-Description"));
-  part.SetContentDisposition(PartHeader(message, decoder, "Content-Disposition"));
-  if (!message.SinglePartBody) {
-    for (const HeaderField& field : decoder.Headers)
-      if (part.Headers.IndexOfHeader(field.Name) < 0)
-        part.ExtraHeaders.AddHeader(field.Name, field.Value);
-  }
-  part.FileName = decoder.FileName;
-}
-
-void DropNonIdentityTransferOfMultipart(MessagePart& part, std::string_view contentType) {
-  const std::string transfer = part.ContentTransfer();
-  if (HeaderMediaTypeIs(contentType, "multipart") && !transfer.empty() &&
-      !IsIdentityTransferEncoding(transfer))
-    part.SetContentTransfer("");
-}
-
-// Removes `part` (the last one) from the message when storing it fails.
-class PartGuard {
- public:
-  explicit PartGuard(MessageParts& parts) : parts_(parts), size_(parts.size()) {}
-  ~PartGuard() {
-    if (armed_ && parts_.size() > size_) parts_.resize(size_);
-  }
-  void Release() { armed_ = false; }
-
- private:
-  MessageParts& parts_;
-  size_t size_;
-  bool armed_ = true;
-};
-
-}  // namespace
-
+// Deletes the last line when it is empty (one line at most).
 void DropLastBlankLine(TextLines& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-void DecodeTextByCharset(std::string_view bytes, TextLines& list,
-                         std::string_view charset) {
-  list.clear();
+bool IsListedEncoding(std::string_view encoding) {
+  for (std::string_view known : {"7bit", "quoted-printable", "base64", "8bit", "binary"})
+    if (SameText(encoding, known)) return true;
+  return false;
+}
+
+std::string ChildPath(const std::string& containerPath, size_t number) {
+  return containerPath.empty() ? std::to_string(number)
+                               : containerPath + "." + std::to_string(number);
+}
+
+}  // namespace
+
+TextLines DecodeTextByCharset(std::string_view bytes, std::string_view charset) {
+  TextLines lines;
   const TextEncodingPtr encoding = EncodingForCharset(charset);
   // These encodings keep valid UTF-8 as it is (without a byte-order mark):
   // then the lines come from the bytes themselves, with no converted copy.
   const bool keepsValidUtf8 =
       encoding == EncodingUTF8() || encoding == Encoding8Bit() || encoding == EncodingASCII();
   if (keepsValidUtf8 && IsValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
-    list.Assign(WithoutUtf8ByteOrderMark(bytes));
-    return;
+    lines.Assign(WithoutUtf8ByteOrderMark(bytes));
+    return lines;
   }
   std::string text = encoding->ToUtf8(bytes);
   DropNuls(text);
-  list.Assign(text);
+  lines.Assign(text);
+  return lines;
 }
 
-void DecodeTextByContentType(std::string_view bytes, TextLines& list,
-                             std::string_view contentType) {
-  DecodeTextByCharset(bytes, list, HeaderParam(contentType, "charset", HeaderQuoting::Mime));
+MessageReader::MessageReader(ByteSource& source, ReaderOptions options)
+    : options_(std::move(options)),
+      lines_(source),
+      context_{lines_, boundaries_, message_} {}
+
+Message MessageReader::Read() {
+  ReadHeaderBlock();
+  ReadBody();
+  NoteOpenMultiparts();
+  return std::move(message_);
 }
 
-void MessageReader::ReadMessage(Message& message, ByteSource& source, bool headersOnly) {
-  LineReader lines(source);
-  lines_ = &lines;
-  struct Reset {
-    LineReader*& p;
-    ~Reset() { p = nullptr; }
-  } reset{lines_};
-  endOfMessage_ = false;
-  if (ReadHeaderBlock(message).empty() && !headersOnly) ReadMessageBody(message);
-}
-
-std::string MessageReader::ReadHeaderBlock(Message& message) {
-  std::string last;
+void MessageReader::ReadHeaderBlock() {
   for (;;) {
-    MessageLine line = lines_->ReadMessageLine();
-    if (line.endOfMessage) {
-      last = ".";
-      break;
-    }
-    if (line.text.empty()) break;
+    MessageLine line = lines_.ReadMessageLine();
+    if (line.EndOfMessage || line.Text.empty()) break;
     // Valid UTF-8 is kept as it is (HeaderBytesToText would copy it): a
     // header line may be hundreds of megabytes long.
-    if (IsValidUtf8(line.text))
-      message.Headers.Add(std::move(line.text));
+    if (IsValidUtf8(line.Text))
+      message_.Headers.Add(std::move(line.Text));
     else
-      message.Headers.Add(HeaderBytesToText(line.text));
+      message_.Headers.Add(HeaderBytesToText(line.Text));
   }
-  message.ApplyHeaders();
-  return last;
+  ReadHeaderValues(message_);
+  // Any type with a boundary is read for parts: senders put one on types
+  // other than multipart too.
+  std::string boundary = message_.Mime.Type.Param("boundary");
+  if (!boundary.empty()) boundaries_.Push({std::move(boundary), nullptr, 0});
 }
 
-void MessageReader::ReadMessageBody(Message& message) {
-  const std::string& t = message.ContentTransferEncoding;
+void MessageReader::ReadBody() {
+  const MimeHeader& mime = message_.Mime;
+  const std::string& transfer = mime.TransferEncoding;
   bool unlistedEncoding;
-  if (t.empty())
-    unlistedEncoding = HeaderMediaTypeIs(message.ContentType, "application/mac-binhex40");
-  else if (HeaderMediaTypeIs(message.ContentType, "multipart"))
-    unlistedEncoding = false;
+  if (transfer.empty())
+    unlistedEncoding = mime.Type.Is("application/mac-binhex40");
   else
-    unlistedEncoding = !IsListedEncoding(t);
+    unlistedEncoding = !mime.Type.Is("multipart") && !IsListedEncoding(transfer);
 
-  if (message.NoDecode) {  // capture: the body as it stands
-    std::string bytes;
-    for (MessageLine line = lines_->ReadMessageLine(); !line.endOfMessage;
-         line = lines_->ReadMessageLine()) {
-      bytes += line.text;
-      bytes += "\r\n";
-    }
-    DecodeTextByCharset(bytes, message.Body, message.CharSet);
-    return;
-  }
-  const bool encodedBody = SameText(t, "base64") || SameText(t, "quoted-printable");
-  if ((!unlistedEncoding && message.Encoding == MessageEncoding::Mime && message.Boundaries.Count() > 0) ||
-      (message.Encoding == MessageEncoding::PlainText && !encodedBody)) {
-    ReadScanMode(message);
+  const bool encodedBody = SameText(transfer, "base64") || SameText(transfer, "quoted-printable");
+  if ((!unlistedEncoding && message_.IsMime && boundaries_.Count() > 0) ||
+      (!message_.IsMime && !encodedBody)) {
+    ReadLineByLine();
     return;
   }
 
   // Single part: the message's own header describes the one part.
-  message.SinglePartBody = true;
-  previousParent_ = -1;
-  auto mime = std::make_unique<MimePartDecoder>(message, *lines_);
-  mime->BodyFromMessage = true;
-  std::unique_ptr<PartDecoder> decoder = std::move(mime);
+  message_.SinglePartBody = true;
+  auto mimeDecoder = std::make_unique<MimePartDecoder>(context_);
+  mimeDecoder->BodyFromMessage = true;
+  std::unique_ptr<PartDecoder> decoder = std::move(mimeDecoder);
   decoder->ReadPartHeader();
-  if (decoder->PartKind == DecodedPartKind::Text) {
-    if (unlistedEncoding)
-      StoreAttachmentPart(message, decoder);
-    else
-      StoreTextPart(message, decoder, true);
-  } else if (decoder->PartKind == DecodedPartKind::Attachment) {
-    StoreAttachmentPart(message, decoder);
-  }
+  // A text in a transfer encoding nobody knows cannot be read as text: it
+  // is kept as data, as sent.
+  if (decoder->Kind == DecodedPartKind::Text)
+    StorePart(decoder, unlistedEncoding ? Destination::TreeAsData : Destination::MessageText);
+  else if (decoder->Kind == DecodedPartKind::Attachment)
+    StorePart(decoder, Destination::Tree);
 }
 
-void MessageReader::ReadScanMode(Message& message) {
-  const auto encoding = EncodingForCharset(message.CharSet);
+void MessageReader::ReadLineByLine() {
+  const auto encoding = EncodingForCharset(message_.Mime.Charset);
   while (!endOfMessage_) {
-    MessageLine line = lines_->ReadMessageLine();
-    if (line.endOfMessage) break;
-    std::unique_ptr<PartDecoder> decoder =
-        PartDecoderRegistry::FindDecoderForLine(message, *lines_, line);
+    MessageLine line = lines_.ReadMessageLine();
+    if (line.EndOfMessage) break;
+    std::unique_ptr<PartDecoder> decoder = FindDecoderForLine(context_, line);
     if (!decoder) {
-      std::string text = encoding->ToUtf8(line.text);
+      std::string text = encoding->ToUtf8(line.Text);
       DropNuls(text);
-      message.Body.push_back(std::move(text));
+      message_.Text.push_back(text);
       continue;
     }
-    DropLastBlankLine(message.Body);
+    DropLastBlankLine(message_.Text);
     while (decoder) {
-      previousParent_ = message.Boundaries.TopParent();
       decoder->ReadPartHeader();
-      switch (decoder->PartKind) {
-        case DecodedPartKind::Text: StoreTextPart(message, decoder, false); break;
-        case DecodedPartKind::Attachment: StoreAttachmentPart(message, decoder); break;
+      switch (decoder->Kind) {
+        case DecodedPartKind::Text:
+        case DecodedPartKind::Attachment: StorePart(decoder, Destination::Tree); break;
         case DecodedPartKind::Ignore: decoder.reset(); break;
         case DecodedPartKind::End:
           decoder.reset();
@@ -203,63 +136,101 @@ void MessageReader::ReadScanMode(Message& message) {
       }
     }
   }
-  DropLastBlankLine(message.Body);
+  DropLastBlankLine(message_.Text);
 }
 
-void MessageReader::StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder,
-                                     bool intoBody) {
-  const int currentParent = message.Boundaries.TopParent();
-  TextSink buffer;
-  PartBodyResult r = decoder->ReadPartBody(buffer);
-  endOfMessage_ = r.endOfMessage;
-  if (intoBody) {
-    DecodeTextByCharset(buffer.View(), message.Body, message.CharSet);
-  } else {
-    PartGuard guard(message.Parts);
-    auto owned = std::make_unique<TextPart>(&message);
-    TextPart& text = *owned;
-    message.Parts.push_back(std::move(owned));
-    const std::string contentType = PartHeader(message, *decoder, "Content-Type");
-    // The line end before the delimiter is not part of the text, so its last
-    // line, even an empty one, is the sender's.
-    DecodeTextByContentType(buffer.View(), text.Body, contentType);
-    text.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
-    text.SetContentType(text.DefaultContentType(contentType));
-    text.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
-    text.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
-    ApplyPartHeaders(message, *decoder, text);
-    DropNonIdentityTransferOfMultipart(text, contentType);
-    guard.Release();
+void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination destination) {
+  const MimeHeader& mime = decoder->Mime;
+  if (destination == Destination::MessageText) {
+    TextSink buffer;
+    PartBodyResult r = decoder->ReadPartBody(buffer);
+    endOfMessage_ = r.EndOfMessage;
+    message_.Text = DecodeTextByCharset(buffer.View(), message_.Mime.Charset);
+    if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
+    decoder = FollowDelimiter(r.Delimiter);
+    return;
   }
-  decoder = std::move(r.next);
+
+  // The part goes into the innermost open multipart, before its content is
+  // read: the parts inside it follow it.
+  const BoundaryStack::Entry* top = boundaries_.Top();
+  const size_t containerLevel = boundaries_.Count();
+  const auto containerPath = [this, containerLevel] {
+    return containerLevel == 0 ? std::string() : boundaries_.PathTo(containerLevel - 1);
+  };
+  MessageParts& siblings = top != nullptr && top->Multipart != nullptr ? top->Multipart->Children
+                                                                       : message_.Parts;
+  const size_t number = siblings.size() + 1;
+  const bool multipart = mime.Type.Is("multipart");
+  const PartKind kind = multipart ? PartKind::Multipart
+                        : decoder->Kind == DecodedPartKind::Text && destination == Destination::Tree
+                            ? PartKind::Text
+                            : PartKind::Data;
+  siblings.push_back(std::make_unique<MessagePart>(kind));
+  MessagePart& part = *siblings.back();
+  if (multipart) {
+    const auto* mimeDecoder = dynamic_cast<const MimePartDecoder*>(decoder.get());
+    boundaries_.Push({mimeDecoder != nullptr ? mimeDecoder->Boundary : boundaries_.TopBoundary(),
+                      &part, number});
+  }
+
+  PartBodyResult r;
+  if (kind == PartKind::Data) {
+    r = decoder->ReadPartBody(part.Data.BeginWrite(options_.DataFolder));
+    part.Data.EndWrite();
+  } else {
+    // The line end before the delimiter is not part of the text, so its
+    // last line, even an empty one, is the sender's.
+    TextSink buffer;
+    r = decoder->ReadPartBody(buffer);
+    part.Text = DecodeTextByCharset(buffer.View(), mime.Charset);
+  }
+  endOfMessage_ = r.EndOfMessage;
+
+  part.Headers = std::move(decoder->Headers);
+  part.Mime = mime;
+  part.FileName = decoder->FileName;
+  part.TransferEncoding = decoder->TransferEncoding;
+  if (kind == PartKind::Data && mime.Type.Is("application/mac-binhex40"))
+    part.TransferEncoding = "binhex40";
+  if (r.Problem) {
+    // The path from the stack, before the delimiter closes anything.
+    const std::string path = ChildPath(containerPath(), number);
+    message_.Defects.push_back({r.Problem->Kind, path, std::move(r.Problem->Text)});
+  }
+  decoder = FollowDelimiter(r.Delimiter);
 }
 
-void MessageReader::StoreAttachmentPart(Message& message,
-                                           std::unique_ptr<PartDecoder>& decoder) {
-  const int currentParent = message.Boundaries.TopParent();
-  PartGuard guard(message.Parts);
-  auto owned = std::make_unique<AttachmentPart>(&message);
-  AttachmentPart& attachment = *owned;
-  message.Parts.push_back(std::move(owned));
+std::unique_ptr<PartDecoder> MessageReader::FollowDelimiter(const DelimiterMatch& delimiter) {
+  boundaries_.Unwind(delimiter);
+  if (delimiter.kind != DelimiterKind::Start) return nullptr;
+  return std::make_unique<MimePartDecoder>(context_);
+}
 
-  PartBodyResult r = decoder->ReadPartBody(attachment.BeginData());
-  attachment.EndData();
-  endOfMessage_ = r.endOfMessage;
+void MessageReader::NoteOpenMultiparts() {
+  // The outermost multipart left open: the ones inside it ran to the end
+  // with it, and naming each would cost as much as the message nests.
+  for (size_t level = 0; level < boundaries_.Count(); ++level) {
+    const BoundaryStack::Entry& open = boundaries_.Entries()[level];
+    const ContentType& type = open.Multipart != nullptr ? open.Multipart->Mime.Type : message_.Mime.Type;
+    if (!type.Is("multipart")) continue;
+    message_.Defects.push_back({DefectKind::MissingEndBoundary, boundaries_.PathTo(level),
+                                "no closing delimiter \"--" + open.Boundary +
+                                    "--\": the parts run to the end of the message"});
+    return;
+  }
+}
 
-  const std::string contentType = PartHeader(message, *decoder, "Content-Type");
-  attachment.ParentPart = HeaderMediaTypeIs(contentType, "multipart") ? previousParent_ : currentParent;
-  attachment.SetContentType(attachment.DefaultContentType(contentType));
-  attachment.CharSet = HeaderParam(contentType, "charset", HeaderQuoting::Mime);
-  if (const auto* uue = dynamic_cast<const UuePartDecoder*>(decoder.get()))
-    attachment.SetContentTransfer(uue->CodingType);
-  else if (HeaderMediaTypeIs(attachment.ContentType(), "application/mac-binhex40"))
-    attachment.SetContentTransfer("binhex40");
-  else
-    attachment.SetContentTransfer(Trim(PartHeader(message, *decoder, "Content-Transfer-Encoding")));
-  ApplyPartHeaders(message, *decoder, attachment);
-  DropNonIdentityTransferOfMultipart(attachment, contentType);
-  guard.Release();
-  decoder = std::move(r.next);
+Message ReadMessage(ByteSource& source, const ReaderOptions& options) {
+  return MessageReader(source, options).Read();
+}
+
+const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& options) {
+  if (!part.Attached) {
+    FileSource source(part.Data.Path());
+    part.Attached = std::make_unique<Message>(ReadMessage(source, options));
+  }
+  return *part.Attached;
 }
 
 }  // namespace vellox

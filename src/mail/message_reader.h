@@ -1,47 +1,73 @@
 #pragma once
-// MessageReader: the reading driver. Reads the header block, then the body
-// in one of three modes (capture, single part, scan), storing text parts as
-// UTF-8 lines and attachment bytes in temporary files.
+// MessageReader: reads a message from bytes into the model (message.h). It
+// reads the header block, then the body in one of two ways: as one part
+// described by the message's own header, or line by line, where delimiter
+// lines and uuencode "begin" lines start parts. Text is stored as UTF-8
+// lines, other content streamed into data files.
+//
+// Malformed content does not stop it: what can be kept is kept and a defect
+// records what was wrong. Only a failure to read the bytes or to write a
+// data file raises MailError.
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "mail/boundary_stack.h"
 #include "mail/byte_source.h"
 #include "mail/line_reader.h"
+#include "mail/message.h"
 #include "mail/part_decoder.h"
-#include "mail/text_lines.h"
 
 namespace vellox {
 
-class Message;
+struct ReaderOptions {
+  // Where the data files of parts are created; empty: the per-user work root.
+  std::string DataFolder;
+};
 
 class MessageReader {
  public:
-  void ReadMessage(Message& message, ByteSource& source, bool headersOnly);
+  MessageReader(ByteSource& source, ReaderOptions options);
+  MessageReader(const MessageReader&) = delete;
+  MessageReader& operator=(const MessageReader&) = delete;
+
+  // Reads the whole source; call once.
+  Message Read();
 
  private:
-  // Returns the line that ended the block: "" normally, "." at the end of data.
-  std::string ReadHeaderBlock(Message& message);
-  void ReadMessageBody(Message& message);
-  void ReadScanMode(Message& message);
-  void StoreTextPart(Message& message, std::unique_ptr<PartDecoder>& decoder, bool intoBody);
-  void StoreAttachmentPart(Message& message, std::unique_ptr<PartDecoder>& decoder);
+  void ReadHeaderBlock();
+  void ReadBody();
+  void ReadLineByLine();
+  enum class Destination {
+    MessageText,  // the decoded text of a single-part message
+    Tree,         // a part of the kind its decoder found
+    TreeAsData,   // a part kept as data whatever its type
+  };
+  // Reads the part `decoder` has read the header of, and takes the decoder
+  // of the part after it.
+  void StorePart(std::unique_ptr<PartDecoder>& decoder, Destination destination);
+  // Closes the multiparts a delimiter ends; the decoder of the part a
+  // start delimiter begins.
+  std::unique_ptr<PartDecoder> FollowDelimiter(const DelimiterMatch& delimiter);
+  void NoteOpenMultiparts();
 
-  LineReader* lines_ = nullptr;
+  ReaderOptions options_;
+  LineReader lines_;
+  BoundaryStack boundaries_;
+  Message message_;
+  ReadingContext context_;
   bool endOfMessage_ = false;
-  int previousParent_ = -1;
 };
 
-// Deletes the last line when it is empty (one line at most).
-void DropLastBlankLine(TextLines& list);
+Message ReadMessage(ByteSource& source, const ReaderOptions& options = {});
 
-// Converts part bytes from `charset` to UTF-8 and cuts them into lines at
-// CR LF, CR or LF; NUL bytes are dropped.
-void DecodeTextByCharset(std::string_view bytes, TextLines& list,
-                         std::string_view charset);
-void DecodeTextByContentType(std::string_view bytes, TextLines& list,
-                             std::string_view contentType);
+// The message a message/rfc822 Data part holds, read from its data the first
+// time it is asked for and kept in part.Attached.
+const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& options = {});
+
+// Converts part bytes from `charset` to UTF-8 lines, cut at CR LF, CR or
+// LF; NUL bytes are dropped.
+TextLines DecodeTextByCharset(std::string_view bytes, std::string_view charset);
 
 }  // namespace vellox

@@ -2,10 +2,9 @@
 
 #include "mail/base64_decoder.h"
 #include "mail/binhex_decoder.h"
-#include "mail/encoded_words.h"
 #include "mail/header_params.h"
 #include "mail/header_text.h"
-#include "mail/message.h"
+#include "mail/mail_error.h"
 #include "mail/quoted_printable_decoder.h"
 #include "mail/uuencoded_body_decoder.h"
 #include "shared/text_util.h"
@@ -22,58 +21,51 @@ std::string_view DropLeading(std::string_view s, bool controlsToo) {
   return s.substr(i);
 }
 
+// The value of the first field named `name` (ignoring case), not trimmed.
+std::string FieldValue(const std::vector<HeaderField>& fields, std::string_view name) {
+  for (const HeaderField& field : fields)
+    if (!field.Name.empty() && SameText(field.Name, name)) return field.Value;
+  return {};
+}
+
+bool IsKnownTransferEncoding(std::string_view encoding) {
+  for (std::string_view known : {"7bit", "8bit", "binary", "base64", "quoted-printable", "binhex40"})
+    if (SameText(encoding, known)) return true;
+  return IsUuencodeTransferEncoding(encoding);
+}
+
 }  // namespace
 
-std::string PartFileName(std::string_view contentType, std::string_view disposition) {
-  std::string v = HeaderParam(disposition, "filename", HeaderQuoting::Mime);
-  if (v.empty()) v = HeaderParam(contentType, "name", HeaderQuoting::Mime);
-  if (v.empty()) return {};
-  return CleanPartFileName(DecodeHeaderText(v));
+MimePartDecoder::MimePartDecoder(ReadingContext& context)
+    : PartDecoder(context), Boundary(context.Boundaries.TopBoundary()) {
+  const MimeHeader& message = context.Owner.Mime;
+  BodyFromMessage =
+      !message.TransferEncoding.empty() && !IsIdentityTransferEncoding(message.TransferEncoding);
 }
 
-MimePartDecoder::MimePartDecoder(Message& owner, LineReader& lines)
-    : PartDecoder(owner, lines), Boundary(owner.Boundaries.TopBoundary()) {
-  const std::string& t = owner.ContentTransferEncoding;
-  BodyFromMessage = !t.empty() && !HeaderMediaTypeIs(owner.ContentType, "multipart") &&
-                    !IsIdentityTransferEncoding(t);
-}
-
-std::string MimePartDecoder::TypeOrDefault(std::string_view contentType) const {
-  const std::string main = HeaderMainValue(contentType);
-  if (main.find('/') != std::string::npos) return std::string(contentType);
-  // No type, or none that can be read (RFC 2045 5.2): text/plain, but
-  // message/rfc822 for the parts of a digest (RFC 2046 5.1.5).
-  const int parent = owner_.Boundaries.TopParent();
-  std::string parentType = owner_.ContentType;
-  if (parent >= 0)
-    parentType = static_cast<size_t>(parent) < owner_.Parts.size()
-                     ? owner_.Parts[static_cast<size_t>(parent)]->ContentType()
-                     : std::string();
-  return HeaderMediaTypeIs(parentType, "multipart/digest") ? "message/rfc822" : "text/plain";
-}
-
-void MimePartDecoder::ClassifyPart(std::string_view contentType,
-                                         std::string_view disposition) {
-  FileName = PartFileName(contentType, disposition);
-  PartKind = HeaderMediaTypeIn(TypeOrDefault(contentType), {"text", "multipart"}) &&
-                     !HeaderValueIs(disposition, "attachment")
-                 ? DecodedPartKind::Text
-                 : DecodedPartKind::Attachment;
+void MimePartDecoder::Classify() {
+  FileName = Mime.FileName;
+  TransferEncoding = Mime.TransferEncoding;
+  Kind = (Mime.Type.Is("text") || Mime.Type.Is("multipart")) &&
+                 Mime.Disposition.Kind() != DispositionKind::Attachment
+             ? DecodedPartKind::Text
+             : DecodedPartKind::Attachment;
 }
 
 void MimePartDecoder::ReadPartHeader() {
   if (BodyFromMessage) {
-    ClassifyPart(owner_.ContentType, owner_.ContentDisposition);
+    Mime = context_.Owner.Mime;
+    Classify();
     return;
   }
   for (;;) {
-    MessageLine line = lines_.ReadMessageLine();
-    if (line.endOfMessage) {
-      PartKind = DecodedPartKind::End;
+    MessageLine line = context_.Lines.ReadMessageLine();
+    if (line.EndOfMessage) {
+      Kind = DecodedPartKind::End;
       return;
     }
-    if (line.text.empty()) break;
-    std::string text = HeaderBytesToText(line.text);
+    if (line.Text.empty()) break;
+    std::string text = HeaderBytesToText(line.Text);
     if (text[0] == ' ' || text[0] == '\t') {
       if (!Headers.empty()) {
         Headers.back().Value += ' ';
@@ -85,37 +77,26 @@ void MimePartDecoder::ReadPartHeader() {
       Headers.push_back(SplitHeaderField(text));
     }
   }
-  const std::string contentType = HeaderValue("Content-Type");
-  if (HeaderMediaTypeIs(contentType, "multipart")) {
-    const int index = static_cast<int>(owner_.Parts.size());
-    std::string b = HeaderParam(contentType, "boundary", HeaderQuoting::Mime);
-    if (b.empty()) {
-      owner_.Boundaries.Push(Boundary, index);
-    } else {
-      owner_.Boundaries.Push(b, index);
-      Boundary = std::move(b);
-    }
+  Mime = ReadMimeHeader([this](std::string_view name) { return FieldValue(Headers, name); },
+                        DefaultPartType(context_.ContainerType()));
+  if (Mime.Type.Is("multipart")) {
+    std::string boundary = Mime.Type.Param("boundary");
+    if (!boundary.empty()) Boundary = std::move(boundary);
   }
-  ClassifyPart(contentType, HeaderValue("Content-Disposition"));
+  Classify();
 }
 
 PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
-  std::string contentType, transfer;
-  if (BodyFromMessage) {
-    contentType = owner_.ContentType;
-    transfer = owner_.ContentTransferEncoding;
-  } else {
-    contentType = HeaderValue("Content-Type");
-    // Part header values keep their trailing blanks; "base64 " is base64.
-    transfer = Trim(HeaderValue("Content-Transfer-Encoding"));
-  }
-  if (!transfer.empty() && HeaderMediaTypeIs(contentType, "multipart") &&
-      !IsIdentityTransferEncoding(transfer))
-    transfer.clear();
+  PartBodyResult result;
+  std::string transfer = Mime.TransferEncoding;
+  if (!transfer.empty() && !IsKnownTransferEncoding(transfer))
+    result.Problem = PartProblem{DefectKind::UnknownTransferEncoding,
+                                 "unknown transfer encoding \"" + transfer +
+                                     "\": the content is kept as it stands"};
   if (transfer.empty()) {
-    if (HeaderValueIs(contentType, "application/mac-binhex40"))
+    if (Mime.Type.Is("application/mac-binhex40"))
       transfer = "binhex40";
-    else if (!HeaderValueIs(contentType, "application/octet-stream"))
+    else if (!Mime.Type.Is("application/octet-stream"))
       transfer = "7bit";
   }
 
@@ -146,11 +127,10 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
 
   // The content is the bytes between the header and the delimiter line as
   // they stand, line ends included, except the line end just before the
-  // delimiter, which belongs to it (RFC 2046 5.1.1). The end-of-message line
-  // counts as a delimiter too: the reader's stream puts a line end of its own
-  // before it. So each line's end is written only once another line of the
-  // content follows.
-  PartBodyResult result;
+  // delimiter, which belongs to it (RFC 2046 5.1.1). So each line's end is
+  // written only once another line of the content follows; the last line of
+  // the data has none.
+  LineReader& lines = context_.Lines;
   std::string_view pendingEnding;
   MessageLine line;  // reused for every line of the part
   for (;;) {
@@ -159,7 +139,7 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
       PendingFirstLine.reset();
     } else {
       // Lines that cannot be a delimiter go in blocks.
-      const std::string_view run = lines_.ReadPlainLines();
+      const std::string_view run = lines.ReadPlainLines();
       if (!run.empty()) {
         const std::string_view ending =
             LineEndText(run.substr(run.size() - (run.ends_with("\r\n") ? 2 : 1)));
@@ -168,24 +148,31 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
         pendingEnding = ending;
         continue;
       }
-      lines_.ReadMessageLine(line);
+      lines.ReadMessageLine(line);
     }
-    if (line.endOfMessage) {
-      result.endOfMessage = true;
+    if (line.EndOfMessage) {
+      result.EndOfMessage = true;
       break;
     }
-    if (const DelimiterMatch match = owner_.Boundaries.Match(line.text);
+    if (const DelimiterMatch match = context_.Boundaries.Match(line.Text);
         match.kind != DelimiterKind::None) {
-      owner_.Boundaries.Unwind(match);
-      if (match.kind == DelimiterKind::Start)
-        result.next = std::make_unique<MimePartDecoder>(owner_, lines_);
+      result.Delimiter = match;
       break;
     }
     write(pendingEnding);
-    write(line.text);
-    pendingEnding = line.ending;
+    write(line.Text);
+    pendingEnding = line.Ending;
   }
-  if (binhex) decoder->DecodeChunk(collected);
+  if (binhex) {
+    try {
+      decoder->DecodeChunk(collected);
+    } catch (const MissingColonError&) {
+      // Not BinHex as it should be: the text is kept for the user to see.
+      destination.Write(collected);
+      result.Problem = PartProblem{DefectKind::MalformedBinHex,
+                                   "BinHex data without its framing colons: kept as it stands"};
+    }
+  }
   if (decoder) decoder->EndDecoding();
   if (const auto* uu = dynamic_cast<const UuencodedBodyDecoder*>(decoder.get());
       uu != nullptr && FileName.empty() && !uu->BeginName().empty())

@@ -10,28 +10,28 @@ namespace vellox {
 
 class MimePartDecoder final : public PartDecoder {
  public:
-  MimePartDecoder(Message& owner, LineReader& lines);
+  explicit MimePartDecoder(ReadingContext& context);
 
   void ReadPartHeader() override;
   PartBodyResult ReadPartBody(ByteSink& destination) override;
 
-  std::string Boundary;
+  // The body of a single-part message: its header is the message's.
   bool BodyFromMessage = false;
+  // A line already read that is the first of the content.
   std::optional<MessageLine> PendingFirstLine;
+  // For a multipart: the boundary of its parts (the enclosing one when it
+  // names none, so that the enclosing delimiters still end its parts).
+  std::string Boundary;
 
  private:
-  void ClassifyPart(std::string_view contentType, std::string_view disposition);
-  std::string TypeOrDefault(std::string_view contentType) const;
+  void Classify();
 };
 
 class IgnorePartDecoder final : public PartDecoder {
  public:
   using PartDecoder::PartDecoder;
-  void ReadPartHeader() override { PartKind = DecodedPartKind::Ignore; }
+  void ReadPartHeader() override { Kind = DecodedPartKind::Ignore; }
   PartBodyResult ReadPartBody(ByteSink&) override { return {}; }
 };
-
-// The attachment name from the disposition's filename or the type's name.
-std::string PartFileName(std::string_view contentType, std::string_view disposition);
 
 }  // namespace vellox

@@ -1,43 +1,53 @@
 #pragma once
 // A part decoder reads one part of a message body: its header, then its
 // content up to the line that ends it, decoded into a sink. Decoders read
-// in turn from the message's one line source.
+// in turn from the reader's one line source and share its boundary stack.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mail/boundary_stack.h"
 #include "mail/byte_sink.h"
+#include "mail/defect.h"
 #include "mail/line_reader.h"
+#include "mail/message.h"
+#include "mail/mime_header.h"
 
 namespace vellox {
 
-class Message;
+// The reader's state that its part decoders work on.
+struct ReadingContext {
+  LineReader& Lines;
+  BoundaryStack& Boundaries;
+  const Message& Owner;  // its header values are read; its parts are the reader's
+
+  // The type of the multipart the next part belongs to.
+  const ContentType& ContainerType() const;
+};
 
 enum class DecodedPartKind { Text, Attachment, Ignore, End };
 
-class PartDecoder;
-
-// One header line of a part: the name before the first ":" without trailing
-// blanks, the value after it without leading blanks. A line with no ":" has
-// an empty name and is kept whole as the value.
-struct HeaderField {
-  std::string Name;
-  std::string Value;
+// What went wrong with a part's content; the reader adds where.
+struct PartProblem {
+  DefectKind Kind;
+  std::string Text;
 };
 
-// Cuts "Name: value" into a field.
-HeaderField SplitHeaderField(std::string_view line);
-
 struct PartBodyResult {
-  std::unique_ptr<PartDecoder> next;  // the decoder of the following part
-  bool endOfMessage = false;
+  // The delimiter line that ended the part (none at the end of the data):
+  // the reader closes the multiparts it ends, and a start delimiter begins
+  // the next part.
+  DelimiterMatch Delimiter;
+  bool EndOfMessage = false;
+  std::optional<PartProblem> Problem;
 };
 
 class PartDecoder {
  public:
-  PartDecoder(Message& owner, LineReader& lines) : owner_(owner), lines_(lines) {}
+  explicit PartDecoder(ReadingContext& context) : context_(context) {}
   virtual ~PartDecoder() = default;
   PartDecoder(const PartDecoder&) = delete;
   PartDecoder& operator=(const PartDecoder&) = delete;
@@ -45,21 +55,15 @@ class PartDecoder {
   virtual void ReadPartHeader() {}
   virtual PartBodyResult ReadPartBody(ByteSink& destination) = 0;
 
-  // The value of the first field of Headers named `name` (ignoring case),
-  // not trimmed; empty when none.
-  std::string HeaderValue(std::string_view name) const;
-
   std::vector<HeaderField> Headers;  // unfolded, in the order read
+  MimeHeader Mime;                   // read from Headers once they end
   std::string FileName;
-  DecodedPartKind PartKind = DecodedPartKind::Text;
+  // How the content is encoded, as far as the decoder can tell.
+  std::string TransferEncoding;
+  DecodedPartKind Kind = DecodedPartKind::Text;
 
  protected:
-  Message& owner_;
-  LineReader& lines_;
+  ReadingContext& context_;
 };
-
-// Cuts directories off an attachment name and replaces the characters that
-// file systems refuse.
-std::string CleanPartFileName(std::string_view name);
 
 }  // namespace vellox

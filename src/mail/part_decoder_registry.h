@@ -3,16 +3,12 @@
 // (or the first line of an encoded single body), or a uuencode "begin" line.
 
 #include <memory>
-#include <string_view>
 
 #include "mail/part_decoder.h"
 
 namespace vellox {
 
-class PartDecoderRegistry {
- public:
-  static std::unique_ptr<PartDecoder> FindDecoderForLine(Message& message, LineReader& lines,
-                                                         const MessageLine& line);
-};
+// The decoder of the part that `line` starts; none for a line of text.
+std::unique_ptr<PartDecoder> FindDecoderForLine(ReadingContext& context, const MessageLine& line);
 
 }  // namespace vellox

@@ -71,22 +71,37 @@ std::string Hex(uint64_t value) {
   return buf;
 }
 
-const char* EncodingName(MessageEncoding e) {
-  switch (e) {
-    case MessageEncoding::Default: return "default";
-    case MessageEncoding::Mime: return "mime";
-    case MessageEncoding::PlainText: return "plain";
-  }
-  return "?";
-}
-
-std::string AddressList(const EmailAddressList& list) {
+std::string AddressList(const std::vector<EmailAddress>& list) {
   std::string out;
-  for (size_t i = 0; i < list.Count(); ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (i) out += ", ";
     out += list[i].Text();
   }
   return out;
+}
+
+const char* KindName(PartKind kind) {
+  switch (kind) {
+    case PartKind::Text: return "text";
+    case PartKind::Data: return "data";
+    case PartKind::Multipart: return "multipart";
+  }
+  return "?";
+}
+
+void DumpParts(const MessageParts& parts, std::string& out) {
+  std::vector<size_t> numbers;  // the path of the part being written
+  ForEachPart(parts, [&](const MessagePart& part, size_t, size_t depth) {
+    numbers.resize(depth + 1);
+    ++numbers[depth];
+    std::string path;
+    for (const size_t number : numbers) path += (path.empty() ? "" : ".") + std::to_string(number);
+    const Fnv1a data = part.Kind == PartKind::Data ? HashFile(part.Data.Path()) : HashLines(part.Text);
+    out += std::string(depth * 2, ' ') + "part " + path + " " + KindName(part.Kind) +
+           " type=" + Quoted(part.Mime.Type.MediaType()) + " charset=" + Quoted(part.Mime.Charset) +
+           " transfer=" + Quoted(part.TransferEncoding) + " file=" + Quoted(part.FileName) + " " +
+           std::to_string(data.Size()) + " bytes " + Hex(data.Hash()) + "\n";
+  });
 }
 
 }  // namespace
@@ -100,37 +115,25 @@ std::string DumpMessageStructure(const Message& message) {
     out += '\n';
   };
   field("subject", message.Subject);
-  field("from", AddressList(message.FromList));
-  field("to", AddressList(message.Recipients));
-  field("cc", AddressList(message.CCList));
+  field("from", AddressList(message.From));
+  field("to", AddressList(message.To));
+  field("cc", AddressList(message.Cc));
   char date[32];
   std::snprintf(date, sizeof date, "%.6f", message.Date);
   field("date", date);
-  field("content-type", message.ContentType);
-  field("charset", message.CharSet);
-  field("transfer", message.ContentTransferEncoding);
+  field("content-type", message.Mime.Type.MediaType());
+  field("charset", message.Mime.Charset);
+  field("transfer", message.Mime.TransferEncoding);
   out += "encoding: ";
-  out += EncodingName(message.Encoding);
+  out += message.IsMime ? "mime" : "plain";
   out += message.SinglePartBody ? ", single part\n" : "\n";
-  const Fnv1a body = HashLines(message.Body);
-  out += "body: " + std::to_string(message.Body.size()) + " lines, " + std::to_string(body.Size()) +
+  const Fnv1a body = HashLines(message.Text);
+  out += "body: " + std::to_string(message.Text.size()) + " lines, " + std::to_string(body.Size()) +
          " bytes, " + Hex(body.Hash()) + "\n";
-  for (size_t i = 0; i < message.Parts.size(); ++i) {
-    const MessagePart& part = *message.Parts[i];
-    Fnv1a data;
-    std::string kind;
-    if (part.Kind() == PartKind::Text) {
-      kind = "text";
-      data = HashLines(static_cast<const TextPart&>(part).Body);
-    } else {
-      kind = "attachment";
-      data = HashFile(static_cast<const AttachmentPart&>(part).DataPath());
-    }
-    out += "part " + std::to_string(i) + " " + kind + " parent=" + std::to_string(part.ParentPart) +
-           " type=" + Quoted(part.ContentType()) + " charset=" + Quoted(part.CharSet) +
-           " transfer=" + Quoted(part.ContentTransfer()) + " file=" + Quoted(part.FileName) + " " +
-           std::to_string(data.Size()) + " bytes " + Hex(data.Hash()) + "\n";
-  }
+  DumpParts(message.Parts, out);
+  for (const Defect& defect : message.Defects)
+    out += "defect " + std::string(DefectKindName(defect.Kind)) + " part=" + Quoted(defect.Part) +
+           " " + Quoted(defect.Text) + "\n";
   return out;
 }
 

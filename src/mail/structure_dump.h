@@ -1,7 +1,8 @@
 #pragma once
 // A short text that shows what the reader made of a message: the header
-// fields, the body, and each part with its kind, parent, type, charset,
-// transfer encoding, file name, size and a hash of its data. Used by the
+// fields, the body, each part with its kind, type, charset, transfer
+// encoding, file name, size and a hash of its data, indented under the
+// multipart it belongs to, and the defects found. Used by the
 // golden-file tests and by `vellox --dump`.
 
 #include <string>

@@ -1,50 +1,58 @@
 #include "mail/uue_part_decoder.h"
 
-#include "mail/mail_error.h"
-#include "shared/text_util.h"
 #include "mail/uue_decoder.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 
-UuePartDecoder::UuePartDecoder(Message& owner, LineReader& lines,
-                                           std::string fileName)
-    : PartDecoder(owner, lines) {
+UuePartDecoder::UuePartDecoder(ReadingContext& context, std::string_view fileName)
+    : PartDecoder(context) {
   FileName = CleanPartFileName(fileName);
-  PartKind = DecodedPartKind::Attachment;
+  Kind = DecodedPartKind::Attachment;
 }
 
 PartBodyResult UuePartDecoder::ReadPartBody(ByteSink& destination) {
   PartBodyResult result;
-  MessageLine line = lines_.ReadMessageLine();
-  if (line.endOfMessage) {
-    result.endOfMessage = true;
+  LineReader& lines = context_.Lines;
+  MessageLine line = lines.ReadMessageLine();
+  if (line.EndOfMessage) {
+    result.EndOfMessage = true;
     return result;
   }
-  if (line.text.empty()) return result;
+  if (line.Text.empty()) return result;
 
   std::unique_ptr<UuStyleDecoder> decoder;
-  const char c = line.text[0];
+  const char c = line.Text[0];
   if (c >= ' ' && c < 'V') {
     decoder = std::make_unique<UueDecoder>();
-    CodingType = "UUE";
+    TransferEncoding = "UUE";
   } else if (c == 'h') {
     decoder = std::make_unique<XxeDecoder>();
-    CodingType = "XXE";
+    TransferEncoding = "XXE";
   } else {
-    throw MailError("Unrecognized UUE encoding scheme.");
+    // Neither encoding starts a line so: the block is kept as it stands,
+    // up to its "end" line, for the user to look at.
+    result.Problem = PartProblem{DefectKind::MalformedUuencode,
+                                 "a \"begin\" line not followed by uuencoded lines: the block is "
+                                 "kept as it stands"};
   }
-  decoder->BeginDecoding(destination);
-  const std::string fill(1, decoder->FillChar());
+  if (decoder) decoder->BeginDecoding(destination);
+  const std::string fill(1, decoder ? decoder->FillChar() : '\0');
   for (;;) {
-    if (!Trim(line.text).empty() && line.text != fill) decoder->DecodeChunk(line.text);
-    line = lines_.ReadMessageLine();
-    if (line.endOfMessage) {
-      result.endOfMessage = true;
+    if (!decoder) {
+      destination.Write(line.Text);
+      destination.Write(line.Ending);
+    } else if (!Trim(line.Text).empty() && line.Text != fill) {
+      decoder->DecodeChunk(line.Text);
+    }
+    lines.ReadMessageLine(line);
+    if (line.EndOfMessage) {
+      result.EndOfMessage = true;
       break;
     }
-    if (SameText(Trim(line.text), "end")) break;
+    if (SameText(Trim(line.Text), "end")) break;
   }
-  decoder->EndDecoding();
+  if (decoder) decoder->EndDecoding();
   return result;
 }
 

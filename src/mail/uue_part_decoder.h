@@ -8,9 +8,9 @@ namespace vellox {
 
 class UuePartDecoder final : public PartDecoder {
  public:
-  UuePartDecoder(Message& owner, LineReader& lines, std::string fileName);
+  UuePartDecoder(ReadingContext& context, std::string_view fileName);
+  // Sets TransferEncoding to "UUE" or "XXE" once the content is read.
   PartBodyResult ReadPartBody(ByteSink& destination) override;
-  std::string CodingType;  // "UUE" or "XXE" once the content is read
 };
 
 }  // namespace vellox

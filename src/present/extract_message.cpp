@@ -13,14 +13,13 @@
 #include "mail/header_params.h"
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_file_source.h"
+#include "mail/message_reader.h"
 #include "mail/utf8_text.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
-#include "present/date_text.h"
 #include "present/free_file.h"
-#include "present/header_texts.h"
 #include "shared/file_copy.h"
+#include "shared/file_names.h"
 #include "shared/text_util.h"
 #include "shared/unique_fd.h"
 
@@ -28,14 +27,6 @@ namespace vellox {
 namespace {
 
 constexpr const char* kImageFolder = "img/";
-
-// A Content-Type value up to its first ";" (the whole value when it starts
-// with one).
-std::string_view MediaTypeOf(std::string_view contentType) {
-  const size_t semicolon = contentType.find(';');
-  return semicolon == std::string_view::npos || semicolon == 0 ? contentType
-                                                               : contentType.substr(0, semicolon);
-}
 
 // The reader stores text as valid UTF-8 (it decodes every charset, repairing
 // bad bytes), each line followed by CR LF: a text body needs no further
@@ -45,10 +36,9 @@ std::string BodyText(TextLines& lines) { return lines.TakeJoined(); }
 
 // A picture the HTML may show by its Content-ID. Any other part with an id
 // (a text, a script, a document) is an attachment like the rest.
-bool IsInlineImageCandidate(const AttachmentPart& part) {
-  if (part.ContentID().empty()) return false;
-  const std::string type = part.ContentType();
-  return HeaderMediaTypeIs(type, "image") || HeaderValueIs(type, "application/octet-stream");
+bool IsInlineImageCandidate(const MessagePart& part) {
+  if (part.Mime.ContentId.empty()) return false;
+  return part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream");
 }
 
 // The text without a leading UTF-8 byte-order mark, reusing its buffer.
@@ -69,10 +59,15 @@ void MakeImageFolder(const std::string& workFolder) {
 }
 
 // Moves the reader's data file to a free name in `folder`.
-std::string SaveAttachment(AttachmentPart& part, FreeFiles& freeFiles, const std::string& folder,
+std::string SaveAttachment(DataFile& data, FreeFiles& freeFiles, const std::string& folder,
                            const std::string& name) {
   return freeFiles.Place(folder, name,
-                         [&part](const std::string& path) { return part.MoveDataToNew(path); });
+                         [&data](const std::string& path) { return data.MoveToNew(path); });
+}
+
+ExtractedAttachment Listed(std::string path, std::uint64_t size) {
+  std::string name = BaseName(path);
+  return {std::move(path), std::move(name), size};
 }
 
 std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::string& folder,
@@ -92,12 +87,12 @@ class Extraction {
       : workFolder_(workFolder), out_(out) {}
 
   void Run(Message& message) {
-    const std::string_view mediaType = MediaTypeOf(message.ContentType);
     // Any multipart type is walked like multipart/mixed; a single part is
     // the message's own body, beside whatever parts the reader made of it
     // (the decoded body of a non-text message, uuencoded blocks).
-    if (!StartsText(mediaType, "multipart/")) AddSingleBody(message, mediaType);
-    for (size_t i = 0; i < message.Parts.size(); ++i) AddPart(*message.Parts[i], i);
+    if (!message.Mime.Type.Is("multipart")) AddSingleBody(message);
+    ForEachPart(message.Parts,
+                [this](MessagePart& part, size_t index, size_t) { AddPart(part, index); });
 
     out_.Plain = plain_;
     if (html_.empty()) {
@@ -111,47 +106,49 @@ class Extraction {
     for (size_t i = 0; i < images_.size(); ++i) {
       const bool shown = i < referenced_.size() && referenced_[i];
       if (shown) out_.InlineImages.push_back(images_[i].Path);
-      if (!shown || imageInfo_[i].isAttachment) listed_.push_back({imageInfo_[i].order, images_[i].Path});
+      if (!shown || imageInfo_[i].isAttachment)
+        listed_.push_back({imageInfo_[i].order, Listed(images_[i].Path, imageInfo_[i].size)});
     }
     // The list follows the message's order.
     std::stable_sort(listed_.begin(), listed_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, path] : listed_) out_.Attachments.push_back(std::move(path));
+    for (auto& [order, attachment] : listed_) out_.Attachments.push_back(std::move(attachment));
   }
 
  private:
-  void AddSingleBody(Message& message, std::string_view mediaType) {
-    std::string body = BodyText(message.Body);
-    if (SameText(mediaType, "text/html")) {
+  void AddSingleBody(Message& message) {
+    std::string body = BodyText(message.Text);
+    if (message.Mime.Type.Is("text/html")) {
       html_ = WithoutByteOrderMark(std::move(body));
-    } else if (StartsText(mediaType, "text/")) {
+    } else if (message.Mime.Type.Is("text")) {
       plain_ = WithoutByteOrderMark(std::move(body));
     } else if (!body.empty()) {
-      const std::string name = AttachmentFileName("", 0, message.ContentType);
-      listed_.push_back({0, SaveBytes(body, freeFiles_, workFolder_, name)});
+      const std::string name = AttachmentFileName("", 0, message.Mime.Type.MediaType());
+      const std::uint64_t size = body.size();
+      listed_.push_back({0, Listed(SaveBytes(body, freeFiles_, workFolder_, name), size)});
     }
   }
 
   void AddPart(MessagePart& part, size_t index) {
-    if (part.Kind() == PartKind::Text) {
-      auto& lines = static_cast<TextPart&>(part).Body;
-      std::string body = BodyText(lines);
+    if (part.Kind != PartKind::Data) {
+      std::string body = BodyText(part.Text);
       if (body.empty()) return;
-      std::string& into = SameText(MediaTypeOf(part.ContentType()), "text/html") ? html_ : plain_;
+      std::string& into = part.Mime.Type.Is("text/html") ? html_ : plain_;
       if (into.empty())
         into = WithoutByteOrderMark(std::move(body));
       else
         into += WithoutUtf8ByteOrderMark(body);
       return;
     }
-    auto& attachment = static_cast<AttachmentPart&>(part);
-    const std::string name = AttachmentFileName(part.FileName, index, part.ContentType());
-    if (IsInlineImageCandidate(attachment)) {
-      std::string path = SaveAttachment(attachment, freeFiles_, workFolder_ + kImageFolder, name);
-      images_.push_back({part.ContentID(), std::move(path)});
-      imageInfo_.push_back({index + 1, HeaderValueIs(part.ContentDisposition(), "attachment")});
+    const std::string name = AttachmentFileName(part.FileName, index, part.Mime.Type.MediaType());
+    if (IsInlineImageCandidate(part)) {
+      std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
+      images_.push_back({part.Mime.ContentId, std::move(path)});
+      imageInfo_.push_back({index + 1, part.Mime.Disposition.Kind() == DispositionKind::Attachment,
+                            part.Data.Size()});
     } else {
-      listed_.push_back({index + 1, SaveAttachment(attachment, freeFiles_, workFolder_, name)});
+      std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
+      listed_.push_back({index + 1, Listed(std::move(path), part.Data.Size())});
     }
   }
 
@@ -164,40 +161,39 @@ class Extraction {
   struct ImageInfo {
     size_t order;       // as in listed_
     bool isAttachment;  // disposition "attachment"
+    std::uint64_t size;
   };
   std::vector<ImageInfo> imageInfo_;  // one per image
   // The files to list, each with its place in the message (0 for the body
   // of a single-part message, part index + 1 for a part).
-  std::vector<std::pair<size_t, std::string>> listed_;
+  std::vector<std::pair<size_t, ExtractedAttachment>> listed_;
   std::vector<bool> referenced_;
 };
 
 }  // namespace
 
-void ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                    ExtractedMessage& out) {
-  out = ExtractedMessage{};
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder) {
   MakeImageFolder(workFolder);
-
-  MessageFileSource source(fileName);
-  Message message;
-  message.Clear();
+  FileSource source(fileName);
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
-  message.AttachmentTempDirectory = workFolder;
-  message.LoadFromMessageStream(source);
+  Message message = ReadMessage(source, ReaderOptions{workFolder});
 
+  ExtractedMessage out;
   Extraction(workFolder, out).Run(message);
   // The header lines as read are not needed any more: a long one would
-  // otherwise stay beside the texts made from it.
+  // otherwise stay beside the values made from it.
   message.Headers.Clear();
 
-  out.From = SenderText(message.From());
-  out.To = message.Recipients.AddressListText();
-  out.Cc = JoinAddressTexts(message.CCList, ",");
-  out.Bcc = JoinAddressTexts(message.BccList, ",");
+  out.HasHeader = true;
+  if (!message.From.empty()) out.From = std::move(message.From.front());
+  out.To = std::move(message.To);
+  out.Cc = std::move(message.Cc);
+  out.Bcc = std::move(message.Bcc);
   out.Subject = DecodeHeaderText(message.Subject);
-  out.Date = DateText(message.Date);
+  out.Date = message.Date;
+  out.Defects = std::move(message.Defects);
+  return out;
 }
 
 }  // namespace vellox

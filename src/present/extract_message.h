@@ -1,30 +1,43 @@
 #pragma once
-// Turns a message file into what the viewer and the batch export use: six
-// header texts, the HTML to show, the plain body, and the attachment files
+// Turns a message file into what the viewer and the batch export use: the
+// header values, the HTML to show, the plain body, and the attachment files
 // written into a work folder (inline images in its "img" subfolder).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "mail/date_time.h"
+#include "mail/defect.h"
+#include "mail/email_address.h"
+
 namespace vellox {
 
-struct ExtractedMessage {
-  std::string From;
-  std::string To;
-  std::string Cc;
-  std::string Bcc;
-  std::string Subject;
-  std::string Date;
-  std::string Html;   // the HTML to show; the plain body when there is no HTML body
-  std::string Plain;  // the plain-text body, possibly empty
-  std::vector<std::string> Attachments;   // full paths, in message order
-  std::vector<std::string> InlineImages;  // full paths of the pictures the HTML shows
+struct ExtractedAttachment {
+  std::string Path;  // the file in the work folder
+  std::string Name;  // its name there
+  std::uint64_t Size = 0;
 };
 
-// `workFolder` exists and ends with "/". Every field of `out` is emptied
-// first; on an error (MailError from the reader or a failed copy) the
-// texts set before it keep their values.
-void ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                    ExtractedMessage& out);
+struct ExtractedMessage {
+  // False for a page or a text file: it has no header block, so no header
+  // field, not even an empty one.
+  bool HasHeader = false;
+  EmailAddress From;  // the first sender; empty when there is none
+  std::vector<EmailAddress> To;
+  std::vector<EmailAddress> Cc;
+  std::vector<EmailAddress> Bcc;
+  std::string Subject;
+  DateTime Date = 0;
+  std::string Html;   // the HTML to show; the plain body when there is no HTML body
+  std::string Plain;  // the plain-text body, possibly empty
+  std::vector<ExtractedAttachment> Attachments;  // in message order
+  std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
+  std::vector<Defect> Defects;                   // what the reader found wrong
+};
+
+// `workFolder` exists and ends with "/". Throws MailError when the file
+// cannot be read or an attachment cannot be written.
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder);
 
 }  // namespace vellox

@@ -1,18 +1,30 @@
 #include "present/header_texts.h"
 
+#include "present/date_text.h"
+
 namespace vellox {
 
 std::string SenderText(const EmailAddress& sender) {
   return sender.Name() + " <" + sender.Address() + ">";
 }
 
-std::string JoinAddressTexts(const EmailAddressList& list, std::string_view separator) {
+std::string JoinAddressTexts(const std::vector<EmailAddress>& list, std::string_view separator) {
   std::string out;
-  for (size_t i = 0; i < list.Count(); ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out += separator;
     out += list[i].Text();
   }
   return out;
+}
+
+HeaderTexts HeaderTextsOf(const ExtractedMessage& message) {
+  if (!message.HasHeader) return {};
+  return {SenderText(message.From),
+          AddressListText(message.To),
+          JoinAddressTexts(message.Cc, ","),
+          JoinAddressTexts(message.Bcc, ","),
+          message.Subject,
+          DateText(message.Date)};
 }
 
 }  // namespace vellox

@@ -100,24 +100,15 @@ std::string ToUtf8(std::string bytes) {
 
 }  // namespace
 
-void PrepareHtmlFile(const std::filesystem::path& fileName,
-                     const std::filesystem::path& /*workFolder*/, std::string& from,
-                     std::string& to, std::string& subject, std::string& date,
-                     std::string& html) {
-  from.clear();
-  to.clear();
-  subject.clear();
-  date.clear();
-  html.clear();
-
+std::string PrepareHtmlFile(const std::filesystem::path& fileName) {
   std::string text = WithCrLfLineEnds(ToUtf8(ReadUpToNul(fileName)));
-  if (Trim(text).empty()) return;
+  if (Trim(text).empty()) return {};
 
   if (FindText(text, kUtf8Content) == std::string::npos) {
     size_t head = FindText(text, "<head>");
     if (head != std::string::npos) text.replace(head, 6, kUtf8Declaration);
   }
-  html = std::move(text);
+  return text;
 }
 
 }  // namespace vellox

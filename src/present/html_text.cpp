@@ -122,8 +122,4 @@ std::string TabsToSpaces(std::string_view text) {
   return result;
 }
 
-std::string ListSeparatorsTo(std::string_view text, std::string_view separator) {
-  return ReplaceAll(ReplaceAll(text, ", ", separator), ",", separator);
-}
-
 }  // namespace vellox

@@ -20,9 +20,6 @@ std::string HtmlToText(std::string_view text);
 // Every tab becomes a space.
 std::string TabsToSpaces(std::string_view text);
 
-// Every ", " and then every remaining "," becomes `separator`.
-std::string ListSeparatorsTo(std::string_view text, std::string_view separator);
-
 // Every non-overlapping occurrence of `from`, left to right, becomes `to`;
 // the replacement is not scanned again. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);

@@ -100,17 +100,17 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
 
 int AttachmentPane::RowCount() const { return list_->topLevelItemCount(); }
 
-void AttachmentPane::SetAttachments(const std::vector<std::string>& paths) {
+void AttachmentPane::SetAttachments(const std::vector<ExtractedAttachment>& attachments) {
   list_->clear();
   caption_->setText(ToQString(WithNumber(strings_[UiText::AttachmentCount],
-                                         static_cast<long long>(paths.size()))));
+                                         static_cast<long long>(attachments.size()))));
   caption_->adjustSize();
-  for (const std::string& path : paths) {
+  for (const ExtractedAttachment& attachment : attachments) {
     auto* row = new QTreeWidgetItem(list_);  // the list owns its rows
-    const QString file = ToQString(path);
-    row->setText(0, ToQString(BaseName(path)));
+    const QString file = ToQString(attachment.Path);
+    row->setText(0, ToQString(attachment.Name));
     row->setIcon(0, FileIcon(file));
-    row->setText(1, ToQString(FileSizeText(path)));
+    row->setText(1, ToQString(FormatFileSize(attachment.Size)));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setData(0, kPathRole, file);
     row->setSizeHint(0, QSize(-1, kRowHeight));

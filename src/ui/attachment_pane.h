@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "present/extract_message.h"
 #include "present/interface_strings.h"
 
 class QLabel;
@@ -30,7 +31,7 @@ class AttachmentPane : public QWidget {
 
   // One row per file, in order: name, size, the desktop's icon for its type.
   // The caption counts them. Then the pane collapses.
-  void SetAttachments(const std::vector<std::string>& paths);
+  void SetAttachments(const std::vector<ExtractedAttachment>& attachments);
 
   // Opens the pane to show every row, or collapses it (always collapsed
   // without rows).

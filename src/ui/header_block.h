@@ -8,16 +8,13 @@
 
 #include <string>
 
+#include "present/header_texts.h"
 #include "present/interface_strings.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace vellox {
-
-struct HeaderTexts {
-  std::string From, To, Cc, Bcc, Subject, Date;
-};
 
 class HeaderBlock : public QWidget {
   Q_OBJECT

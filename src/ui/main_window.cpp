@@ -253,8 +253,7 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
                             ? ToQString(PrintHeaderHtml(strings_, message))
                             : QString());
   view_->ShowDocument(message.Html, state.WorkFolder, !state.FileName.empty());
-  header_->SetTexts(
-      {message.From, message.To, message.Cc, message.Bcc, message.Subject, message.Date});
+  header_->SetTexts(HeaderTextsOf(message));
   attachments_->SetAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);
   setWindowTitle(name.empty() ? Title() : ToQString(name) + " - " + Title());

@@ -7,7 +7,9 @@
 #include <exception>
 #include <system_error>
 
+#include "present/header_texts.h"
 #include "present/html_text.h"
+#include "shared/text_util.h"
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
 #include "viewer/attachment_move.h"
@@ -69,7 +71,31 @@ struct MovedAttachments {
   std::vector<std::string> Placed;  // the files this run put in the attachment folder
 };
 
-MovedAttachments MoveAttachments(std::string folder, const std::vector<std::string>& attachments,
+// An address list as the record holds it: the addresses' texts separated
+// by ";". Readers of the file split the field at ";", so every "," of an
+// address text (", " as one) becomes a ";" as well, as it always has. With
+// `skipLeadingEmpty`, addresses that give no text are left out until one
+// does (the To field's rule).
+std::string CsvAddressList(const std::vector<EmailAddress>& list, bool skipLeadingEmpty) {
+  std::string field;
+  bool first = true;
+  for (const EmailAddress& address : list) {
+    const std::string text = address.Text();
+    if (skipLeadingEmpty && field.empty() && text.empty()) continue;
+    if (!first) field += kSeparator;
+    first = false;
+    field += ReplaceAll(ReplaceAll(text, ", ", kSeparator), ",", kSeparator);
+  }
+  return field;
+}
+
+std::string DefectEvent(const Defect& defect) {
+  const std::string where = defect.Part.empty() ? "le message" : "la partie " + defect.Part;
+  return " - anomalie dans " + where + " : " + defect.Text;
+}
+
+MovedAttachments MoveAttachments(std::string folder,
+                                 const std::vector<ExtractedAttachment>& attachments,
                                  BatchLog& log, std::vector<std::string>& problems) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
@@ -79,13 +105,13 @@ MovedAttachments MoveAttachments(std::string folder, const std::vector<std::stri
   }
   MovedAttachments result;
   FreeNumbers numbers;
-  for (const std::string& attachment : attachments) {
-    const std::string ownName = BaseName(attachment);
+  for (const ExtractedAttachment& attachment : attachments) {
+    const std::string& ownName = attachment.Name;
     if (folder.empty()) {
       result.Names.push_back(ownName);
       continue;
     }
-    const MovedAttachment moved = MoveAttachment(attachment, folder, numbers);
+    const MovedAttachment moved = MoveAttachment(attachment.Path, folder, numbers);
     if (moved.Moved) {
       result.Names.push_back(BaseName(moved.Target));
       result.Placed.push_back(moved.Target);
@@ -109,13 +135,20 @@ void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& resu
 
 }  // namespace
 
-std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames) {
+std::string BatchBody(const ExtractedMessage& message) {
+  if (!Trim(message.Plain).empty()) return message.Plain;
+  return HtmlToText(message.Html);
+}
+
+std::string CsvRecord(const ExtractedMessage& message,
+                      const std::vector<std::string>& attachmentNames) {
+  const HeaderTexts texts = HeaderTextsOf(message);
+  const std::string body = BatchBody(message);
   const std::string names = JoinNames(attachmentNames);
-  const std::string lists[] = {ListSeparatorsTo(texts.To, kSeparator),
-                               ListSeparatorsTo(texts.Cc, kSeparator),
-                               ListSeparatorsTo(texts.Bcc, kSeparator)};
-  const std::string_view fields[] = {texts.From,    lists[0],   lists[1],   lists[2],
-                                     texts.Subject, texts.Date, texts.Body, names};
+  const std::string lists[] = {CsvAddressList(message.To, true), CsvAddressList(message.Cc, false),
+                               CsvAddressList(message.Bcc, false)};
+  const std::string_view fields[] = {texts.From,    lists[0],   lists[1], lists[2],
+                                     texts.Subject, texts.Date, body,     names};
   size_t size = 2;
   for (std::string_view field : fields) size += field.size() + 3;
   std::string record;
@@ -128,10 +161,11 @@ std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& 
   return record;
 }
 
-ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
-                                const std::vector<std::string>& attachments) {
+ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message) {
   BatchLog log;
   log.Add(StartEvent(state.FileName));
+  for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
+  const std::vector<ExtractedAttachment>& attachments = message.Attachments;
   ExportResult result;
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
@@ -149,7 +183,7 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& tex
       moved = MoveAttachments(
           attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
           result.Problems);
-      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(texts, moved.Names), state.WorkRoot);
+      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(message, moved.Names), state.WorkRoot);
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));

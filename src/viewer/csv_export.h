@@ -5,19 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "present/extract_message.h"
 #include "viewer/viewer_state.h"
 
 namespace vellox {
-
-struct ExportTexts {
-  std::string From;
-  std::string To;
-  std::string Cc;
-  std::string Bcc;
-  std::string Subject;
-  std::string Date;
-  std::string Body;
-};
 
 enum class ExportOutcome {
   RecordWritten,   // the record is in the CSV file
@@ -35,10 +26,16 @@ struct ExportResult {
   std::vector<std::string> Problems;
 };
 
-// The record for the texts and the attachment names, CR LF line ends inside
-// and at the end: eight quoted fields separated by ";", address lists and
+// The body a batch export records: the plain text unless it is blank, else
+// the HTML reduced to text.
+std::string BatchBody(const ExtractedMessage& message);
+
+// The record for the message and the attachment names, CR LF line ends
+// inside and at the end: eight quoted fields separated by ";" (From, To, Cc,
+// Bcc, Subject, Date, the batch body, the names), address lists and
 // attachment names with ";" between their items, tabs turned into spaces.
-std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& attachmentNames);
+std::string CsvRecord(const ExtractedMessage& message,
+                      const std::vector<std::string>& attachmentNames);
 
 // Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
 // ExportLog. The attachments (files of the work folder, which goes after the
@@ -46,9 +43,9 @@ std::string CsvRecord(const ExportTexts& texts, const std::vector<std::string>& 
 // copied across. The record and the log lines are appended under a lock, so
 // runs sharing these files in parallel lose nothing.
 // When the record cannot be written, the attachments this run moved are
-// removed again, so that a retry does not find them in the way.
-ExportResult ExportMessageToCsv(const ViewerState& state, const ExportTexts& texts,
-                                const std::vector<std::string>& attachments);
+// removed again, so that a retry does not find them in the way. The log
+// names each defect the reader found in the message.
+ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message);
 
 // Logs a message that could not be opened (the start event and the error) and
 // returns the outcome, with the error and a failed log write as problems.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mail/message.h"
-#include "mail/message_file_source.h"
+#include "mail/message_reader.h"
 #include "mail/structure_dump.h"
 #include "shared/version_info.h"
 #include "shared/work_root.h"
@@ -27,10 +27,8 @@ int DumpMessage(const char* path) {
       const std::string& folder;
       ~Remove() { vellox::RemoveWorkFolder(folder, vellox::kApplicationTitle); }
     } remove{work.Path()};
-    vellox::MessageFileSource source(path);
-    vellox::Message message;
-    message.AttachmentTempDirectory = work.Path();
-    message.LoadFromMessageStream(source);
+    vellox::FileSource source(path);
+    const vellox::Message message = vellox::ReadMessage(source, {work.Path()});
     std::fputs(vellox::DumpMessageStructure(message).c_str(), stdout);
     return 0;
   } catch (const std::exception& e) {

@@ -40,16 +40,9 @@ class OpenGuard {
 
 MessageReaders MessageReaders::Default() {
   MessageReaders readers;
-  readers.Extract = [](const std::string& file, const std::string& workFolder,
-                       ExtractedMessage& out) { ExtractMessage(file, workFolder, out); };
-  readers.PrepareHtml = [](const std::string& file, const std::string& workFolder,
-                           ExtractedMessage& out) {
-    PrepareHtmlFile(file, workFolder, out.From, out.To, out.Subject, out.Date, out.Html);
-  };
-  readers.PrepareText = [](const std::string& file, ExtractedMessage& out) {
-    out.Plain = ReadTextFile(file);
-    out.Html = out.Plain;  // shown as text: escaped, its lines kept
-  };
+  readers.Extract = ExtractMessage;
+  readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
+  readers.PrepareText = ReadTextFile;
   return readers;
 }
 
@@ -61,11 +54,6 @@ std::string HtmlForView(std::string html, const std::string& plain) {
   // become HTML ones.
   if (html == plain) html = ReplaceAll(HtmlEscape(html), "\r\n", "<BR />");
   return html;
-}
-
-std::string BatchBody(const ExtractedMessage& texts) {
-  if (!Trim(texts.Plain).empty()) return texts.Plain;
-  return HtmlToText(texts.Html);
 }
 
 MessageOpener::MessageOpener(ViewerState& state, MessageReaders readers)
@@ -87,26 +75,22 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
 
   if (IsRegularFile(path)) {
     const std::string extension = Extension(path);
-    if (SameText(extension, ".eml"))
-      readers_.Extract(path, state_.WorkFolder, message);
-    else if (SameText(extension, ".htm") || SameText(extension, ".html"))
-      readers_.PrepareHtml(path, state_.WorkFolder, message);
-    // A batch export records messages; a text file is only shown.
-    else if (SameText(extension, ".txt") && window != nullptr && readers_.PrepareText)
-      readers_.PrepareText(path, message);
+    if (SameText(extension, ".eml")) {
+      message = readers_.Extract(path, state_.WorkFolder);
+    } else if (SameText(extension, ".htm") || SameText(extension, ".html")) {
+      message.Html = readers_.PrepareHtml(path);
+    } else if (SameText(extension, ".txt") && window != nullptr && readers_.PrepareText) {
+      // A batch export records messages; a text file is only shown, as
+      // text: escaped, its lines kept.
+      message.Plain = readers_.PrepareText(path);
+      message.Html = message.Plain;
+    }
   }
   message.Html = HtmlForView(std::move(message.Html), message.Plain);
 
   if (window != nullptr) window->ShowMessage(state_, message);
 
-  if (state_.Batch) {
-    // The message is not needed after this: its texts move, not copied.
-    std::string body = BatchBody(message);
-    const ExportTexts texts{std::move(message.From),    std::move(message.To),
-                            std::move(message.Cc),      std::move(message.Bcc),
-                            std::move(message.Subject), std::move(message.Date), std::move(body)};
-    lastExport_ = ExportMessageToCsv(state_, texts, message.Attachments);
-  }
+  if (state_.Batch) lastExport_ = ExportMessageToCsv(state_, message);
 }
 
 ExportResult MessageOpener::BatchRun() {

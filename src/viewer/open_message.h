@@ -29,14 +29,11 @@ class MessageWindow {
 // The routines that turn a file into texts; the real ones by default, others
 // in tests.
 struct MessageReaders {
-  std::function<void(const std::string& file, const std::string& workFolder,
-                     ExtractedMessage& out)>
-      Extract;
-  std::function<void(const std::string& file, const std::string& workFolder,
-                     ExtractedMessage& out)>
-      PrepareHtml;
+  std::function<ExtractedMessage(const std::string& file, const std::string& workFolder)> Extract;
+  // HTML pages: no header, the page as the HTML.
+  std::function<std::string(const std::string& file)> PrepareHtml;
   // Plain text files, shown in a window only.
-  std::function<void(const std::string& file, ExtractedMessage& out)> PrepareText;
+  std::function<std::string(const std::string& file)> PrepareText;
 
   static MessageReaders Default();
 };
@@ -44,10 +41,6 @@ struct MessageReaders {
 // The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it
 // then equals the plain text, the text is escaped and CR LF becomes "<BR />".
 std::string HtmlForView(std::string html, const std::string& plain);
-
-// The body a batch export records: the plain text unless it is blank, else
-// the HTML reduced to text.
-std::string BatchBody(const ExtractedMessage& texts);
 
 class MessageOpener {
  public:

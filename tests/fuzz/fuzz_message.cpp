@@ -1,28 +1,27 @@
-// Loads arbitrary bytes as a message, either straight into the reader or
-// through the stored-file adapter, and dumps what was read. Any crash,
-// sanitizer report, leak or hang is a fault; the reader's own exceptions
-// are expected results.
+// Reads arbitrary bytes as a message and dumps what was read, then reads
+// every attached message in it. Any crash, sanitizer report, leak or hang
+// is a fault. Malformed content is a defect of the message, never an
+// exception; only failing to write a data file may raise.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_file_source.h"
+#include "mail/message_reader.h"
 #include "mail/structure_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const bool throughFileAdapter = (data[0] & 1) != 0;
-  vellox::StringSource raw(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  vellox::MessageStreamSource adapted(raw);
-  vellox::ByteSource& source = throughFileAdapter ? static_cast<vellox::ByteSource&>(adapted) : raw;
-  vellox::Message message;
+  vellox::StringSource source(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    message.LoadFromMessageStream(source);
+    vellox::Message message = vellox::ReadMessage(source);
+    (void)vellox::DumpMessageStructure(message);
+    vellox::ForEachPart(message.Parts, [](vellox::MessagePart& part, size_t, size_t) {
+      if (part.IsAttachedMessage())
+        (void)vellox::DumpMessageStructure(vellox::OpenAttachedMessage(part));
+    });
   } catch (const vellox::MailError&) {
-    // named failures of the reader: fine, and the message stays usable
+    // a data file that could not be written
   }
-  (void)vellox::DumpMessageStructure(message);
   return 0;
 }

@@ -108,9 +108,9 @@ TEST(AddressItem, UserAndDomain) {
 
 using Items = std::vector<std::pair<std::string, std::string>>;  // name, address
 
-Items ItemsOf(const EmailAddressList& list) {
+Items ItemsOf(const std::vector<EmailAddress>& list) {
   Items items;
-  for (size_t i = 0; i < list.Count(); ++i) items.emplace_back(list[i].Name(), list[i].Address());
+  for (const EmailAddress& item : list) items.emplace_back(item.Name(), item.Address());
   return items;
 }
 
@@ -124,10 +124,7 @@ std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.t
 class AddressListParseTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(AddressListParseTest, SplitsItems) {
-  EmailAddressList list;
-  list.Add().SetAddress("stale@host");
-  list.SetAddressListText(GetParam().text);
-  EXPECT_EQ(ItemsOf(list), GetParam().items);
+  EXPECT_EQ(ItemsOf(ParseAddressList(GetParam().text)), GetParam().items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,40 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {
-  EmailAddressList list;
   const std::string text = "\"Desk, Sales\" <desk@host>, info@host";
-  list.SetAddressListText(text);
-  EXPECT_EQ(list.AddressListText(), text);
+  EXPECT_EQ(AddressListText(ParseAddressList(text)), text);
 }
 
 TEST(AddressList, ListTextSkipsEmptyItemsOnlyAtTheStart) {
-  EmailAddressList list;
-  list.Add();
-  list.Add().SetAddress("a@b");
-  list.Add();
-  list.Add().SetAddress("c@d");
-  EXPECT_EQ(list.AddressListText(), "a@b, , c@d");
-  list.Delete(0);
-  list.Delete(0);
-  EXPECT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list.AddressListText(), "c@d");  // the leading empty item adds nothing
+  std::vector<EmailAddress> list(4);
+  list[1].SetAddress("a@b");
+  list[3].SetAddress("c@d");
+  EXPECT_EQ(AddressListText(list), "a@b, , c@d");
+  list.erase(list.begin(), list.begin() + 2);
+  EXPECT_EQ(AddressListText(list), "c@d");  // the leading empty item adds nothing
 }
 
 TEST(AddressList, DecodeAddressListDecodesNamesAfterTheSplit) {
-  EmailAddressList list;
-  DecodeAddressList("=?ISO-8859-1?Q?=C9quipe?= <team@host>", list);
-  EXPECT_EQ(ItemsOf(list), (Items{{"Équipe", "team@host"}}));
-
-  DecodeAddressList("\"=?ISO-8859-1?Q?=C9quipe?=\" <team@host>", list);
-  EXPECT_EQ(ItemsOf(list), (Items{{"Équipe", "team@host"}}));
-
+  EXPECT_EQ(ItemsOf(DecodeAddressList("=?ISO-8859-1?Q?=C9quipe?= <team@host>")),
+            (Items{{"Équipe", "team@host"}}));
+  EXPECT_EQ(ItemsOf(DecodeAddressList("\"=?ISO-8859-1?Q?=C9quipe?=\" <team@host>")),
+            (Items{{"Équipe", "team@host"}}));
   // The encoded comma must not split the list.
-  DecodeAddressList("=?utf-8?Q?Doe=2C_John?= <j@d>, x@y", list);
-  EXPECT_EQ(ItemsOf(list), (Items{{"Doe, John", "j@d"}, {"", "x@y"}}));
-
+  EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?Doe=2C_John?= <j@d>, x@y")),
+            (Items{{"Doe, John", "j@d"}, {"", "x@y"}}));
   // A decoded name that starts with a quote loses the quoting.
-  DecodeAddressList("=?utf-8?Q?=22Boss=22_(CEO)?= <b@c>", list);
-  EXPECT_EQ(ItemsOf(list), (Items{{"Boss", "b@c"}}));
+  EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?=22Boss=22_(CEO)?= <b@c>")),
+            (Items{{"Boss", "b@c"}}));
 }
 
 TEST(AddressList, UnquoteText) {

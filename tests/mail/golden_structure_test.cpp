@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "mail/message.h"
-#include "mail/message_file_source.h"
+#include "mail/message_reader.h"
 #include "mail/structure_dump.h"
 #include "support/test_support.h"
 
@@ -37,10 +37,8 @@ TEST_P(GoldenStructure, MatchesExpectedDump) {
 
   std::string actual;
   try {
-    MessageFileSource source(eml.string());
-    Message message;
-    message.LoadFromMessageStream(source);
-    actual = DumpMessageStructure(message);
+    FileSource source(eml.string());
+    actual = DumpMessageStructure(ReadMessage(source));
   } catch (const std::exception& e) {
     actual = std::string("error: ") + e.what() + "\n";
   }

@@ -90,20 +90,25 @@ TEST(HeaderList, FoldingNeverCutsUtf8) {
   }
 }
 
-TEST(BoundaryStack, StackOfBoundariesAndParents) {
+// The stack is the path from the message to the innermost open multipart;
+// an outer delimiter closes what was opened inside it.
+TEST(BoundaryStack, MatchUnwindAndPath) {
   BoundaryStack b;
   EXPECT_EQ(b.TopBoundary(), "");
-  EXPECT_EQ(b.TopParent(), -1);
-  b.Push("outer", -1);
-  b.Push("inner", 3);
-  EXPECT_EQ(b.Count(), 2u);
-  EXPECT_EQ(b.TopBoundary(), "inner");
-  EXPECT_EQ(b.TopParent(), 3);
-  b.Pop();
+  EXPECT_EQ(b.Top(), nullptr);
+  b.Push({"outer", nullptr, 0});
+  b.Push({"mid", reinterpret_cast<MessagePart*>(&b), 2});
+  b.Push({"inner", reinterpret_cast<MessagePart*>(&b), 1});
+  EXPECT_EQ(b.PathTo(2), "2.1");
+  EXPECT_EQ(b.PathTo(0), "");
+  EXPECT_EQ(b.Match("--inner").kind, DelimiterKind::Start);
+  const DelimiterMatch close = b.Match("--MID--  ");
+  EXPECT_EQ(close.kind, DelimiterKind::Close);
+  EXPECT_EQ(close.level, 1u);
+  b.Unwind(close);
+  EXPECT_EQ(b.Count(), 1u);
   EXPECT_EQ(b.TopBoundary(), "outer");
-  b.Pop();
-  b.Pop();  // popping an empty stack is harmless
-  EXPECT_EQ(b.Count(), 0u);
+  EXPECT_EQ(b.Match("--inner").kind, DelimiterKind::None);
 }
 
 }  // namespace

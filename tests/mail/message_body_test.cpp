@@ -5,7 +5,7 @@
 
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_file_source.h"
+#include "mail/message_reader.h"
 #include "support/test_support.h"
 
 namespace vellox {
@@ -19,17 +19,26 @@ using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
 // Messages are written here with LF and read as a stored file is.
-void Load(Message& m, const std::string& data) {
-  StringSource raw(data);
-  MessageStreamSource source(raw);
-  m.LoadFromMessageStream(source);
+Message Load(const std::string& data) {
+  StringSource source(data);
+  return ReadMessage(source);
 }
 
-const TextPart& TextAt(const Message& m, size_t i) {
-  return dynamic_cast<const TextPart&>(*m.Parts.at(i));
+// The parts in file order, a multipart before its children.
+std::vector<const MessagePart*> Flat(const Message& m) {
+  std::vector<const MessagePart*> parts;
+  ForEachPart(m.Parts, [&parts](const MessagePart& part, size_t, size_t) { parts.push_back(&part); });
+  return parts;
 }
-const AttachmentPart& FileAt(const Message& m, size_t i) {
-  return dynamic_cast<const AttachmentPart&>(*m.Parts.at(i));
+const MessagePart& TextAt(const Message& m, size_t i) {
+  const MessagePart& part = *Flat(m).at(i);
+  EXPECT_NE(part.Kind, PartKind::Data);
+  return part;
+}
+const MessagePart& FileAt(const Message& m, size_t i) {
+  const MessagePart& part = *Flat(m).at(i);
+  EXPECT_EQ(part.Kind, PartKind::Data);
+  return part;
 }
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -38,40 +47,37 @@ bool Exists(const std::string& path) {
 
 TEST(MessageBody, SinglePartModes) {
   {
-    Message m;  // quoted-printable single part: decoded, SinglePartBody
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+    // quoted-printable single part: decoded, SinglePartBody
+    const Message m = Load("MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
          "Content-Transfer-Encoding: quoted-printable\n\nCaf=C3=A9\n");
     EXPECT_TRUE(m.SinglePartBody);
-    EXPECT_EQ(m.Body, Lines{"Caf\xC3\xA9"});
+    EXPECT_EQ(m.Text, Lines{"Caf\xC3\xA9"});
     EXPECT_TRUE(m.Parts.empty());
   }
   {
-    Message m;  // an unknown transfer encoding makes the body an attachment
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
+    // an unknown transfer encoding makes the body an attachment
+    const Message m = Load("MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
          "one\ntwo\n");
     ASSERT_EQ(m.Parts.size(), 1u);
-    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "one\ntwo\n");
-    EXPECT_EQ(FileAt(m, 0).ContentTransfer(), "x-custom");
+    EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "one\ntwo\n");
+    EXPECT_EQ(FileAt(m, 0).TransferEncoding, "x-custom");
   }
   {
-    Message m;  // MIME without boundary: one text part in the body
-    Load(m, "MIME-Version: 1.0\nContent-Type: text/html\n\n<p>hi</p>\n\n");
+    // MIME without boundary: one text part in the body
+    const Message m = Load("MIME-Version: 1.0\nContent-Type: text/html\n\n<p>hi</p>\n\n");
     EXPECT_TRUE(m.SinglePartBody);
-    EXPECT_EQ(m.Body, (Lines{"<p>hi</p>", ""}));
+    EXPECT_EQ(m.Text, (Lines{"<p>hi</p>", ""}));
   }
   {
-    Message m;  // no MIME-Version: scan mode, lines as they come
-    Load(m, "Subject: x\n\nline 1\n\nline 3\n\n");
+    // no MIME-Version: scan mode, lines as they come
+    const Message m = Load("Subject: x\n\nline 1\n\nline 3\n\n");
     EXPECT_FALSE(m.SinglePartBody);
-    EXPECT_EQ(m.Body, (Lines{"line 1", "", "line 3", ""}));
+    EXPECT_EQ(m.Text, (Lines{"line 1", "", "line 3", ""}));
   }
 }
 
 TEST(MessageBody, AlternativeInMixedWithImage) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"out\"\n\n"
        "preamble\n\n"
        "--out\nContent-Type: multipart/alternative; boundary=\"alt\"\n\n"
@@ -81,32 +87,47 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
        "--out\nContent-Type: image/png\nContent-Transfer-Encoding: 7bit\n"
        "Content-ID: <img1>\nX-Custom: kept\n\nPNGDATA\n"
        "--out--\nepilogue\n");
-  EXPECT_EQ(m.Body, (Lines{"preamble", "epilogue"}));
-  ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(TextAt(m, 0).ContentType(), "multipart/alternative; boundary=alt");
-  EXPECT_EQ(m.Parts[0]->ParentPart, -1);
-  EXPECT_EQ(TextAt(m, 1).Body, Lines{"plain text"});  // the blank line before the boundary goes
-  EXPECT_EQ(TextAt(m, 1).CharSet, "iso-8859-1");
-  EXPECT_EQ(m.Parts[1]->ParentPart, 0);
-  EXPECT_EQ(TextAt(m, 2).ContentType(), "text/html");
-  EXPECT_EQ(TextAt(m, 2).CharSet, "utf-8");
-  EXPECT_EQ(m.Parts[2]->ParentPart, 0);
-  const AttachmentPart& image = FileAt(m, 3);
-  EXPECT_EQ(image.ParentPart, -1);
-  EXPECT_EQ(image.ContentID(), "<img1>");
-  EXPECT_EQ(image.ExtraHeaders.ValueOf("X-Custom"), "kept");
-  EXPECT_EQ(ReadFile(image.DataPath()), "PNGDATA");
-  EXPECT_NE(image.DataPath().find("/Qvex"), std::string::npos);
+  EXPECT_EQ(m.Text, (Lines{"preamble", "epilogue"}));
+  // The alternative holds its two texts; the picture follows it in the mixed.
+  ASSERT_EQ(m.Parts.size(), 2u);
+  const MessagePart& alternative = *m.Parts[0];
+  EXPECT_EQ(alternative.Kind, PartKind::Multipart);
+  EXPECT_EQ(alternative.Mime.Type.MediaType(), "multipart/alternative");
+  EXPECT_EQ(alternative.Mime.Type.Param("boundary"), "alt");
+  ASSERT_EQ(alternative.Children.size(), 2u);
+  EXPECT_EQ(alternative.Children[0]->Text, Lines{"plain text"});  // the blank line before the boundary goes
+  EXPECT_EQ(alternative.Children[0]->Mime.Charset, "iso-8859-1");
+  EXPECT_EQ(alternative.Children[1]->Mime.Type.MediaType(), "text/html");
+  EXPECT_EQ(alternative.Children[1]->Mime.Charset, "utf-8");
+  const MessagePart& image = *m.Parts[1];
+  EXPECT_EQ(image.Kind, PartKind::Data);
+  EXPECT_EQ(image.Mime.ContentId, "<img1>");
+  ASSERT_EQ(image.Headers.size(), 4u);  // the header lines as read
+  EXPECT_EQ(image.Headers[3].Name, "X-Custom");
+  EXPECT_EQ(image.Headers[3].Value, "kept");
+  EXPECT_EQ(ReadFile(image.Data.Path()), "PNGDATA");
+  EXPECT_EQ(image.Data.Size(), 7u);
+  EXPECT_NE(image.Data.Path().find("/Qvex"), std::string::npos);
+  EXPECT_TRUE(m.Defects.empty());
+}
 
-  const std::string path = image.DataPath();
-  EXPECT_TRUE(Exists(path));
-  m.Clear();
-  EXPECT_FALSE(Exists(path));  // the part owned its temporary file
+TEST(MessageBody, PartsOwnTheirDataFiles) {
+  std::string path;
+  {
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+        "--b\nContent-Type: multipart/mixed; boundary=c\n\n"
+        "--c\nContent-Type: image/png\n\nPNG\n--c--\n--b--\n");
+    path = FileAt(m, 1).Data.Path();
+    EXPECT_TRUE(Exists(path));
+    Message moved = std::move(const_cast<Message&>(m));
+    EXPECT_TRUE(Exists(path));  // a moved message keeps its files
+  }
+  EXPECT_FALSE(Exists(path));
 }
 
 TEST(MessageBody, PartKindsFromTypeAndDisposition) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n\nA\n"
        "--b\nContent-Type: text/plain\nContent-Disposition: inline; filename=\"b.txt\"\n\nB\n"
@@ -115,16 +136,16 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
        "Content-Disposition: attachment; filename=dir/evil:name.txt\n\nraw\n\nbytes\n"
        "--b--\n");
   ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(m.Parts[0]->Kind(), PartKind::Attachment);
+  EXPECT_EQ(m.Parts[0]->Kind, PartKind::Data);
   EXPECT_EQ(m.Parts[0]->FileName, "a.txt");
-  EXPECT_EQ(m.Parts[1]->Kind(), PartKind::Text);
+  EXPECT_EQ(m.Parts[1]->Kind, PartKind::Text);
   EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
   // no type is text/plain (RFC 2045 5.2): a text part
-  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Text);
-  EXPECT_EQ(m.Parts[2]->ContentType(), "text/plain");
-  EXPECT_EQ(TextAt(m, 2).Body, Lines{"no type"});
+  EXPECT_EQ(m.Parts[2]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Parts[2]->Mime.Type.MediaType(), "text/plain");
+  EXPECT_EQ(TextAt(m, 2).Text, Lines{"no type"});
   // the line end before the boundary is not content
-  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "raw\n\nbytes");
+  EXPECT_EQ(ReadFile(FileAt(m, 3).Data.Path()), "raw\n\nbytes");
   EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
 }
 
@@ -135,8 +156,7 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
 // binary content keeps its lone CR and LF bytes and its dots.
 TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
   const std::string binary = "a\nb\rc\r\n.\r\n..d\n.\0e\r"s;
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
        "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment\r\n\r\nc\r\n"
        "--b\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n\r\n" +
@@ -146,22 +166,22 @@ TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
        "Content-Transfer-Encoding: quoted-printable\r\n\r\nsoft=\r\nbreak=\r\n"
        "--b--\r\n");
   ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "c");
-  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), binary);
-  EXPECT_EQ(TextAt(m, 2).Body, (Lines{"text", ""}));  // the sender's own blank line stays
-  EXPECT_EQ(ReadFile(FileAt(m, 3).DataPath()), "softbreak");
+  EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "c");
+  EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), binary);
+  EXPECT_EQ(TextAt(m, 2).Text, (Lines{"text", ""}));  // the sender's own blank line stays
+  EXPECT_EQ(ReadFile(FileAt(m, 3).Data.Path()), "softbreak");
 
-  Message single;  // a body that runs to the end of the file
-  Load(single, "MIME-Version: 1.0\nContent-Type: application/octet-stream\n\nx\ny");
+  // a body that runs to the end of the file
+
+  const Message single = Load("MIME-Version: 1.0\nContent-Type: application/octet-stream\n\nx\ny");
   ASSERT_EQ(single.Parts.size(), 1u);
-  EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "x\ny");
+  EXPECT_EQ(ReadFile(FileAt(single, 0).Data.Path()), "x\ny");
 }
 
 // Parts sent as x-uuencode (or uuencode, x-uue) are decoded; the begin
 // line names a part that has no name of its own.
 TEST(MessageBody, UuencodedParts) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: image/png; name=\"dot.png\"\nContent-Transfer-Encoding: x-uuencode\n\n"
        "begin 644 other.png\n#86)C\n`\nend\n"
@@ -169,24 +189,22 @@ TEST(MessageBody, UuencodedParts) {
        "\nbegin 600 notes.txt\n#86)C\n#9&5F\n`\nend\ntrailing text\n"
        "--b--\n");
   ASSERT_EQ(m.Parts.size(), 2u);
-  EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "abc");
+  EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "abc");
   EXPECT_EQ(m.Parts[0]->FileName, "dot.png");
-  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "abcdef");
+  EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), "abcdef");
   EXPECT_EQ(m.Parts[1]->FileName, "notes.txt");
 
-  Message single;
-  Load(single,
+  const Message single = Load(
        "MIME-Version: 1.0\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: x-uue\n\n"
        "begin 644 x.bin\r\n#86)C\r\nend\r\n");
   ASSERT_EQ(single.Parts.size(), 1u);
-  EXPECT_EQ(ReadFile(FileAt(single, 0).DataPath()), "abc");
+  EXPECT_EQ(ReadFile(FileAt(single, 0).Data.Path()), "abc");
 }
 
 // Inside a digest a part without a type is a message (RFC 2046 5.1.5);
 // anywhere else it is text.
 TEST(MessageBody, PartsWithoutTypeInDigestsAreMessages) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
        "--o\nContent-Type: multipart/digest; boundary=d\n\n"
        "--d\n\nSubject: one\n\nfirst\n"
@@ -194,54 +212,58 @@ TEST(MessageBody, PartsWithoutTypeInDigestsAreMessages) {
        "--d--\n"
        "--o\nContent-Type: \n\nempty type\n"
        "--o--\n");
-  ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(m.Parts[1]->Kind(), PartKind::Attachment);
-  EXPECT_EQ(m.Parts[1]->ContentType(), "message/rfc822");
-  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "Subject: one\n\nfirst");
-  EXPECT_EQ(m.Parts[2]->Kind(), PartKind::Text);
-  EXPECT_EQ(m.Parts[3]->Kind(), PartKind::Text);
-  EXPECT_EQ(m.Parts[3]->ContentType(), "text/plain");
-  EXPECT_EQ(TextAt(m, 3).Body, Lines{"empty type"});
+  ASSERT_EQ(m.Parts.size(), 2u);
+  ASSERT_EQ(m.Parts[0]->Children.size(), 2u);
+  const MessagePart& inDigest = *m.Parts[0]->Children[0];
+  EXPECT_EQ(inDigest.Kind, PartKind::Data);
+  EXPECT_EQ(inDigest.Mime.Type.MediaType(), "message/rfc822");
+  EXPECT_TRUE(inDigest.IsAttachedMessage());
+  EXPECT_EQ(ReadFile(inDigest.Data.Path()), "Subject: one\n\nfirst");
+  EXPECT_EQ(m.Parts[0]->Children[1]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Parts[1]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Parts[1]->Mime.Type.MediaType(), "text/plain");
+  EXPECT_EQ(m.Parts[1]->Text, Lines{"empty type"});
 }
 
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed;; boundary=\"b\"\n\n"
        "--b\nContent-Type: text/plain\n\ntext\n"
        "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64 \t\n\n"
        "QUJD\n--b--\n");
   ASSERT_EQ(m.Parts.size(), 2u);
-  EXPECT_EQ(TextAt(m, 0).Body, Lines{"text"});
-  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), "ABC");
-  EXPECT_EQ(FileAt(m, 1).ContentTransfer(), "base64");
+  EXPECT_EQ(TextAt(m, 0).Text, Lines{"text"});
+  EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), "ABC");
+  EXPECT_EQ(FileAt(m, 1).TransferEncoding, "base64");
 }
 
+// Broken structure keeps what was sent and says what was wrong.
 TEST(MessageBody, DamagedStructure) {
   {
-    Message m;  // the closing boundary never comes
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
-         "--b\nContent-Type: text/plain\n\nfirst\nsecond");
+    // the closing boundary never comes
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+        "--b\nContent-Type: text/plain\n\nfirst\nsecond");
     ASSERT_EQ(m.Parts.size(), 1u);
-    EXPECT_EQ(TextAt(m, 0).Body, (Lines{"first", "second"}));
-    EXPECT_EQ(m.Boundaries.Count(), 1u);
+    EXPECT_EQ(TextAt(m, 0).Text, (Lines{"first", "second"}));
+    ASSERT_EQ(m.Defects.size(), 1u);
+    EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingEndBoundary);
+    EXPECT_EQ(m.Defects[0].Part, "");
   }
   {
-    Message m;  // no line matches the boundary: other text after it is no padding
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b x\nx\n--bb\n");
+    // no line matches the boundary: other text after it is no padding
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b x\nx\n--bb\n");
     EXPECT_TRUE(m.Parts.empty());
-    EXPECT_EQ(m.Body, (Lines{"--b x", "x", "--bb"}));
+    EXPECT_EQ(m.Text, (Lines{"--b x", "x", "--bb"}));
   }
   {
-    Message m;  // raw part at data ending in a bare LF ends cleanly
-    StringSource source(
+    // raw part at data ending in a bare LF ends cleanly
+    const Message m = Load(
         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
         "--b\r\nContent-Type: application/octet-stream\r\n\r\nfirst\r\nlast line\n");
-    m.LoadFromMessageStream(source);
     ASSERT_EQ(m.Parts.size(), 1u);
-    EXPECT_EQ(ReadFile(FileAt(m, 0).DataPath()), "first\r\nlast line");
+    EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "first\r\nlast line\n");
   }
 }
 
@@ -249,69 +271,104 @@ TEST(MessageBody, DamagedStructure) {
 // outer multipart closes the inner ones left open.
 TEST(MessageBody, DelimitersWithPaddingAndOpenInnerParts) {
   {
-    Message m;
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
-         "--b \t\nContent-Type: text/plain\n\none\n--b\t\nContent-Type: text/plain\n\ntwo\n"
-         "--b--  \nepilogue\n");
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+        "--b \t\nContent-Type: text/plain\n\none\n--b\t\nContent-Type: text/plain\n\ntwo\n"
+        "--b--  \nepilogue\n");
     ASSERT_EQ(m.Parts.size(), 2u);
-    EXPECT_EQ(TextAt(m, 0).Body, Lines{"one"});
-    EXPECT_EQ(TextAt(m, 1).Body, Lines{"two"});
-    EXPECT_EQ(m.Body, Lines{"epilogue"});
+    EXPECT_EQ(TextAt(m, 0).Text, Lines{"one"});
+    EXPECT_EQ(TextAt(m, 1).Text, Lines{"two"});
+    EXPECT_EQ(m.Text, Lines{"epilogue"});
   }
   {
-    Message m;  // the inner closing delimiter never comes
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=o\n\n"
-         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
-         "--i\nContent-Type: text/plain\n\ninner\n"
-         "--o\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n\nUE5H\n--o--\n");
-    ASSERT_EQ(m.Parts.size(), 3u);
-    EXPECT_EQ(TextAt(m, 1).Body, Lines{"inner"});
-    EXPECT_EQ(m.Parts[1]->ParentPart, 0);
-    EXPECT_EQ(ReadFile(FileAt(m, 2).DataPath()), "PNG");
-    EXPECT_EQ(m.Parts[2]->ParentPart, -1);
-    EXPECT_EQ(m.Boundaries.Count(), 0u);
+    // the inner closing delimiter never comes: the picture belongs to the outer multipart
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=o\n\n"
+        "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+        "--i\nContent-Type: text/plain\n\ninner\n"
+        "--o\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n\nUE5H\n--o--\n");
+    ASSERT_EQ(m.Parts.size(), 2u);
+    ASSERT_EQ(m.Parts[0]->Children.size(), 1u);
+    EXPECT_EQ(m.Parts[0]->Children[0]->Text, Lines{"inner"});
+    EXPECT_EQ(ReadFile(m.Parts[1]->Data.Path()), "PNG");
+    EXPECT_TRUE(m.Defects.empty());
   }
   {
-    Message m;  // an outer closing delimiter inside an inner part ends both
-    Load(m,
-         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
-         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
-         "--i\nContent-Type: text/plain\n\ninner\n--o--\nepilogue\n");
-    ASSERT_EQ(m.Parts.size(), 2u);
-    EXPECT_EQ(TextAt(m, 1).Body, Lines{"inner"});
-    EXPECT_EQ(m.Boundaries.Count(), 0u);
-    EXPECT_EQ(m.Body, Lines{"epilogue"});
+    // an outer closing delimiter inside an inner part ends both
+    const Message m = Load(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+        "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+        "--i\nContent-Type: text/plain\n\ninner\n--o--\nepilogue\n");
+    ASSERT_EQ(m.Parts.size(), 1u);
+    EXPECT_EQ(TextAt(m, 1).Text, Lines{"inner"});
+    EXPECT_EQ(m.Text, Lines{"epilogue"});
+    EXPECT_TRUE(m.Defects.empty());
   }
 }
 
 TEST(MessageBody, NulBytesAreDroppedFromTextOnly) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: text/plain\n\nbefore\0after\n"
        "--b\nContent-Type: application/octet-stream\n\nA\0B\n--b--\n"s);
   ASSERT_EQ(m.Parts.size(), 2u);
-  EXPECT_EQ(TextAt(m, 0).Body, Lines{"beforeafter"});
-  EXPECT_EQ(ReadFile(FileAt(m, 1).DataPath()), std::string("A\0B", 3));
+  EXPECT_EQ(TextAt(m, 0).Text, Lines{"beforeafter"});
+  EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), std::string("A\0B", 3));
 }
 
-TEST(MessageBody, UuencodeStartsNeedAKnownScheme) {
-  Message m;
-  EXPECT_THROW(
-      {
-        try {
-          Load(m, "Subject: x\n\nintro\nbegin 123 go\nwhat\nend\n");
-        } catch (const MailError& e) {
-          EXPECT_STREQ(e.what(), "Unrecognized UUE encoding scheme.");
-          throw;
-        }
-      },
-      MailError);
-  EXPECT_EQ(m.Body, Lines{"intro"});
-  EXPECT_TRUE(m.Parts.empty());  // the failed part and its file are gone
+// A dot is content like any other byte: a stored file is no SMTP stream.
+TEST(MessageBody, DotLinesAreContent) {
+  const Message m = Load("Subject: x\n\n..x\nline\n.\nstill read\n");
+  EXPECT_EQ(m.Text, (Lines{"..x", "line", ".", "still read"}));
 }
+
+struct DefectCase {
+  const char* label;
+  std::string message;
+  DefectKind kind;
+  const char* part;
+  std::string keptBytes;  // the data of the part the defect names
+  Lines text;             // the message's own text, read on
+};
+void PrintTo(const DefectCase& c, std::ostream* os) { *os << c.label; }
+
+class MalformedPart : public ::testing::TestWithParam<DefectCase> {};
+
+// A malformed encoded block costs that block's decoding, not the message:
+// its bytes are kept as they stand, as an attachment, and a defect says why.
+TEST_P(MalformedPart, KeepsTheBytesAndRecordsADefect) {
+  const DefectCase& c = GetParam();
+  const Message m = Load(c.message);
+  ASSERT_EQ(m.Defects.size(), 1u);
+  EXPECT_EQ(m.Defects[0].Kind, c.kind);
+  EXPECT_EQ(m.Defects[0].Part, c.part);
+  EXPECT_FALSE(m.Defects[0].Text.empty());
+  const std::vector<const MessagePart*> parts = Flat(m);
+  const auto named = std::find_if(parts.begin(), parts.end(), [&](const MessagePart* part) {
+    return part->Kind == PartKind::Data;
+  });
+  ASSERT_NE(named, parts.end());
+  EXPECT_EQ(ReadFile((*named)->Data.Path()), c.keptBytes);
+  EXPECT_EQ(m.Text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedPart,
+    ::testing::Values(
+        DefectCase{"UuencodeOfNoKnownScheme", "Subject: x\n\nintro\nbegin 123 go\nwhat\nend\nafter\n",
+                   DefectKind::MalformedUuencode, "1", "what\n", Lines{"intro", "after"}},
+        DefectCase{"BinHexWithoutColons",
+                   "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                   "--b\nContent-Type: text/plain\n\nhello\n"
+                   "--b\nContent-Type: application/mac-binhex40; name=x.hqx\n\nno colons here\n"
+                   "--b--\n",
+                   DefectKind::MalformedBinHex, "2", "no colons here", Lines{}},
+        DefectCase{"UnknownTransferEncoding",
+                   "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                   "--b\nContent-Type: multipart/related; boundary=c\n\n"
+                   "--c\nContent-Type: image/png\nContent-Transfer-Encoding: x-rot13\n\nPNT\n"
+                   "--c--\n--b--\n",
+                   DefectKind::UnknownTransferEncoding, "1.1", "PNT", Lines{}}));
 
 TEST(MessageBody, DeepNestingIsReadWithoutRecursion) {
   std::string data = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b0\n\n";
@@ -320,11 +377,16 @@ TEST(MessageBody, DeepNestingIsReadWithoutRecursion) {
     data += "--b" + std::to_string(i) + "\nContent-Type: multipart/mixed; boundary=b" +
             std::to_string(i + 1) + "\n\n";
   data += "--b" + std::to_string(depth) + "\nContent-Type: text/plain\n\nleaf\n";
-  Message m;
-  Load(m, data);
-  ASSERT_EQ(m.Parts.size(), static_cast<size_t>(depth) + 1);
-  EXPECT_EQ(m.Parts.back()->ParentPart, depth - 1);
-  EXPECT_EQ(TextAt(m, depth).Body, Lines{"leaf"});
+  const Message m = Load(data);
+  // Every multipart holds the next one; the text is the innermost part.
+  const std::vector<const MessagePart*> parts = Flat(m);
+  ASSERT_EQ(parts.size(), static_cast<size_t>(depth) + 1);
+  for (int i = 0; i < depth; ++i) ASSERT_EQ(parts[i]->Children.size(), 1u) << i;
+  EXPECT_EQ(parts.back()->Text, Lines{"leaf"});
+  // None is closed: one defect, for the outermost.
+  ASSERT_EQ(m.Defects.size(), 1u);
+  EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingEndBoundary);
+  EXPECT_EQ(m.Defects[0].Part, "");
 }
 
 }  // namespace

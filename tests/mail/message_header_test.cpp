@@ -2,33 +2,33 @@
 #include <gtest/gtest.h>
 
 #include "mail/message.h"
+#include "mail/message_reader.h"
 #include "support/allocation_meter.h"
 
 namespace vellox {
 namespace {
 
-void Load(Message& m, std::string data) {
+Message Load(std::string data) {
   StringSource source(std::move(data));
-  m.LoadFromMessageStream(source);
+  return ReadMessage(source);
 }
 
 TEST(MessageHeaders, HeaderBlockWithoutLineBreakOrBody) {
-  Message m;
-  Load(m, "Subject: a");
+  const Message m = Load("Subject: a");
   EXPECT_EQ(m.Headers.Lines(), std::vector<std::string>{"Subject: a"});
   EXPECT_EQ(m.Subject, "a");
-  EXPECT_TRUE(m.Body.empty());
+  EXPECT_TRUE(m.Text.empty());
   EXPECT_TRUE(m.Parts.empty());
 }
 
 TEST(MessageHeaders, EmptyStreamGivesDefaults) {
-  Message m;
-  Load(m, "");
+  const Message m = Load("");
   EXPECT_EQ(m.Headers.Count(), 0u);
-  EXPECT_EQ(m.ContentType, "text/plain");
-  EXPECT_EQ(m.CharSet, "us-ascii");
-  EXPECT_EQ(m.Encoding, MessageEncoding::PlainText);
-  EXPECT_TRUE(m.Body.empty());
+  EXPECT_EQ(m.Mime.Type.MediaType(), "text/plain");
+  EXPECT_EQ(m.Mime.Charset, "us-ascii");
+  EXPECT_FALSE(m.IsMime);
+  EXPECT_TRUE(m.Text.empty());
+  EXPECT_TRUE(m.Defects.empty());
 }
 
 // A header line of many megabytes is held as it was read (in a buffer that
@@ -39,43 +39,42 @@ TEST(MessageHeaders, LongHeaderLineIsNotCopiedOverAndOver) {
   std::string data = "Subject: " + subject + "\r\n\r\nbody\r\n";
   StringSource source(std::move(data));
   const testing::AllocationMeter meter;
-  Message m;
-  m.LoadFromMessageStream(source);
+  const Message m = ReadMessage(source);
   EXPECT_EQ(m.Subject.size(), subject.size());
   EXPECT_LT(meter.Since().PeakBytes, 3 * subject.size() + subject.size() / 2);
 }
 
 struct ContentTypeCase {
   const char* header;
-  const char* contentType;
+  const char* mediaType;
   const char* charset;
   const char* boundary;
 };
 
-TEST(MessageHeaders, ContentTypeCharsetAndBoundary) {
+// The type is read once into a value: its media type, its parameters (RFC
+// 2231 sections joined and decoded), and the default for what is no type.
+TEST(MessageHeaders, ContentTypeIsReadOnceIntoAValue) {
   const ContentTypeCase cases[] = {
       {"text/html", "text/html", "us-ascii", ""},
       {"image/png", "image/png", "", ""},
-      {"text/plain; charset=\"UTF-8\"; format=flowed", "text/plain; format=flowed", "UTF-8", ""},
+      {"text/plain; charset=\"UTF-8\"; format=flowed", "text/plain", "UTF-8", ""},
       {"multipart/mixed; boundary=\"b1\"", "multipart/mixed", "", "b1"},
-      {"multipart/related; boundary=\"b2\"; type=\"text/html\"",
-       "multipart/related; type=\"text/html\"", "", "b2"},
+      {"multipart/related; boundary*0=\"b\"; boundary*1=\"2\"; type=\"text/html\"",
+       "multipart/related", "", "b2"},
+      {"text; charset=koi8-r", "text/plain", "koi8-r", ""},  // no subtype: the default type
+      {"", "text/plain", "us-ascii", ""},
   };
   for (const auto& c : cases) {
-    Message m;
-    Load(m, std::string("MIME-Version: 1.0\nContent-Type: ") + c.header + "\n\n");
-    EXPECT_EQ(m.ContentType, c.contentType) << c.header;
-    EXPECT_EQ(m.CharSet, c.charset) << c.header;
-    EXPECT_EQ(m.Boundaries.TopBoundary(), c.boundary) << c.header;
-    EXPECT_EQ(m.Boundaries.Count(), *c.boundary ? 1u : 0u);
-    EXPECT_EQ(m.Boundaries.TopParent(), -1);
-    EXPECT_EQ(m.Encoding, MessageEncoding::Mime);
+    const Message m = Load(std::string("MIME-Version: 1.0\nContent-Type: ") + c.header + "\n\n");
+    EXPECT_EQ(m.Mime.Type.MediaType(), c.mediaType) << c.header;
+    EXPECT_EQ(m.Mime.Charset, c.charset) << c.header;
+    EXPECT_EQ(m.Mime.Type.Param("boundary"), c.boundary) << c.header;
+    EXPECT_TRUE(m.IsMime);
   }
 }
 
 TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
-  Message m;
-  Load(m,
+  const Message m = Load(
        "subject: part one\n part two\n\tand three\nSubject: second\nMessage-Id: 123.45\n"
        "In-Reply-To: <a@b>\nOrganization: Org\nReferences: <x@y> <z@w>\n"
        "Newsgroups: comp.mail, alt.test\nno colon line\n\n");
@@ -84,7 +83,7 @@ TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
   EXPECT_EQ(m.InReplyTo, "<a@b>");
   EXPECT_EQ(m.Organization, "Org");
   EXPECT_EQ(m.References, "<x@y> <z@w>");
-  EXPECT_EQ(m.NewsGroups, (std::vector<std::string>{"comp.mail", "alt.test"}));
+  EXPECT_EQ(m.Newsgroups, (std::vector<std::string>{"comp.mail", "alt.test"}));
   EXPECT_EQ(m.Headers.Count(), 10u);  // continuation lines stay separate
 }
 
@@ -103,44 +102,29 @@ TEST(MessageHeaders, Priority) {
       {"Subject: none", MessagePriority::Normal},
   };
   for (const auto& c : cases) {
-    Message m;
-    Load(m, std::string(c.headers) + "\n\n");
+    const Message m = Load(std::string(c.headers) + "\n\n");
     EXPECT_EQ(m.Priority, c.expected) << c.headers;
   }
 }
 
-TEST(MessageHeaders, FromAccessorAddsAnEmptyItem) {
-  Message m;
-  Load(m, "Subject: x\n\n");
-  EXPECT_EQ(m.FromList.Count(), 0u);
-  EXPECT_EQ(m.From().Text(), "");
-  EXPECT_EQ(m.FromList.Count(), 1u);
-}
-
-TEST(MessageHeaders, DotLinesOfTheReaderStream) {
-  Message m;
-  Load(m, "Subject: x\n\n..x\nline\n.\nnot read\n");
-  EXPECT_EQ(m.Body, (std::vector<std::string>{".x", "line"}));
+TEST(MessageHeaders, AddressFieldsAreLists) {
+  const Message m = Load("From: a@x\nTo: \"Doe, J\" <j@x>, k@x\nCc: undisclosed:;\n\n");
+  ASSERT_EQ(m.From.size(), 1u);
+  EXPECT_EQ(m.From[0].Address(), "a@x");
+  ASSERT_EQ(m.To.size(), 2u);
+  EXPECT_EQ(m.To[0].Name(), "Doe, J");
+  EXPECT_EQ(m.To[1].Address(), "k@x");
+  EXPECT_TRUE(m.Cc.empty());
+  EXPECT_TRUE(Load("Subject: x\n\n").From.empty());
 }
 
 // A raw 8-bit byte inside an encoded word is decoded by the word's charset
 // only, not first read as windows-1252 and then decoded again.
 TEST(MessageHeaders, RawBytesInEncodedWordsAreDecodedOnce) {
-  Message m;
-  Load(m, "Subject: =?iso-8859-1?Q?Die_Fr\xF6sche?=\nTo: Heinz =?iso-8859-1?Q?M\xFCller?= <h@x>\n\n");
+  const Message m = Load("Subject: =?iso-8859-1?Q?Die_Fr\xF6sche?=\nTo: Heinz =?iso-8859-1?Q?M\xFCller?= <h@x>\n\n");
   EXPECT_EQ(m.Subject, "Die Frösche");
-  ASSERT_EQ(m.Recipients.Count(), 1u);
-  EXPECT_EQ(m.Recipients[0].Name(), "Heinz Müller");
-}
-
-TEST(MessageHeaders, ReloadReplacesEverything) {
-  Message m;
-  Load(m, "Subject: one\nX-Priority: 1\nContent-Type: multipart/mixed; boundary=b\n\n");
-  Load(m, "Subject: two\n\nbody\n");
-  EXPECT_EQ(m.Subject, "two");
-  EXPECT_EQ(m.Priority, MessagePriority::Normal);
-  EXPECT_EQ(m.Boundaries.Count(), 0u);
-  EXPECT_EQ(m.Body, std::vector<std::string>{"body"});
+  ASSERT_EQ(m.To.size(), 1u);
+  EXPECT_EQ(m.To[0].Name(), "Heinz Müller");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mail/mail_error.h"
+#include "present/header_texts.h"
 #include "support/allocation_meter.h"
 #include "shared/unique_fd.h"
 #include "support/test_support.h"
@@ -25,13 +26,17 @@ using testing::ScopedTimeZone;
 using testing::TempDir;
 using Paths = std::vector<std::string>;
 
+Paths PathsOf(const std::vector<ExtractedAttachment>& attachments) {
+  Paths paths;
+  for (const ExtractedAttachment& attachment : attachments) paths.push_back(attachment.Path);
+  return paths;
+}
+
 class ExtractMessageTest : public ::testing::Test {
  protected:
   ExtractedMessage Extract(const std::string& message) {
     const std::string file = files_.Write("message.eml", message);
-    ExtractedMessage out;
-    ExtractMessage(file, Work(), out);
-    return out;
+    return ExtractMessage(file, Work());
   }
   std::string Work() const { return work_.Path(); }
   std::string Img() const { return work_.Path() + "img/"; }
@@ -64,12 +69,15 @@ TEST_F(ExtractMessageTest, AlternativeGivesHeaderTextsPlainAndHtml) {
       "\n"
       "<html><p>d=C3=A9j=C3=A0 vu</p></html>\n"
       "--b1--\n");
-  EXPECT_EQ(out.From, "Jos\xC3\xA9 <jose@example.org>");
-  EXPECT_EQ(out.To, "Bob <bob@example.org>, carol@example.org");
-  EXPECT_EQ(out.Cc, "a@example.org,Dee Dee <d@example.org>");
-  EXPECT_EQ(out.Bcc, "e@example.org,f@example.org");
-  EXPECT_EQ(out.Subject, "Caf\xC3\xA9 cr\xC3\xA8me");
-  EXPECT_EQ(out.Date, "15/02/2022 11:00:05");
+  const HeaderTexts texts = HeaderTextsOf(out);
+  EXPECT_EQ(texts.From, "Jos\xC3\xA9 <jose@example.org>");
+  EXPECT_EQ(texts.To, "Bob <bob@example.org>, carol@example.org");
+  EXPECT_EQ(texts.Cc, "a@example.org,Dee Dee <d@example.org>");
+  EXPECT_EQ(texts.Bcc, "e@example.org,f@example.org");
+  EXPECT_EQ(texts.Subject, "Caf\xC3\xA9 cr\xC3\xA8me");
+  EXPECT_EQ(texts.Date, "15/02/2022 11:00:05");
+  ASSERT_EQ(out.To.size(), 2u);  // the list stays a list up to where it is written
+  EXPECT_EQ(out.To[1].Address(), "carol@example.org");
   EXPECT_EQ(out.Plain, "d\xC3\xA9j\xC3\xA0 vu\r\n");
   EXPECT_EQ(out.Html, "<html><p>d\xC3\xA9j\xC3\xA0 vu</p></html>\r\n");
   EXPECT_TRUE(out.Attachments.empty());
@@ -87,10 +95,11 @@ TEST_F(ExtractMessageTest, PlainMessageWithoutSenderOrDate) {
       ".\n"
       "..two\n"
       "a < b\n");
-  EXPECT_EQ(out.From, " <>");
-  EXPECT_EQ(out.To, "");
-  EXPECT_EQ(out.Date, "30/12/1899");
-  EXPECT_EQ(out.Subject, "dots");
+  const HeaderTexts texts = HeaderTextsOf(out);
+  EXPECT_EQ(texts.From, " <>");
+  EXPECT_EQ(texts.To, "");
+  EXPECT_EQ(texts.Date, "30/12/1899");
+  EXPECT_EQ(texts.Subject, "dots");
   EXPECT_EQ(out.Plain.substr(0, 25), "one\r\n.\r\n..two\r\na < b\r\n");
   EXPECT_EQ(out.Html, out.Plain);
 }
@@ -172,7 +181,7 @@ TEST_F(ExtractMessageTest, InlineImagesGoToImgAndTheirReferencesPointThere) {
                           "\"><img src=\"cid:logo012\"><img src=\"" + Img() + "raw.bin\">\r\n");
   EXPECT_EQ(ReadFile(logo), "PNGDATA");
   EXPECT_EQ(FolderEntries(Img()), (std::set<std::string>{"logo.png", "raw.bin"}));
-  EXPECT_EQ(out.Attachments, Paths{Work() + "doc.pdf"});
+  EXPECT_EQ(PathsOf(out.Attachments), Paths{Work() + "doc.pdf"});
   EXPECT_EQ(out.InlineImages, (Paths{logo, Img() + "raw.bin"}));
   EXPECT_EQ(ReadFile(Work() + "doc.pdf"), "%PDF");
 }
@@ -219,7 +228,7 @@ TEST_F(ExtractMessageTest, AttachmentsWithContentIdsAreListed) {
       "print()\n"
       "--r--\n");
   EXPECT_EQ(out.InlineImages, (Paths{Img() + "shown.png", Img() + "both.png"}));
-  EXPECT_EQ(out.Attachments, (Paths{Img() + "both.png", Work() + "build.sh", Work() + "tool.py"}));
+  EXPECT_EQ(PathsOf(out.Attachments), (Paths{Img() + "both.png", Work() + "build.sh", Work() + "tool.py"}));
   EXPECT_EQ(ReadFile(Work() + "build.sh"), "make");
 }
 
@@ -241,7 +250,7 @@ TEST_F(ExtractMessageTest, UnreferencedInlineImageIsListed) {
       "\n"
       "R0lGODlh\n"
       "--m--\n");
-  EXPECT_EQ(out.Attachments, Paths{Img() + "Fichier_joint_1.gif"});
+  EXPECT_EQ(PathsOf(out.Attachments), Paths{Img() + "Fichier_joint_1.gif"});
   EXPECT_TRUE(out.InlineImages.empty());
   EXPECT_EQ(ReadFile(Img() + "Fichier_joint_1.gif"), "GIF89a");
 }
@@ -278,7 +287,7 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
       "\n"
       "dHdv\n"
       "--m--\n");
-  EXPECT_EQ(out.Attachments, (Paths{Work() + "a.zip", Work() + "a (1).zip"}));
+  EXPECT_EQ(PathsOf(out.Attachments), (Paths{Work() + "a.zip", Work() + "a (1).zip"}));
   EXPECT_EQ(ReadFile(Work() + "a.zip"), "first");
   EXPECT_EQ(ReadFile(Work() + "a (1).zip"), "second");
   EXPECT_EQ(out.Html, "<img src=\"" + Img() + "p.gif\"><img src=\"" + Img() + "p (1).gif\">\r\n");
@@ -296,7 +305,7 @@ TEST_F(ExtractMessageTest, ReaderDataFilesAreMadeInTheWorkFolder) {
       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
       "--m\nContent-Type: application/pdf; name=\"a.pdf\"\n\npdf\n"
       "--m\nContent-Type: application/zip; name=\"b.zip\"\n\nzip\n--m--\n");
-  EXPECT_EQ(out.Attachments, (Paths{Work() + "a.pdf", Work() + "b.zip"}));
+  EXPECT_EQ(PathsOf(out.Attachments), (Paths{Work() + "a.pdf", Work() + "b.zip"}));
 
   std::set<std::string> created;
   alignas(inotify_event) char buffer[8192];
@@ -328,12 +337,11 @@ TEST_F(ExtractMessageTest, ManyPartsOfOneNameCostTheSameEach) {
   const auto allocationsFor = [&](int parts) {
     TempDir work;
     const std::string file = files_.Write("many.eml", message(parts));
-    ExtractedMessage out;
     const testing::AllocationMeter meter;
-    ExtractMessage(file, work.Path(), out);
+    const ExtractedMessage out = ExtractMessage(file, work.Path());
     const size_t count = meter.Since().Count;
     EXPECT_EQ(out.Attachments.size(), static_cast<size_t>(parts));
-    EXPECT_EQ(out.Attachments.back(), work.Path() + "p (" + std::to_string(parts - 1) + ").bin");
+    EXPECT_EQ(out.Attachments.back().Path, work.Path() + "p (" + std::to_string(parts - 1) + ").bin");
     return count;
   };
   const size_t few = allocationsFor(200);
@@ -365,7 +373,7 @@ TEST_P(TopLevelTypeTest, BodyAndAttachmentsAreKept) {
   if (c.attachment[0] == '\0') {
     EXPECT_TRUE(out.Attachments.empty());
   } else {
-    EXPECT_EQ(out.Attachments, Paths{Work() + c.attachment});
+    EXPECT_EQ(PathsOf(out.Attachments), Paths{Work() + c.attachment});
     EXPECT_EQ(ReadFile(Work() + c.attachment), c.bytes);
   }
 }
@@ -420,7 +428,7 @@ TEST_P(HostileNameTest, FileStaysInTheWorkFolder) {
                           "Content-Type: multipart/mixed; boundary=m\n\n"
                           "--m\nContent-Type: image/jpeg\n") +
               c.disposition + "\nContent-Transfer-Encoding: base64\n\nREFUQQ==\n--m--\n");
-  EXPECT_EQ(out.Attachments, Paths{Work() + c.expected});
+  EXPECT_EQ(PathsOf(out.Attachments), Paths{Work() + c.expected});
   EXPECT_EQ(ReadFile(Work() + c.expected), "DATA");
   EXPECT_EQ(FolderEntries(Work()), (std::set<std::string>{"img", c.expected}));
 }
@@ -459,19 +467,35 @@ TEST_F(ExtractMessageTest, PlantedLinkIsNotFollowed) {
       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
       "--m\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n"
       "Content-Transfer-Encoding: base64\n\ncGF5bG9hZA==\n--m--\n");
-  EXPECT_EQ(out.Attachments, Paths{Work() + "a (1).txt"});
+  EXPECT_EQ(PathsOf(out.Attachments), Paths{Work() + "a (1).txt"});
   EXPECT_EQ(ReadFile(target), "untouched");
   EXPECT_EQ(ReadFile(Work() + "a (1).txt"), "payload");
 }
 
-TEST_F(ExtractMessageTest, MissingFileRaisesWithTextsEmpty) {
-  ExtractedMessage out;
-  out.From = "stale";
-  out.Attachments = {"stale"};
-  EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work(), out), MailError);
-  EXPECT_EQ(out.From, "");
-  EXPECT_TRUE(out.Attachments.empty());
+TEST_F(ExtractMessageTest, MissingFileRaises) {
+  EXPECT_THROW(ExtractMessage(files_.Path() + "absent.eml", Work()), MailError);
   EXPECT_TRUE(std::filesystem::is_directory(Img()));
+}
+
+// Attachments travel with their name and size; a malformed block is one of
+// them, kept as it stands, and the defect goes with the message.
+TEST_F(ExtractMessageTest, AttachmentsCarryNameAndSizeAndDefectsComeAlong) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+      "--b\nContent-Type: text/plain\n\nthe text survives\n"
+      "--b\nContent-Type: application/mac-binhex40; name=\"old.hqx\"\n\nno colons\n"
+      "--b\nContent-Type: application/pdf; name=\"r.pdf\"\nContent-Transfer-Encoding: base64\n\n"
+      "JVBERg==\n--b--\n");
+  EXPECT_EQ(out.Plain, "the text survives\r\n");
+  ASSERT_EQ(out.Attachments.size(), 2u);
+  EXPECT_EQ(out.Attachments[0].Name, "old.hqx");
+  EXPECT_EQ(out.Attachments[0].Size, 9u);
+  EXPECT_EQ(ReadFile(out.Attachments[0].Path), "no colons");
+  EXPECT_EQ(out.Attachments[1].Name, "r.pdf");
+  EXPECT_EQ(out.Attachments[1].Size, 4u);
+  ASSERT_EQ(out.Defects.size(), 1u);
+  EXPECT_EQ(out.Defects[0].Kind, DefectKind::MalformedBinHex);
+  EXPECT_EQ(out.Defects[0].Part, "2");
 }
 
 }  // namespace

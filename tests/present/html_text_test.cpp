@@ -90,25 +90,11 @@ TEST(HtmlToText, DecodesEveryCharacterReferenceOnce) {
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }
 
-// ---- TabsToSpaces, ListSeparatorsTo, ReplaceAll ----------------------------
+// ---- TabsToSpaces, ReplaceAll ----------------------------------------------
 
 TEST(TabsToSpaces, ReplacesEveryTab) {
   EXPECT_EQ(TabsToSpaces("\ta\tb\t\t"), " a b  ");
   EXPECT_EQ(TabsToSpaces("none"), "none");
-}
-
-TEST(ListSeparatorsTo, ReplacesCommaSpaceThenLoneCommas) {
-  struct Case {
-    std::string text, separator, expected;
-  } const cases[] = {
-      {"a, b,c", ";", "a;b;c"},
-      {"a@x.fr, b@y.fr", " | ", "a@x.fr | b@y.fr"},
-      {"a,  b", ";", "a; b"},
-      {",", ";", ";"},
-      {"a, b", ",", "a,b"},
-      {"no list", ";", "no list"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ListSeparatorsTo(c.text, c.separator), c.expected) << c.text;
 }
 
 TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
@@ -139,14 +125,7 @@ class PrepareHtmlFileTest : public testing::Test {
     return path;
   }
 
-  // Runs the routine with every out text pre-filled, so that leaving them
-  // untouched would show.
-  std::string Prepare(const std::filesystem::path& path) {
-    std::string from = "f", to = "t", subject = "s", date = "d", html = "h";
-    PrepareHtmlFile(path, folder_, from, to, subject, date, html);
-    EXPECT_EQ(from + to + subject + date, "");
-    return html;
-  }
+  std::string Prepare(const std::filesystem::path& path) { return PrepareHtmlFile(path); }
 
   std::filesystem::path folder_;
   int count_ = 0;
@@ -217,13 +196,9 @@ TEST_F(PrepareHtmlFileTest, ConvertsBytesThatAreNotUtf8) {
     EXPECT_EQ(Prepare(Write(c.input)), c.expected) << testing::PrintToString(c.input);
 }
 
-TEST_F(PrepareHtmlFileTest, UnreadableFileThrowsWithOutTextsEmpty) {
-  for (const auto& path : {folder_ / "missing.html", folder_}) {
-    std::string from = "f", to = "t", subject = "s", date = "d", html = "h";
-    EXPECT_THROW(PrepareHtmlFile(path, folder_, from, to, subject, date, html), std::system_error)
-        << path;
-    EXPECT_EQ(from + to + subject + date + html, "");
-  }
+TEST_F(PrepareHtmlFileTest, UnreadableFileThrows) {
+  for (const auto& path : {folder_ / "missing.html", folder_})
+    EXPECT_THROW(PrepareHtmlFile(path), std::system_error) << path;
 }
 
 }  // namespace

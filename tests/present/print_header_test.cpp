@@ -4,19 +4,28 @@
 
 #include <string>
 
+#include "mail/date_header.h"
+#include "support/test_support.h"
+
 namespace vellox {
 namespace {
 
 ExtractedMessage Message() {
   ExtractedMessage m;
+  m.HasHeader = true;
   m.Subject = "Budget <2025> & \"plan\"";
-  m.From = "Anne <anne@example.org>";
-  m.Date = "01/02/2025 10:00:00";
-  m.To = "Bob <bob@example.org>";
+  m.From = EmailAddress("Anne <anne@example.org>");
+  m.Date = DateHeaderToLocal("Sat, 1 Feb 2025 10:00:00 +0000");
+  m.To = {EmailAddress("Bob <bob@example.org>")};
   return m;
 }
 
-TEST(PrintHeader, OnlyMessagesGetOne) {
+class PrintHeader : public ::testing::Test {
+  testing::ScopedEnv locale_{"LC_ALL", "C"};
+  testing::ScopedTimeZone zone_{"UTC"};
+};
+
+TEST(PrintHeaderFile, OnlyMessagesGetOne) {
   EXPECT_TRUE(HasPrintHeader("/a/b/msg.eml"));
   EXPECT_TRUE(HasPrintHeader("/a/b/MSG.EML"));
   EXPECT_FALSE(HasPrintHeader("/a/b/page.html"));
@@ -24,7 +33,7 @@ TEST(PrintHeader, OnlyMessagesGetOne) {
   EXPECT_FALSE(HasPrintHeader(""));
 }
 
-TEST(PrintHeader, FieldsInOrderAndEscaped) {
+TEST_F(PrintHeader, FieldsInOrderAndEscaped) {
   const std::string html = PrintHeaderHtml(InterfaceStrings(), Message());
   EXPECT_EQ(html,
             "<b>Objet :</b> Budget &lt;2025&gt; &amp; &quot;plan&quot;<BR>"
@@ -34,7 +43,7 @@ TEST(PrintHeader, FieldsInOrderAndEscaped) {
             "<BR><BR>");
 }
 
-TEST(PrintHeader, CopyLinesOnlyWhenPresent) {
+TEST_F(PrintHeader, CopyLinesOnlyWhenPresent) {
   struct Case {
     const char* cc;
     const char* bcc;
@@ -43,8 +52,8 @@ TEST(PrintHeader, CopyLinesOnlyWhenPresent) {
   for (const Case& c : {Case{"", "", 4}, Case{"c@x", "", 5}, Case{"", "b@x", 5},
                         Case{"c@x", "b@x", 6}}) {
     ExtractedMessage m = Message();
-    m.Cc = c.cc;
-    m.Bcc = c.bcc;
+    if (*c.cc) m.Cc = {EmailAddress(c.cc)};
+    if (*c.bcc) m.Bcc = {EmailAddress(c.bcc)};
     const std::string html = PrintHeaderHtml(InterfaceStrings(), m);
     int lines = 0;
     for (size_t at = html.find(" :</b> "); at != std::string::npos;
@@ -56,12 +65,13 @@ TEST(PrintHeader, CopyLinesOnlyWhenPresent) {
   }
 }
 
-TEST(PrintHeader, AttachmentsByNameWithTheLanguageFilesLabels) {
+TEST_F(PrintHeader, AttachmentsByNameWithTheLanguageFilesLabels) {
   InterfaceStrings english;
   english.Set(UiText::AttachmentsHeading, "Attachments");
   english.Set(UiText::Subject, "Subject");
   ExtractedMessage m = Message();
-  m.Attachments = {"/tmp/w/report <final>.pdf", "/tmp/w/a.png"};
+  m.Attachments = {{"/tmp/w/report <final>.pdf", "report <final>.pdf", 10},
+                   {"/tmp/w/a.png", "a.png", 20}};
   const std::string html = PrintHeaderHtml(english, m);
   EXPECT_EQ(html.rfind("<b>Subject :</b>", 0), 0u);
   const std::string tail = "<BR><b>Attachments :</b><BR>report &lt;final&gt;.pdf<BR><BR>"

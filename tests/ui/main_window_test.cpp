@@ -200,10 +200,9 @@ void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
   WriteBytes(good, "Subject: good\r\n\r\nx\r\n");
   MessageReaders readers = MessageReaders::Default();
   const auto extract = readers.Extract;
-  readers.Extract = [extract](const std::string& file, const std::string& folder,
-                              ExtractedMessage& out) {
+  readers.Extract = [extract](const std::string& file, const std::string& folder) {
     if (file.find("bad") != std::string::npos) throw std::runtime_error("Cannot read bad.eml");
-    extract(file, folder, out);
+    return extract(file, folder);
   };
   ViewerState state = NewState();
   MainWindow window(state, strings_, readers);

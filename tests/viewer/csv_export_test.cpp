@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mail/date_header.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
 
@@ -26,12 +27,23 @@ std::string LogEvents(const std::string& path) {
   return std::regex_replace(ReadFile(path), stamp, "$1T\t");
 }
 
+// Address lists are written from the values: ";" between addresses, and
+// every "," inside one becomes ";" too, as scripts reading the file expect.
 TEST(CsvRecord, QuotesSeparatesListsAndKeepsBodyLines) {
-  ExportTexts texts{"\"Doe, J\" <j@x>", "a@x, \"B, C\" <b@x>", "", "c@x,d@x",
-                    "Sub\tject", "05/03/2024 08:08:09", "line 1\nline \"2\"\r"};
-  EXPECT_EQ(CsvRecord(texts, {"r.pdf", "r (1).pdf"}),
-            "\"\"\"Doe, J\"\" <j@x>\";\"a@x;\"\"B;C\"\" <b@x>\";\"\";\"c@x;d@x\";\"Sub ject\";"
+  const testing::ScopedEnv locale{"LC_ALL", "C"};
+  const testing::ScopedTimeZone zone{"UTC"};
+  ExtractedMessage message;
+  message.HasHeader = true;
+  message.From = EmailAddress("\"Doe, J\" <j@x>");
+  message.To = ParseAddressList("a@x, \"B, C\" <b@x>");
+  message.Bcc = ParseAddressList("c@x,d@x");
+  message.Subject = "Sub\tject";
+  message.Date = DateHeaderToLocal("5 Mar 2024 08:08:09 +0000");
+  message.Plain = "line 1\nline \"2\"\r";
+  EXPECT_EQ(CsvRecord(message, {"r.pdf", "r (1).pdf"}),
+            "\"Doe, J <j@x>\";\"a@x;\"\"B;C\"\" <b@x>\";\"\";\"c@x;d@x\";\"Sub ject\";"
             "\"05/03/2024 08:08:09\";\"line 1\r\nline \"\"2\"\"\r\n\";\"r.pdf;r (1).pdf\"\r\n");
+  // A page has no header: every header field empty, not " <>" or a date.
   EXPECT_EQ(CsvRecord({}, {}), "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
 }
 
@@ -47,25 +59,39 @@ class CsvExportTest : public ::testing::Test {
     state.ExportAttachmentFolder = dir / "pj";
     state.ExportLog = dir / "logs/log.txt";
   }
-  std::string Attachment(const std::string& name, const std::string& content) {
+  ExtractedAttachment Attachment(const std::string& name, const std::string& content) {
     WriteFile(work + name, content);
-    return work + name;
+    return {work + name, name, content.size()};
+  }
+  ExportResult Export(const ViewerState& run, std::vector<ExtractedAttachment> attachments) {
+    ExtractedMessage message = texts;
+    message.Attachments = std::move(attachments);
+    return ExportMessageToCsv(run, message);
   }
 
+  testing::ScopedEnv locale_{"LC_ALL", "C"};
   TempDir dir;
   std::string work;
   ViewerState state;
-  ExportTexts texts{"f@x", "t@x", "", "", "Subject", "", "Body"};
+  ExtractedMessage texts = [] {
+    ExtractedMessage m;
+    m.HasHeader = true;
+    m.From = EmailAddress("f@x");
+    m.To = {EmailAddress("t@x")};
+    m.Subject = "Subject";
+    m.Plain = "Body";
+    return m;
+  }();
 };
 
 TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
   for (int run = 0; run < 2; ++run) {
-    const std::vector<std::string> list = {Attachment("report.pdf", "PDF"),
+    const std::vector<ExtractedAttachment> list = {Attachment("report.pdf", "PDF"),
                                            Attachment("readme", "R")};
-    EXPECT_EQ(ExportMessageToCsv(state, texts, list).Outcome, ExportOutcome::RecordWritten);
+    EXPECT_EQ(Export(state, list).Outcome, ExportOutcome::RecordWritten);
   }
 
-  const std::string common = "\"f@x\";\"t@x\";\"\";\"\";\"Subject\";\"\";\"Body\";";
+  const std::string common = "\" <f@x>\";\"t@x\";\"\";\"\";\"Subject\";\"30/12/1899\";\"Body\";";
   EXPECT_EQ(ReadFile(state.ExportCsv), common + "\"report.pdf;readme\"\r\n" + common +
                                             "\"report (1).pdf;readme (1)\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/report (1).pdf"), "PDF");
@@ -88,12 +114,12 @@ TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
 // then deleted. Within one file system that is a rename, and the moved file
 // gets the mode a new file would get, not the work folder's private one.
 TEST_F(CsvExportTest, AttachmentsAreRenamedIntoTheFolder) {
-  const std::string attachment = Attachment("a.bin", "A");
+  const std::string attachment = Attachment("a.bin", "A").Path;
   chmod(attachment.c_str(), 0600);
   struct stat before {};
   ASSERT_EQ(stat(attachment.c_str(), &before), 0);
   const mode_t mask = umask(022);
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
+  EXPECT_EQ(Export(state, {{attachment, "a.bin", 1}}).Outcome, ExportOutcome::RecordWritten);
   umask(mask);
   struct stat after {};
   ASSERT_EQ(stat((dir / "pj/a.bin").c_str(), &after), 0);
@@ -112,22 +138,34 @@ TEST_F(CsvExportTest, AttachmentsAreCopiedAcrossFileSystems) {
   ASSERT_NE(mkdtemp(other.data()), nullptr);
   const std::string attachment = other + "/a.bin";
   WriteFile(attachment, "across");
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {attachment}).Outcome, ExportOutcome::RecordWritten);
+  EXPECT_EQ(Export(state, {{attachment, "a.bin", 6}}).Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(ReadFile(dir / "pj/a.bin"), "across");
   std::filesystem::remove_all(other);
 }
 
+TEST_F(CsvExportTest, TheLogNamesTheMessagesDefects) {
+  ExtractedMessage message = texts;
+  message.Defects = {{DefectKind::MalformedBinHex, "2", "BinHex data without its colons"},
+                     {DefectKind::MissingEndBoundary, "", "no closing delimiter"}};
+  EXPECT_EQ(ExportMessageToCsv(state, message).Outcome, ExportOutcome::RecordWritten);
+  const std::string log = LogEvents(state.ExportLog);
+  EXPECT_NE(log.find("T\t - anomalie dans la partie 2 : BinHex data without its colons\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("T\t - anomalie dans le message : no closing delimiter\r\n"), std::string::npos);
+}
+
 TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
-  const std::vector<std::string> list = {Attachment("a.txt", "A")};
+  const std::vector<ExtractedAttachment> list = {Attachment("a.txt", "A")};
   ViewerState missing = state;
   missing.FileName = dir / "nope.eml";
-  EXPECT_EQ(ExportMessageToCsv(missing, texts, list).Outcome, ExportOutcome::MessageMissing);
+  EXPECT_EQ(Export(missing, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState folder = state;
   folder.FileName = dir.Path();  // a folder is not a message file
-  EXPECT_EQ(ExportMessageToCsv(folder, texts, list).Outcome, ExportOutcome::MessageMissing);
+  EXPECT_EQ(Export(folder, list).Outcome, ExportOutcome::MessageMissing);
   ViewerState noCsv = state;
   noCsv.ExportCsv.clear();
-  EXPECT_EQ(ExportMessageToCsv(noCsv, texts, list).Outcome, ExportOutcome::NoCsvPath);
+  EXPECT_EQ(Export(noCsv, list).Outcome, ExportOutcome::NoCsvPath);
 
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);
@@ -144,9 +182,11 @@ TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
 // A failed move is logged with its reason and told as a problem, so that the
 // run does not end as if all went well; the record is still written.
 TEST_F(CsvExportTest, FailedMoveIsLoggedWithItsReasonAndTheRecordStillWritten) {
-  const std::vector<std::string> list = {work + "gone.bin", work + "..", work,
-                                         Attachment("ok.txt", "k")};
-  const ExportResult result = ExportMessageToCsv(state, texts, list);
+  const std::vector<ExtractedAttachment> list = {{work + "gone.bin", "gone.bin", 1},
+                                                 {work + "..", "..", 1},
+                                                 {work, "", 1},
+                                                 Attachment("ok.txt", "k")};
+  const ExportResult result = Export(state, list);
   EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find("\"gone.bin;..;;ok.txt\"\r\n"), std::string::npos);
   const std::string log = LogEvents(state.ExportLog);
@@ -166,21 +206,21 @@ TEST_F(CsvExportTest, FailedMoveIsLoggedWithItsReasonAndTheRecordStillWritten) {
 
 TEST_F(CsvExportTest, UnwritableLogIsAProblemWithItsReason) {
   state.ExportLog = "/dev/full";
-  ExportResult result = ExportMessageToCsv(state, texts, {});
+  ExportResult result = Export(state, {});
   EXPECT_EQ(result.Outcome, ExportOutcome::RecordWritten);
   ASSERT_EQ(result.Problems.size(), 1u);
   EXPECT_NE(result.Problems[0].find("/dev/full"), std::string::npos) << result.Problems[0];
 
   WriteFile(dir / "blocker", "");
   state.ExportLog = dir / "blocker/log.txt";
-  result = ExportMessageToCsv(state, texts, {});
+  result = Export(state, {});
   ASSERT_EQ(result.Problems.size(), 1u);
   EXPECT_NE(result.Problems[0].find("Not a directory"), std::string::npos) << result.Problems[0];
 }
 
 TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
   state.ExportAttachmentFolder.clear();
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
+  EXPECT_EQ(Export(state, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
   EXPECT_EQ(LogEvents(state.ExportLog).find("pièce jointe"), std::string::npos);
@@ -189,7 +229,7 @@ TEST_F(CsvExportTest, NoAttachmentFolderRecordsNamesWithoutCopying) {
 TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
   WriteFile(dir / "blocker", "");
   state.ExportCsv = dir / "blocker/o.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::CsvFailed);
+  EXPECT_EQ(Export(state, {}).Outcome, ExportOutcome::CsvFailed);
   const std::string log = LogEvents(state.ExportLog);
   EXPECT_NE(log.find("T\tERREUR lors du traitement du fichier \"" + state.FileName + "\" : "),
             std::string::npos);
@@ -198,7 +238,7 @@ TEST_F(CsvExportTest, UnwritableCsvIsAnErrorEventAndNoLogMeansNoLog) {
 
   state.ExportLog.clear();
   state.ExportCsv = dir / "o2.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
+  EXPECT_EQ(Export(state, {}).Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(log, LogEvents(dir / "logs/log.txt"));  // unchanged
 }
 
@@ -208,13 +248,13 @@ TEST_F(CsvExportTest, UnwrittenRecordLeavesNoAttachmentBehind) {
   std::filesystem::create_directories(dir / "pj");
   WriteFile(dir / "pj/earlier.txt", "E");
   state.ExportCsv = "/dev/full";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A"), Attachment("b.txt", "B")})
+  EXPECT_EQ(Export(state, {Attachment("a.txt", "A"), Attachment("b.txt", "B")})
                 .Outcome,
             ExportOutcome::CsvFailed);
   EXPECT_EQ(testing::FolderEntries(dir / "pj"), std::set<std::string>{"earlier.txt"});
 
   state.ExportCsv = dir / "o.csv";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
+  EXPECT_EQ(Export(state, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::RecordWritten);
   EXPECT_NE(ReadFile(state.ExportCsv).find(";\"a.txt\"\r\n"), std::string::npos);
 }
@@ -227,11 +267,11 @@ TEST_F(CsvExportTest, UnfinishedRecordLeftInTheFileIsClosedFirst) {
   WriteFile(state.ExportCsv,
             "\"a\";\"b\";\"\";\"\";\"s\";\"\";\"body with \"\"quotes\"\"\r\nand a second li");
   for (int run = 0; run < 2; ++run)
-    EXPECT_EQ(ExportMessageToCsv(state, texts, {}).Outcome, ExportOutcome::RecordWritten);
+    EXPECT_EQ(Export(state, {}).Outcome, ExportOutcome::RecordWritten);
   const testing::CsvRecords records = testing::ReadCsv(ReadFile(state.ExportCsv));
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0][6], "body with \"quotes\"\r\nand a second li");
-  const std::vector<std::string> expected = {"f@x", "t@x", "", "", "Subject", "", "Body", ""};
+  const std::vector<std::string> expected = {" <f@x>", "t@x", "", "", "Subject", "30/12/1899", "Body", ""};
   EXPECT_EQ(records[1], expected);
   EXPECT_EQ(records[2], expected);
 }
@@ -239,7 +279,7 @@ TEST_F(CsvExportTest, UnfinishedRecordLeftInTheFileIsClosedFirst) {
 TEST_F(CsvExportTest, AttachmentFolderThatCannotBeMadeStopsTheRecord) {
   WriteFile(dir / "blocker", "");
   state.ExportAttachmentFolder = dir / "blocker/pj";
-  EXPECT_EQ(ExportMessageToCsv(state, texts, {Attachment("a.txt", "A")}).Outcome,
+  EXPECT_EQ(Export(state, {Attachment("a.txt", "A")}).Outcome,
             ExportOutcome::CsvFailed);
   struct stat st {};
   EXPECT_NE(stat(state.ExportCsv.c_str(), &st), 0);

@@ -66,25 +66,27 @@ class OpenMessageTest : public ::testing::Test {
  protected:
   OpenMessageTest() {
     state.WorkRoot = dir / "Vellox-test/";
-    readers.Extract = [this](const std::string& file, const std::string& workFolder,
-                             ExtractedMessage& out) {
+    readers.Extract = [this](const std::string& file, const std::string& workFolder) {
       ++extracts;
       if (file.find("bad") != std::string::npos) throw std::runtime_error("cannot load");
-      out.From = "f@x";
-      out.To = "a@x, b@x";
+      ExtractedMessage out;
+      out.HasHeader = true;
+      out.From = EmailAddress("F <f@x>");
+      out.To = ParseAddressList("a@x, b@x");
       out.Subject = "S";
       out.Plain = "Plain <text>\r\n";
       out.Html = out.Plain;
       WriteFile(workFolder + "a.pdf", "A");
-      out.Attachments = {workFolder + "a.pdf"};
+      out.Attachments = {{workFolder + "a.pdf", "a.pdf", 1}};
+      return out;
     };
-    readers.PrepareHtml = [this](const std::string&, const std::string&, ExtractedMessage& out) {
+    readers.PrepareHtml = [this](const std::string&) {
       ++htmlFiles;
-      out.Html = "<html><p>page</p></html>";
+      return std::string("<html><p>page</p></html>");
     };
-    readers.PrepareText = [this](const std::string&, ExtractedMessage& out) {
+    readers.PrepareText = [this](const std::string&) {
       ++textFiles;
-      out.Plain = out.Html = "a < b\r\n";
+      return std::string("a < b\r\n");
     };
   }
 
@@ -105,9 +107,11 @@ TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
   RecordingWindow window;
   opener.OpenMessageFile(dir / "MSG.EML", &window);
   EXPECT_EQ(window.shown.Html, "Plain &lt;text&gt;<BR />");
-  EXPECT_EQ(window.shown.Attachments, std::vector<std::string>{window.shownFolder + "a.pdf"});
+  ASSERT_EQ(window.shown.Attachments.size(), 1u);
+  EXPECT_EQ(window.shown.Attachments[0].Path, window.shownFolder + "a.pdf");
   opener.OpenMessageFile(dir / "page.Html", &window);
   EXPECT_EQ(window.shown.Html, "<html><p>page</p></html>");
+  EXPECT_FALSE(window.shown.HasHeader);
   opener.OpenMessageFile(dir / "note.txt", &window);
   EXPECT_EQ(window.shown.Html, "a &lt; b<BR />");
   // Without a window (a batch run) a text file gives nothing.
@@ -153,6 +157,7 @@ TEST_F(OpenMessageTest, WindowIsToldTheOpenEndedWhenAStepFails) {
 }
 
 TEST_F(OpenMessageTest, BatchRunExportsTheExtractedMessage) {
+  const testing::ScopedEnv locale{"LC_ALL", "C"};
   state.Batch = true;
   state.FileName = dir / "m.eml";
   state.ExportCsv = dir / "o.csv";
@@ -161,7 +166,7 @@ TEST_F(OpenMessageTest, BatchRunExportsTheExtractedMessage) {
   MessageOpener opener(state, readers);
   EXPECT_EQ(opener.BatchRun().Outcome, ExportOutcome::RecordWritten);
   EXPECT_EQ(ReadFile(dir / "o.csv"),
-            "\"f@x\";\"a@x;b@x\";\"\";\"\";\"S\";\"\";\"Plain <text>\r\n\";\"a.pdf\"\r\n");
+            "\"F <f@x>\";\"a@x;b@x\";\"\";\"\";\"S\";\"30/12/1899\";\"Plain <text>\r\n\";\"a.pdf\"\r\n");
   EXPECT_EQ(ReadFile(dir / "pj/a.pdf"), "A");
 }
 

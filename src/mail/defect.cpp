@@ -1,0 +1,15 @@
+#include "mail/defect.h"
+
+namespace vellox {
+
+std::string_view DefectKindName(DefectKind kind) {
+  switch (kind) {
+    case DefectKind::MissingEndBoundary: return "missing-end-boundary";
+    case DefectKind::UnknownTransferEncoding: return "unknown-transfer-encoding";
+    case DefectKind::MalformedBinHex: return "malformed-binhex";
+    case DefectKind::MalformedUuencode: return "malformed-uuencode";
+  }
+  return "unknown";
+}
+
+}  // namespace vellox
