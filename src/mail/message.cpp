@@ -24,7 +24,7 @@ void Message::Clear() {
   Boundaries.Clear();
   Body.clear();
   Parts.clear();  // destroying attachment parts deletes their data files
-  Date = 0;
+  Date.reset();
   Priority = MessagePriority::Normal;
   Encoding = MessageEncoding::Default;
   SinglePartBody = false;
@@ -73,7 +73,7 @@ void Message::ApplyHeaders() {
   if (ReceiptRecipient.Text().empty()) ReceiptRecipient.SetText(Headers.ValueOf("Return-Receipt-To"));
   References = Headers.ValueOf("References");
   DecodeAddressList(Headers.ValueOf("Reply-To"), ReplyTo);
-  Date = DateHeaderToLocal(Headers.ValueOf("Date"));
+  Date = ParseDateHeader(Headers.ValueOf("Date"));
   Sender.SetText(Headers.ValueOf("Sender"));
 
   Priority = MessagePriority::Normal;

@@ -7,7 +7,7 @@
 
 #include "mail/boundary_stack.h"
 #include "mail/byte_source.h"
-#include "mail/date_time.h"
+#include "mail/mail_date.h"
 #include "mail/email_address.h"
 #include "mail/header_list.h"
 #include "mail/text_lines.h"
@@ -34,7 +34,7 @@ class Message {
   EmailAddress Sender, ReceiptRecipient;
   std::string Organization, References, MessageId, InReplyTo;
   std::vector<std::string> NewsGroups;
-  DateTime Date = 0;
+  std::optional<MailDate> Date;
   MessagePriority Priority = MessagePriority::Normal;
   MessageEncoding Encoding = MessageEncoding::Default;
   TextLines Body;  // UTF-8 lines

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "mail/mail_date.h"
 #include "mail/message.h"
 
 namespace vellox {
@@ -103,9 +104,7 @@ std::string DumpMessageStructure(const Message& message) {
   field("from", AddressList(message.FromList));
   field("to", AddressList(message.Recipients));
   field("cc", AddressList(message.CCList));
-  char date[32];
-  std::snprintf(date, sizeof date, "%.6f", message.Date);
-  field("date", date);
+  field("date", message.Date ? IsoDateText(*message.Date) : "");
   field("content-type", message.ContentType);
   field("charset", message.CharSet);
   field("transfer", message.ContentTransferEncoding);
