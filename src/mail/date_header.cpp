@@ -1,15 +1,17 @@
 #include "mail/date_header.h"
 
 #include <climits>
-#include <optional>
 
 #include "mail/date_names.h"
-#include "mail/local_time_zone.h"
 #include "shared/text_util.h"
 
 namespace vellox {
 
 namespace {
+
+using std::chrono::local_days;
+using std::chrono::milliseconds;
+using std::chrono::minutes;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -54,6 +56,27 @@ std::string Fetch(std::string& text, char delimiter) {
 
 void LeftTrim(std::string& text) { text.erase(0, text.size() - TrimLeft(text).size()); }
 
+// The day, when it exists and lies in the years 1..9999.
+std::optional<local_days> CalendarDay(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return std::nullopt;
+  return local_days{date};
+}
+
+// Nothing for hour > 23, minute or second > 59, millisecond > 999 or a
+// negative field.
+std::optional<milliseconds> TimeOfDay(int hour, int minute, int second, int millisecond) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      millisecond < 0 || millisecond > 999)
+    return std::nullopt;
+  return std::chrono::hours{hour} + minutes{minute} + std::chrono::seconds{second} +
+         milliseconds{millisecond};
+}
+
 enum class Meridiem { None, Am, Pm };
 
 Meridiem MeridiemOf(std::string_view word) {
@@ -62,12 +85,13 @@ Meridiem MeridiemOf(std::string_view word) {
   return Meridiem::None;
 }
 
-// Reads the time at the start of rest, when there is one, and adds it to
-// value. The time is one word: "10:20:30", "10.20.30" or "10:20", possibly
-// with AM or PM attached or as the next word. Its separator is taken from
-// the word itself, so a "." further on (in a comment) changes nothing, and
-// whatever follows the AM or PM (the zone) stays in rest.
-bool ReadTime(std::string& rest, DateTime& value) {
+// Reads the time at the start of rest, when there is one, into time (left
+// at zero when there is none). The time is one word: "10:20:30", "10.20.30"
+// or "10:20", possibly with AM or PM attached or as the next word. Its
+// separator is taken from the word itself, so a "." further on (in a
+// comment) changes nothing, and whatever follows the AM or PM (the zone)
+// stays in rest.
+bool ReadTime(std::string& rest, milliseconds& time) {
   const std::size_t word_end = rest.find(' ');
   std::string word = rest.substr(0, word_end);
   std::string after = word_end == std::string::npos ? "" : rest.substr(word_end);
@@ -112,14 +136,14 @@ bool ReadTime(std::string& rest, DateTime& value) {
   const int second = ReadIntegerOr(word, 0);
   if (meridiem == Meridiem::Am && hour == 12) hour = 0;
   if (meridiem == Meridiem::Pm && hour >= 0 && hour < 12) hour += 12;
-  DateTime time = 0;
-  if (!TryEncodeTime(hour, minute, second, millisecond, time)) return false;
-  value += time;
+  const std::optional<milliseconds> read = TimeOfDay(hour, minute, second, millisecond);
+  if (!read) return false;
+  time = *read;
   rest = after;
   return true;
 }
 
-bool ParseRfcDate(std::string& s, DateTime& value) {
+std::optional<WrittenTime> ParseRfcDate(std::string& s) {
   // A leading day name, with or without a blank after its comma.
   if (s.size() >= 3 && DayFromName(std::string_view(s).substr(0, 3)) != 0) {
     if (s.size() >= 5 && s[3] == ',' && s[4] != ' ') s.insert(s.begin() + 4, ' ');
@@ -156,24 +180,23 @@ bool ParseRfcDate(std::string& s, DateTime& value) {
     LeftTrim(s);
     year_text = std::string(Trim(Fetch(s, ' ')));
     s = std::string(TrimRight(time + " " + s));
-    if (!ReadInteger(year_text, year)) return false;
+    if (!ReadInteger(year_text, year)) return std::nullopt;
   }
   if (AllDigits(year_text) && year_text.size() == 2) year += year <= 49 ? 2000 : 1900;
   if (AllDigits(year_text) && year_text.size() == 3) year += 1900;
 
-  DateTime date = 0;
-  if (!TryEncodeDate(year, month, day, date)) return false;
+  const std::optional<local_days> date = CalendarDay(year, month, day);
+  if (!date) return std::nullopt;
   LeftTrim(s);
-  if (!ReadTime(s, date)) return false;
+  milliseconds time{0};
+  if (!ReadTime(s, time)) return std::nullopt;
   LeftTrim(s);
-  value = date;
-  return true;
+  return *date + time;
 }
 
 }  // namespace
 
-bool ParseIsoDateText(std::string& text, DateTime& value) {
-  value = kNoDate;
+std::optional<WrittenTime> ParseIsoDateText(std::string& text) {
   const std::string_view s = text;
   const std::size_t length = s.size();
   // Positions count from 1, as in the written form "yyyy-mm-ddThh:mm:ss".
@@ -187,35 +210,35 @@ bool ParseIsoDateText(std::string& text, DateTime& value) {
     return n;
   };
 
-  if (!digits(1, 4)) return false;
+  if (!digits(1, 4)) return std::nullopt;
   const int year = number(1, 4);
   int month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
   std::size_t next = 5;
   if (length >= 5) {
-    if (at(5) != '-' || !digits(6, 2)) return false;
+    if (at(5) != '-' || !digits(6, 2)) return std::nullopt;
     month = number(6, 2);
     next = 8;
   }
   if (length >= 8) {
-    if (at(8) != '-' || !digits(9, 2)) return false;
+    if (at(8) != '-' || !digits(9, 2)) return std::nullopt;
     day = number(9, 2);
     next = 11;
   }
   if (length >= 11) {
-    if (at(11) != 'T' || !digits(12, 2) || at(14) != ':' || !digits(15, 2)) return false;
+    if (at(11) != 'T' || !digits(12, 2) || at(14) != ':' || !digits(15, 2)) return std::nullopt;
     hour = number(12, 2);
     minute = number(15, 2);
     next = 17;
-    if (length < 17) return false;  // a time without its zone
+    if (length < 17) return std::nullopt;  // a time without its zone
     if (at(17) == ':') {
-      if (!digits(18, 2)) return false;
+      if (!digits(18, 2)) return std::nullopt;
       second = number(18, 2);
       next = 20;
-      if (length < 20) return false;
+      if (length < 20) return std::nullopt;
       if (at(20) == '.') {
         std::size_t end = 21;
         while (end <= length && IsDigit(at(end))) ++end;
-        if (end > length || end == 21) return false;
+        if (end > length || end == 21) return std::nullopt;
         // A decimal fraction of a second: ".5" is 500 ms, digits past the
         // millisecond are dropped.
         for (std::size_t pos = 21; pos < 24; ++pos)
@@ -224,63 +247,62 @@ bool ParseIsoDateText(std::string& text, DateTime& value) {
       }
     }
   }
-  DateTime date = 0;
-  DateTime time = 0;
-  if (!TryEncodeDate(year, month, day, date) ||
-      !TryEncodeTime(hour, minute, second, millisecond, time))
-    return false;
-  value = date + time;
+  const std::optional<local_days> date = CalendarDay(year, month, day);
+  const std::optional<milliseconds> time = TimeOfDay(hour, minute, second, millisecond);
+  if (!date || !time) return std::nullopt;
   text.erase(0, next - 1);
-  return true;
+  return *date + *time;
 }
 
-bool ParseDateText(std::string& text, DateTime& value) {
-  value = kNoDate;
+std::optional<WrittenTime> ParseDateText(std::string& text) {
   std::string s(Trim(text));
   // Folded header lines leave tabs between the words.
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  if (s.empty()) return false;
+  if (s.empty()) return std::nullopt;
 
-  DateTime parsed = kNoDate;
-  if (!ParseIsoDateText(s, parsed) && !ParseRfcDate(s, parsed)) return false;
+  std::optional<WrittenTime> parsed = ParseIsoDateText(s);
+  if (!parsed) parsed = ParseRfcDate(s);
+  if (!parsed) return std::nullopt;
   LeftTrim(s);
   text = s;
-  value = parsed;
-  return true;
+  return parsed;
 }
 
-DateTime ZoneOffsetDays(std::string_view text) {
+minutes ZoneOffset(std::string_view text) {
   text = Trim(text);
   std::size_t word_end = 0;
   while (word_end < text.size() && static_cast<unsigned char>(text[word_end]) > 0x20) ++word_end;
   std::string zone(text.substr(0, word_end));
-  if (zone.empty()) return 0;
+  if (zone.empty()) return minutes{0};
 
   if (zone[0] == '+' || zone[0] == '-') {
     if (zone.size() == 6 && zone[3] == ':') zone.erase(3, 1);
     if (zone.size() == 3) zone += "00";
-    if (zone.size() != 5 || !AllDigits(std::string_view(zone).substr(1))) return 0;
+    if (zone.size() != 5 || !AllDigits(std::string_view(zone).substr(1))) return minutes{0};
   } else {
     zone = ZoneNameOffset(zone);
   }
   const int hours = (zone[1] - '0') * 10 + (zone[2] - '0');
-  const int minutes = (zone[3] - '0') * 10 + (zone[4] - '0');
-  if (hours > 23 || minutes > 59) return 0;
-  const double offset = (hours * 60 + minutes) / kMinutesPerDay;
+  const int mins = (zone[3] - '0') * 10 + (zone[4] - '0');
+  if (hours > 23 || mins > 59) return minutes{0};
+  const minutes offset{hours * 60 + mins};
   return zone[0] == '-' ? -offset : offset;
 }
 
-DateTime DateHeaderToLocal(std::string_view text) {
+std::optional<MailDate> ParseDateHeader(std::string_view text) {
   std::string rest(text);
-  DateTime written = kNoDate;
-  if (!ParseDateText(rest, written)) return kNoDate;
-  const DateTime utc = written - ZoneOffsetDays(rest);
-  const std::optional<DateTime> offset = LocalUtcOffsetAt(utc);
-  if (!offset) return kNoDate;
-  const DateTime local = utc + *offset;
-  DateTimeParts parts;
-  return DecodeDateTime(local, parts) ? local : kNoDate;
+  const std::optional<WrittenTime> written = ParseDateText(rest);
+  if (!written) return std::nullopt;
+  const minutes offset = ZoneOffset(rest);
+  const MailInstant instant{written->time_since_epoch() - offset};
+  // The dates the reader writes are dd/mm/yyyy: an instant beyond the years
+  // 1..9999 could not be written, and counts as no date, like an unreadable
+  // header.
+  constexpr MailInstant kFirst{std::chrono::sys_days{std::chrono::year{1} / 1 / 1}};
+  constexpr MailInstant kEnd{std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}};
+  if (instant < kFirst || instant >= kEnd) return std::nullopt;
+  return MailDate{instant, offset};
 }
 
 }  // namespace vellox

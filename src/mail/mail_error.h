@@ -29,11 +29,4 @@ class MissingColonError : public MailError {
   using MailError::MailError;
 };
 
-// The C library could not say what the local time is.
-class TimeZoneError : public MailError {
- public:
-  TimeZoneError()
-      : MailError("Failed attempting to retrieve time zone information.") {}
-};
-
 }  // namespace vellox

@@ -51,7 +51,7 @@ void ReadHeaderValues(Message& message) {
   if (message.ReceiptRecipient.Text().empty())
     message.ReceiptRecipient.SetText(headers.ValueOf("Return-Receipt-To"));
   message.Sender.SetText(headers.ValueOf("Sender"));
-  message.Date = DateHeaderToLocal(headers.ValueOf("Date"));
+  message.Date = ParseDateHeader(headers.ValueOf("Date"));
 
   message.Priority = MessagePriority::Normal;
   for (const char* name : {"X-Priority", "Priority", "Importance", "X-MSMail-Priority"}) {

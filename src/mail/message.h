@@ -5,12 +5,13 @@
 // message_reader.h.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mail/data_file.h"
-#include "mail/date_time.h"
+#include "mail/mail_date.h"
 #include "mail/defect.h"
 #include "mail/email_address.h"
 #include "mail/header_list.h"
@@ -87,7 +88,7 @@ class Message {
   EmailAddress Sender, ReceiptRecipient;
   std::string Organization, References, MessageId, InReplyTo;
   std::vector<std::string> Newsgroups;
-  DateTime Date = 0;
+  std::optional<MailDate> Date;  // none when the message has no readable date
   MessagePriority Priority = MessagePriority::Normal;
   bool IsMime = false;  // it has a MIME-Version field
 

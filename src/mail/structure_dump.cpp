@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "mail/mail_date.h"
 #include "mail/message.h"
 
 namespace vellox {
@@ -118,9 +119,7 @@ std::string DumpMessageStructure(const Message& message) {
   field("from", AddressList(message.From));
   field("to", AddressList(message.To));
   field("cc", AddressList(message.Cc));
-  char date[32];
-  std::snprintf(date, sizeof date, "%.6f", message.Date);
-  field("date", date);
+  field("date", message.Date ? IsoDateText(*message.Date) : "");
   field("content-type", message.Mime.Type.MediaType());
   field("charset", message.Mime.Charset);
   field("transfer", message.Mime.TransferEncoding);

@@ -4,10 +4,11 @@
 // written into a work folder (inline images in its "img" subfolder).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "mail/date_time.h"
+#include "mail/mail_date.h"
 #include "mail/defect.h"
 #include "mail/email_address.h"
 
@@ -28,7 +29,7 @@ struct ExtractedMessage {
   std::vector<EmailAddress> Cc;
   std::vector<EmailAddress> Bcc;
   std::string Subject;
-  DateTime Date = 0;
+  std::optional<MailDate> Date;
   std::string Html;   // the HTML to show; the plain body when there is no HTML body
   std::string Plain;  // the plain-text body, possibly empty
   std::vector<ExtractedAttachment> Attachments;  // in message order

@@ -1,17 +1,31 @@
 #include "mail/date_header.h"
 
-#include <cmath>
-#include <ctime>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
-#include "date_test_support.h"
-#include "mail/local_time_zone.h"
+#include "support/test_support.h"
 
 namespace vellox {
 namespace {
 
-using test::ShowDateTime;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// "yyyy-mm-dd hh:nn:ss.zzz"
+std::string ShowWritten(WrittenTime value) {
+  const local_days date = floor<days>(value);
+  const year_month_day ymd{date};
+  const hh_mm_ss<milliseconds> time{value - date};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld.%03ld",
+                static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<long>(time.hours().count()),
+                static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()),
+                static_cast<long>(time.subseconds().count()));
+  return text;
+}
 
 struct ParseCase {
   const char* text;
@@ -25,9 +39,9 @@ class ParseDate : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDate, ReadsDateTimeAndLeavesTheZone) {
   std::string text = GetParam().text;
-  DateTime value = 0;
-  ASSERT_TRUE(ParseDateText(text, value));
-  EXPECT_EQ(ShowDateTime(value), GetParam().value);
+  const std::optional<WrittenTime> value = ParseDateText(text);
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(ShowWritten(*value), GetParam().value);
   EXPECT_EQ(text, GetParam().rest);
 }
 
@@ -101,21 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseDateText, FailuresGiveNoDateAndKeepTheText) {
   for (const char* bad :
-       {"", "   ", "garbage", "Mon", "32 Jan 2001", "1 Foo 2001", "29 Feb 2001", "0 Jan 2001",
+       {"", "   ", "garbage", "Mon", "32 Jan 2001", "1 Foo 2001", "29 Feb 2001", "29 Feb 1900",
+        "31 Apr 2001", "0 Jan 2001", "1 Jan 0", "-1 Jan 2001", "2001-02-29", "0000-01-01",
         "1 Jan 2001 24:00:00", "1 Jan 2001 10:60:00", "1 Jan 2001 10:20:60",
         "2001-01-01T10:20:30", "2001-13-01", "2001-01-01T25:00Z", "2001-01-01T10:20:30.Z",
         "2001-01-01T10:20:30.123", "1 Jan 99999 10:00:00", "1 Jan 65535 10:00:00",
         "1 Jan -5 10:00:00", "1 Jan 99999999999999999999",
         "1 Jan 10:20:30", "\x01\x02\xFF"}) {
     std::string text = bad;
-    DateTime value = 42;
-    EXPECT_FALSE(ParseDateText(text, value)) << '"' << bad << '"';
-    EXPECT_EQ(value, 0.0) << '"' << bad << '"';
+    EXPECT_FALSE(ParseDateText(text).has_value()) << '"' << bad << '"';
     EXPECT_EQ(text, bad);
   }
 }
 
-TEST(ZoneOffsetDays, ReadsNumericOffsetsAndNames) {
+TEST(ZoneOffset, ReadsNumericOffsetsAndNames) {
   struct Case {
     const char* zone;
     long minutes;
@@ -126,89 +139,73 @@ TEST(ZoneOffsetDays, ReadsNumericOffsetsAndNames) {
                        Case{"NST", -210}, Case{"Z", 0}, Case{"XYZ", 0}, Case{"(GMT)", 0},
                        Case{"", 0}, Case{"+2500", 0}, Case{"+0160", 0}, Case{"+01:0", 0},
                        Case{"+1", 0}, Case{"+01x00", 0}, Case{"-", 0}})
-    EXPECT_EQ(std::lround(ZoneOffsetDays(c.zone) * 24 * 60), c.minutes) << c.zone;
+    EXPECT_EQ(ZoneOffset(c.zone), minutes{c.minutes}) << c.zone;
 }
 
-class LocalDates : public ::testing::Test {
- protected:
-  test::ScopedTimeZone zone_{"Europe/Paris"};
-};
+// The sender's time and offset, as written for the structure dump; the
+// instant is the one that text names.
+std::string Show(const std::optional<MailDate>& date) {
+  return date ? IsoDateText(*date) : "no date";
+}
 
-TEST_F(LocalDates, ApplyTheHeaderZoneThenTheLocalOne) {
+TEST(ParseDateHeader, KeepsTheSendersOffset) {
   struct Case {
     const char* header;
-    const char* local;
+    const char* date;
   };
   for (const Case c : {
-           Case{"Mon, 1 Jan 2001 10:20:30 +0100", "2001-01-01 10:20:30.000"},
-           Case{"1 Jan 2001 10:20:30 GMT", "2001-01-01 11:20:30.000"},
-           Case{"Mon Jan 1 10:20:30 2001", "2001-01-01 11:20:30.000"},  // no zone: UTC
-           Case{"1 Jan 2001 10:20:30 XYZ", "2001-01-01 11:20:30.000"},
-           Case{"1 Jan 2001 10:20:30 (GMT)", "2001-01-01 11:20:30.000"},
-           Case{"1 Jan 2001 05:20:30 EST", "2001-01-01 11:20:30.000"},
-           Case{"1 Jan 2001 05:20:30 -0500", "2001-01-01 11:20:30.000"},
-           Case{"2001-01-01T10:20:30.250+01:00", "2001-01-01 10:20:30.250"},
-           Case{"31 Dec 2000 23:30:00 -0100", "2001-01-01 01:30:00.000"},
-           // PM with its zone, across midnight.
-           Case{"1 Jan 2001 10:20:30 PM -0500", "2001-01-02 04:20:30.000"},
+           Case{"Mon, 1 Jan 2001 10:20:30 +0100", "2001-01-01T10:20:30+01:00"},
+           Case{"1 Jan 2001 10:20:30 GMT", "2001-01-01T10:20:30+00:00"},
+           Case{"1 Jan 2001 05:20:30 EST", "2001-01-01T05:20:30-05:00"},
+           Case{"1 Jan 2001 05:20:30 NST", "2001-01-01T05:20:30-03:30"},
+           Case{"2001-01-01T10:20:30.250+01:00", "2001-01-01T10:20:30.250+01:00"},
+           Case{"Tue, 17 Jul 2012 22:23:35.882 0000", "2012-07-17T22:23:35.882+00:00"},
+           // PM with its zone.
+           Case{"1 Jan 2001 10:20:30 PM -0500", "2001-01-01T22:20:30-05:00"},
+           // No zone, or one that cannot be read: UTC.
+           Case{"Mon Jan 1 10:20:30 2001", "2001-01-01T10:20:30+00:00"},
+           Case{"1 Jan 2001 10:20:30 XYZ", "2001-01-01T10:20:30+00:00"},
+           Case{"1 Jan 2001 10:20:30 (GMT)", "2001-01-01T10:20:30+00:00"},
+           Case{"1 Jan 2001 10:20:30 +2500", "2001-01-01T10:20:30+00:00"},
            // A "." in a comment after the time changes nothing.
            Case{"Mon, 1 Jan 2001 10:20:30 +0000 (from relay.example.com)",
-                "2001-01-01 11:20:30.000"},
+                "2001-01-01T10:20:30+00:00"},
        })
-    EXPECT_EQ(ShowDateTime(DateHeaderToLocal(c.header)), c.local) << c.header;
+    EXPECT_EQ(Show(ParseDateHeader(c.header)), c.date) << c.header;
 }
 
-TEST_F(LocalDates, UseTheZoneRulesInForceAtTheDate) {
-  // Whenever the test runs, a winter date gets +1 and a summer date +2.
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("15 Jan 2001 12:00:00 GMT")),
-            "2001-01-15 13:00:00.000");
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("15 Jul 2001 12:00:00 GMT")),
-            "2001-07-15 14:00:00.000");
-  // Either side of the switch to summer time on 25 March 2001 at 01:00 UTC.
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("25 Mar 2001 00:59:59 GMT")),
-            "2001-03-25 01:59:59.000");
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("25 Mar 2001 01:00:00 GMT")),
-            "2001-03-25 03:00:00.000");
-  // And back on 28 October 2001 at 01:00 UTC.
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("28 Oct 2001 00:59:59 GMT")),
-            "2001-10-28 02:59:59.000");
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("28 Oct 2001 01:00:00 GMT")),
-            "2001-10-28 02:00:00.000");
+TEST(ParseDateHeader, OneInstantWhateverTheZoneItIsWrittenIn) {
+  const MailInstant instant = sys_days{2001y / 1 / 1} + 10h + 20min + 30s;
+  for (const char* header :
+       {"1 Jan 2001 10:20:30 GMT", "Mon Jan 1 10:20:30 2001", "1 Jan 2001 05:20:30 EST",
+        "1 Jan 2001 05:20:30 -0500", "2001-01-01T11:20:30+01:00", "1 Jan 2001 06:50:30 NST",
+        "31 Dec 2000 23:20:30 -1100", "2 Jan 2001 00:20:30 +14"}) {
+    const std::optional<MailDate> date = ParseDateHeader(header);
+    ASSERT_TRUE(date.has_value()) << header;
+    EXPECT_EQ(date->Instant, instant) << header;
+  }
 }
 
-TEST_F(LocalDates, UnreadableOrOutOfRangeDatesGiveNoDate) {
+// The instant does not depend on the zone of the machine that reads it.
+TEST(ParseDateHeader, IgnoresTheLocalTimeZone) {
+  const char* header = "Sun, 25 Mar 2001 01:30:00 +0100";
+  const std::optional<MailDate> expected =
+      MailDate{sys_days{2001y / 3 / 25} + 30min, minutes{60}};
+  for (const char* zone : {"UTC", "Europe/Paris", "America/St_Johns", "Asia/Kolkata"}) {
+    testing::ScopedTimeZone scoped(zone);
+    EXPECT_EQ(ParseDateHeader(header), expected) << zone;
+  }
+}
+
+TEST(ParseDateHeader, UnreadableOrOutOfRangeDatesGiveNoDate) {
   for (const char* header :
        {"", "garbage", "32 Jan 2001", "1 Jan 99999 10:00:00 GMT", "9999-12-31T23:59:59-12:00",
         "1 Jan 0001 00:00:00 +1200", "2001-01-01T10:20:30"})
-    EXPECT_EQ(DateHeaderToLocal(header), 0.0) << header;
-  // The last moments the calendar holds still convert.
-  EXPECT_EQ(ShowDateTime(DateHeaderToLocal("31 Dec 9999 20:00:00 GMT")),
-            "9999-12-31 21:00:00.000");
-}
-
-TEST(LocalUtcOffset, FollowsTheZoneOfTheMachine) {
-  const auto minutes = [](DateTime days) { return std::lround(days * 24 * 60); };
-  {
-    test::ScopedTimeZone zone("UTC");
-    EXPECT_EQ(minutes(LocalUtcOffset()), 0);
-  }
-  {
-    test::ScopedTimeZone zone("Asia/Kolkata");
-    EXPECT_EQ(minutes(LocalUtcOffset()), 330);
-    EXPECT_EQ(minutes(*LocalUtcOffsetAt(36892.5)), 330);
-  }
-  {
-    test::ScopedTimeZone zone("America/St_Johns");
-    EXPECT_EQ(minutes(*LocalUtcOffsetAt(36892.5)), -210);  // January: NST
-    EXPECT_EQ(minutes(*LocalUtcOffsetAt(37087.5)), -150);  // July 2001: NDT
-  }
-  {
-    test::ScopedTimeZone zone("Europe/Paris");
-    const long now = minutes(LocalUtcOffset());
-    EXPECT_TRUE(now == 60 || now == 120) << now;
-    EXPECT_EQ(now, minutes(*LocalUtcOffsetAt(UnixSecondsToDateTime(std::time(nullptr)))));
-    EXPECT_FALSE(LocalUtcOffsetAt(1e300).has_value());
-  }
+    EXPECT_EQ(Show(ParseDateHeader(header)), "no date") << header;
+  // The first and last moments of the calendar, in UTC, are dates.
+  EXPECT_EQ(Show(ParseDateHeader("1 Jan 0001 00:00:00 GMT")), "0001-01-01T00:00:00+00:00");
+  EXPECT_EQ(Show(ParseDateHeader("1 Jan 0001 00:00:00 -1200")), "0001-01-01T00:00:00-12:00");
+  EXPECT_EQ(Show(ParseDateHeader("9999-12-31T23:59:59.999Z")), "9999-12-31T23:59:59.999+00:00");
 }
 
 }  // namespace

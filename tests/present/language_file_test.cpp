@@ -32,6 +32,8 @@ struct ChoiceCase {
   const char* chosen;  // "" for none
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class LanguageChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(LanguageChoiceTest, ChoosesTheFirstCandidateThatExists) {

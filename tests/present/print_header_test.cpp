@@ -15,7 +15,7 @@ ExtractedMessage Message() {
   m.HasHeader = true;
   m.Subject = "Budget <2025> & \"plan\"";
   m.From = EmailAddress("Anne <anne@example.org>");
-  m.Date = DateHeaderToLocal("Sat, 1 Feb 2025 10:00:00 +0000");
+  m.Date = ParseDateHeader("Sat, 1 Feb 2025 10:00:00 +0000");
   m.To = {EmailAddress("Bob <bob@example.org>")};
   return m;
 }

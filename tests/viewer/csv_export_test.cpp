@@ -38,7 +38,7 @@ TEST(CsvRecord, QuotesSeparatesListsAndKeepsBodyLines) {
   message.To = ParseAddressList("a@x, \"B, C\" <b@x>");
   message.Bcc = ParseAddressList("c@x,d@x");
   message.Subject = "Sub\tject";
-  message.Date = DateHeaderToLocal("5 Mar 2024 08:08:09 +0000");
+  message.Date = ParseDateHeader("5 Mar 2024 08:08:09 +0000");
   message.Plain = "line 1\nline \"2\"\r";
   EXPECT_EQ(CsvRecord(message, {"r.pdf", "r (1).pdf"}),
             "\"Doe, J <j@x>\";\"a@x;\"\"B;C\"\" <b@x>\";\"\";\"c@x;d@x\";\"Sub ject\";"

@@ -24,6 +24,8 @@ struct ReminderCase {
   bool due;
 };
 
+void PrintTo(const ReminderCase& c, std::ostream* os) { *os << '"' << c.lastShown << '"'; }
+
 class DonationReminderDueTest : public ::testing::TestWithParam<ReminderCase> {};
 
 TEST_P(DonationReminderDueTest, DueOutsideSixMonthsBackToOneDayAhead) {
