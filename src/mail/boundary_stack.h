@@ -14,8 +14,8 @@ class MessagePart;
 enum class DelimiterKind { None, Start, Close };
 
 struct DelimiterMatch {
-  DelimiterKind kind = DelimiterKind::None;
-  size_t level = 0;  // the index in the stack of the boundary matched, 0 the outermost
+  DelimiterKind Kind = DelimiterKind::None;
+  size_t Level = 0;  // the index in the stack of the boundary matched, 0 the outermost
 };
 
 class BoundaryStack {
@@ -45,8 +45,8 @@ class BoundaryStack {
   // it: keeps the boundaries up to `level`, and with a closing delimiter
   // removes that one too.
   void Unwind(const DelimiterMatch& match) {
-    if (match.kind == DelimiterKind::None || match.level >= entries_.size()) return;
-    entries_.resize(match.kind == DelimiterKind::Close ? match.level : match.level + 1);
+    if (match.Kind == DelimiterKind::None || match.Level >= entries_.size()) return;
+    entries_.resize(match.Kind == DelimiterKind::Close ? match.Level : match.Level + 1);
   }
 
  private:

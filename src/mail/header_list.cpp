@@ -10,7 +10,6 @@ bool IsContinuation(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 
-bool IsFoldDropped(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -75,68 +74,6 @@ std::string_view HeaderList::ValueViewOf(std::string_view name, std::string& scr
   const size_t colon = value.find(':');
   if (colon != std::string_view::npos) value.remove_prefix(colon + 1);
   return Trim(value);
-}
-
-void HeaderList::SetHeader(std::string_view name, std::string_view value) {
-  const int found = IndexOfHeader(name);
-  if (value.empty()) {
-    if (found >= 0)
-      lines_.erase(lines_.begin() + found, lines_.begin() + static_cast<long>(EndOfHeader(found)));
-    return;
-  }
-  std::string line(name);
-  line += ": ";
-  line += value;
-  std::vector<std::string> pieces = FoldHeaderLine(line, kFoldWidth);
-  if (found < 0) {
-    for (auto& p : pieces) lines_.push_back(std::move(p));
-    return;
-  }
-  const auto first = lines_.begin() + found;
-  const auto pos = lines_.erase(first, lines_.begin() + static_cast<long>(EndOfHeader(found)));
-  lines_.insert(pos, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
-}
-
-void HeaderList::AddHeader(std::string_view name, std::string_view value) {
-  if (name.empty() || value.empty()) return;
-  std::string line(name);
-  line += ": ";
-  line += value;
-  for (auto& p : FoldHeaderLine(line, kFoldWidth)) lines_.push_back(std::move(p));
-}
-
-std::vector<std::string> FoldHeaderLine(std::string_view line, size_t width) {
-  std::vector<std::string> pieces;
-  size_t start = 0;  // start of the current piece in `line`
-  while (start < line.size()) {
-    const size_t lead = pieces.empty() ? 0 : 1;  // continuation pieces start with a space
-    bool quoted = false;
-    size_t breakAt = std::string_view::npos;
-    size_t end = line.size();  // the piece runs to here unless cut
-    size_t resume = line.size();
-    for (size_t i = start; i < line.size(); ++i) {
-      const char c = line[i];
-      if (c == '\r' && i + 2 < line.size() && line[i + 1] == '\n' &&
-          (line[i + 2] == ' ' || line[i + 2] == '\t')) {
-        end = i;  // an existing fold is a break of its own
-        resume = i;
-        break;
-      }
-      if (c == '"') quoted = !quoted;
-      if (!quoted && (c == ' ' || c == '\t' || c == ',') && i > start) breakAt = i;
-      if (lead + (i - start + 1) > width && breakAt != std::string_view::npos) {
-        end = breakAt + 1;
-        resume = breakAt + 1;
-        break;
-      }
-    }
-    std::string piece(lead ? " " : "");
-    piece += end == line.size() ? line.substr(start) : TrimRight(line.substr(start, end - start));
-    pieces.push_back(std::move(piece));
-    while (resume < line.size() && IsFoldDropped(line[resume])) ++resume;
-    start = resume;
-  }
-  return pieces;
 }
 
 }  // namespace vellox

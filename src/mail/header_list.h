@@ -1,6 +1,6 @@
 #pragma once
 // HeaderList: header lines as read ("Name: value"), folded continuation
-// lines kept as separate entries. Lookups unfold; stores fold at 78 columns.
+// lines kept as separate entries. Lookups unfold.
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,6 @@ namespace vellox {
 
 class HeaderList {
  public:
-  static constexpr size_t kFoldWidth = 78;
-
   size_t Count() const { return lines_.size(); }
   const std::string& operator[](size_t i) const { return lines_[i]; }
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -31,18 +29,9 @@ class HeaderList {
   // list or `scratch` changes.
   std::string_view ValueViewOf(std::string_view name, std::string& scratch) const;
 
-  // Replaces (or appends) the header; an empty value deletes it.
-  void SetHeader(std::string_view name, std::string_view value);
-  // Appends a folded header when both name and value are non-empty.
-  void AddHeader(std::string_view name, std::string_view value);
-
  private:
   size_t EndOfHeader(size_t i) const;  // index after line i's continuations
   std::vector<std::string> lines_;
 };
-
-// Cuts a header line into pieces of at most `width` columns where it can:
-// at the last space, tab or comma outside double quotes.
-std::vector<std::string> FoldHeaderLine(std::string_view line, size_t width);
 
 }  // namespace vellox

@@ -14,20 +14,6 @@ bool IsControlOrSpace(char c) {
   return u <= 0x20 || u == 0x7F;
 }
 
-std::string_view SpecialsOf(HeaderQuoting quoting) {
-  switch (quoting) {
-    case HeaderQuoting::No: return "";
-    case HeaderQuoting::Mail: return "()<>@,;:\\./\"";
-    case HeaderQuoting::Mime: return "()<>@,;:\\/[]?=\"";
-    case HeaderQuoting::Web: return "()<>@,;:\\/[]?={} \t\"";
-  }
-  return "";
-}
-
-bool InDelimiters(char c, HeaderQuoting quoting) {
-  return IsControlOrSpace(c) || SpecialsOf(quoting).find(c) != std::string_view::npos;
-}
-
 std::string_view DropLeadingBlanks(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -110,8 +96,8 @@ std::string ExtendedParam(const HeaderParamList& pairs, std::string_view name, b
   std::map<int, std::pair<std::string, bool>> sections;
   for (const auto& p : pairs) {
     ExtendedSection s;
-    if (ParseExtendedName(p.name, name, s) && !sections.count(s.index))
-      sections[s.index] = {p.value, s.encoded};
+    if (ParseExtendedName(p.Name, name, s) && !sections.count(s.index))
+      sections[s.index] = {p.Value, s.encoded};
   }
   found = !sections.empty();
   if (!found) return {};
@@ -141,19 +127,13 @@ std::string ExtendedParam(const HeaderParamList& pairs, std::string_view name, b
   return CharsetToUtf8(charset, bytes);
 }
 
-bool IsParamOrExtension(std::string_view pairName, std::string_view name) {
-  ExtendedSection ignored;
-  return SameText(pairName, name) || ParseExtendedName(pairName, name, ignored);
-}
-
 }  // namespace
 
 std::string HeaderMainValue(std::string_view value) {
   return std::string(Trim(value.substr(0, value.find(';'))));
 }
 
-HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting) {
-  (void)quoting;  // quoted values follow one rule whatever the quoting kind
+HeaderParamList SplitHeaderParams(std::string_view value) {
   HeaderParamList pairs;
   const size_t semi = value.find(';');
   if (semi == std::string_view::npos) return pairs;
@@ -190,9 +170,8 @@ HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting)
   return pairs;
 }
 
-std::string HeaderParam(std::string_view value, std::string_view name,
-                        HeaderQuoting quoting) {
-  return HeaderParam(SplitHeaderParams(value, quoting), name);
+std::string HeaderParam(std::string_view value, std::string_view name) {
+  return HeaderParam(SplitHeaderParams(value), name);
 }
 
 std::string HeaderParam(const HeaderParamList& pairs, std::string_view name) {
@@ -200,85 +179,14 @@ std::string HeaderParam(const HeaderParamList& pairs, std::string_view name) {
   std::string decoded = ExtendedParam(pairs, name, extended);
   if (extended) return decoded;
   for (const auto& p : pairs)
-    if (SameText(p.name, name)) return p.value;
+    if (SameText(p.Name, name)) return p.Value;
   return {};
-}
-
-RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
-                                 std::string_view newValue, HeaderQuoting quoting) {
-  HeaderParamList pairs = SplitHeaderParams(value, quoting);
-  RebuiltHeader result;
-  result.oldValue = HeaderParam(value, name, quoting);
-
-  // The parameter and its RFC 2231 sections all go; the new value takes the
-  // place of the first of them.
-  const std::string_view trimmed = Trim(newValue);
-  HeaderParamList kept;
-  bool placed = false;
-  for (auto& p : pairs) {
-    if (IsParamOrExtension(p.name, name)) {
-      if (!placed && !trimmed.empty()) kept.push_back({std::string(name), std::string(trimmed)});
-      placed = true;
-      continue;
-    }
-    kept.push_back(std::move(p));
-  }
-  if (!placed && !trimmed.empty()) kept.push_back({std::string(name), std::string(trimmed)});
-
-  const std::string main = HeaderMainValue(value);
-  if (main.empty()) return result;
-  result.value = main;
-  for (const auto& p : kept) {
-    result.value += "; ";
-    result.value += p.name;
-    result.value += '=';
-    result.value += QuoteParamValue(p.value, quoting);
-  }
-  return result;
-}
-
-RebuiltHeader RemoveHeaderParam(std::string_view value, std::string_view name,
-                                HeaderQuoting quoting) {
-  return ReplaceHeaderParam(value, name, "", quoting);
-}
-
-std::string QuoteParamValue(std::string_view text, HeaderQuoting quoting) {
-  if (text.empty()) return {};
-  std::string out;
-  out.reserve(text.size() + 2);
-  bool quote = false;
-  const bool escapeCR = quoting == HeaderQuoting::Mail || quoting == HeaderQuoting::Mime;
-  for (char c : text) {
-    if (c == '"' || c == '\\' || (c == '\r' && escapeCR)) {
-      out += '\\';
-      quote = true;
-    } else if (InDelimiters(c, quoting)) {
-      quote = true;
-    }
-    out += c;
-  }
-  return quote ? '"' + out + '"' : out;
 }
 
 bool MediaTypeIs(std::string_view type, std::string_view wanted) {
   if (wanted.find('/') == std::string_view::npos)
     return type.size() > wanted.size() && StartsText(type, wanted) && type[wanted.size()] == '/';
   return SameText(type, wanted);
-}
-
-bool HeaderMediaTypeIs(std::string_view value, std::string_view wanted) {
-  return MediaTypeIs(HeaderMainValue(value), wanted);
-}
-
-bool HeaderMediaTypeIn(std::string_view value, std::initializer_list<std::string_view> wanted) {
-  const std::string main = HeaderMainValue(value);
-  for (std::string_view w : wanted)
-    if (MediaTypeIs(main, w)) return true;
-  return false;
-}
-
-bool HeaderValueIs(std::string_view value, std::string_view text) {
-  return SameText(HeaderMainValue(value), text);
 }
 
 bool IsIdentityTransferEncoding(std::string_view encoding) {

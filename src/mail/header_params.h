@@ -10,11 +10,9 @@
 
 namespace vellox {
 
-enum class HeaderQuoting { No, Mail, Mime, Web };
-
 struct HeaderParamPair {
-  std::string name;
-  std::string value;
+  std::string Name;
+  std::string Value;
 };
 using HeaderParamList = std::vector<HeaderParamPair>;
 
@@ -22,31 +20,16 @@ using HeaderParamList = std::vector<HeaderParamPair>;
 std::string HeaderMainValue(std::string_view value);
 
 // Parameters in order of appearance, as written (names not decoded).
-HeaderParamList SplitHeaderParams(std::string_view value, HeaderQuoting quoting);
+HeaderParamList SplitHeaderParams(std::string_view value);
 
 // The value of the parameter `name`, ignoring case. An RFC 2231 form of the
 // parameter (continuations, charset) wins over the plain one; its value is
 // returned decoded to UTF-8.
-std::string HeaderParam(std::string_view value, std::string_view name,
-                        HeaderQuoting quoting);
+std::string HeaderParam(std::string_view value, std::string_view name);
 // The same, over parameters already split.
 std::string HeaderParam(const HeaderParamList& pairs, std::string_view name);
 
-struct RebuiltHeader {
-  std::string value;     // the rebuilt header value
-  std::string oldValue;  // the parameter's value before the change
-};
-RebuiltHeader ReplaceHeaderParam(std::string_view value, std::string_view name,
-                                 std::string_view newValue, HeaderQuoting quoting);
-RebuiltHeader RemoveHeaderParam(std::string_view value, std::string_view name,
-                                HeaderQuoting quoting);
-
-std::string QuoteParamValue(std::string_view text, HeaderQuoting quoting);
-
 bool MediaTypeIs(std::string_view type, std::string_view wanted);
-bool HeaderMediaTypeIs(std::string_view value, std::string_view wanted);
-bool HeaderMediaTypeIn(std::string_view value, std::initializer_list<std::string_view> wanted);
-bool HeaderValueIs(std::string_view value, std::string_view text);
 
 // "7bit", "8bit" or "binary" (any case): transfer encodings that leave the
 // bytes as they are, the only ones a multipart may carry.

@@ -203,7 +203,7 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination
 
 std::unique_ptr<PartDecoder> MessageReader::FollowDelimiter(const DelimiterMatch& delimiter) {
   boundaries_.Unwind(delimiter);
-  if (delimiter.kind != DelimiterKind::Start) return nullptr;
+  if (delimiter.Kind != DelimiterKind::Start) return nullptr;
   return std::make_unique<MimePartDecoder>(context_);
 }
 

@@ -6,7 +6,7 @@
 namespace vellox {
 
 ParameterizedValue::ParameterizedValue(std::string_view text)
-    : main_(HeaderMainValue(text)), params_(SplitHeaderParams(text, HeaderQuoting::Mime)) {}
+    : main_(HeaderMainValue(text)), params_(SplitHeaderParams(text)) {}
 
 bool ParameterizedValue::MainIs(std::string_view text) const { return SameText(main_, text); }
 

@@ -37,7 +37,7 @@ bool IsKnownTransferEncoding(std::string_view encoding) {
 }  // namespace
 
 MimePartDecoder::MimePartDecoder(ReadingContext& context)
-    : PartDecoder(context), Boundary(context.Boundaries.TopBoundary()) {
+    : PartDecoder(context), Boundary(context.OpenMultiparts.TopBoundary()) {
   const MimeHeader& message = context.Owner.Mime;
   BodyFromMessage =
       !message.TransferEncoding.empty() && !IsIdentityTransferEncoding(message.TransferEncoding);
@@ -154,8 +154,8 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
       result.EndOfMessage = true;
       break;
     }
-    if (const DelimiterMatch match = context_.Boundaries.Match(line.Text);
-        match.kind != DelimiterKind::None) {
+    if (const DelimiterMatch match = context_.OpenMultiparts.Match(line.Text);
+        match.Kind != DelimiterKind::None) {
       result.Delimiter = match;
       break;
     }

@@ -3,7 +3,7 @@
 namespace vellox {
 
 const ContentType& ReadingContext::ContainerType() const {
-  const BoundaryStack::Entry* top = Boundaries.Top();
+  const BoundaryStack::Entry* top = OpenMultiparts.Top();
   return top != nullptr && top->Multipart != nullptr ? top->Multipart->Mime.Type
                                                      : Owner.Mime.Type;
 }

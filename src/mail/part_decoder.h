@@ -21,7 +21,7 @@ namespace vellox {
 // The reader's state that its part decoders work on.
 struct ReadingContext {
   LineReader& Lines;
-  BoundaryStack& Boundaries;
+  BoundaryStack& OpenMultiparts;  // their boundaries, innermost on top
   const Message& Owner;  // its header values are read; its parts are the reader's
 
   // The type of the multipart the next part belongs to.

@@ -11,10 +11,10 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::unique_ptr<PartDecoder> CheckMimeStart(ReadingContext& context, const MessageLine& line) {
-  if (const DelimiterMatch match = context.Boundaries.Match(line.Text);
-      match.kind != DelimiterKind::None) {
-    context.Boundaries.Unwind(match);
-    if (match.kind == DelimiterKind::Start) return std::make_unique<MimePartDecoder>(context);
+  if (const DelimiterMatch match = context.OpenMultiparts.Match(line.Text);
+      match.Kind != DelimiterKind::None) {
+    context.OpenMultiparts.Unwind(match);
+    if (match.Kind == DelimiterKind::Start) return std::make_unique<MimePartDecoder>(context);
     return std::make_unique<IgnorePartDecoder>(context);
   }
   // The encoded body of a message read line by line starts with its first line.

@@ -64,10 +64,4 @@ std::string FormatFileSize(std::uint64_t size) {
   return std::to_string(ToSignificant(RoundedQuotient(size, kMebi))) + " mo";
 }
 
-std::string FileSizeText(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) != 0) return {};
-  return FormatFileSize(static_cast<std::uint64_t>(st.st_size));
-}
-
 }  // namespace vellox

@@ -11,7 +11,5 @@ namespace vellox {
 // application's default, a decimal comma.
 std::string FormatFileSize(std::uint64_t size);
 
-// FormatFileSize of the file at the path; "" when there is no such file.
-std::string FileSizeText(const std::string& path);
 
 }  // namespace vellox

@@ -53,45 +53,6 @@ TEST(HeaderList, UnfoldingALongFoldedHeaderIsLinear) {
   EXPECT_LT(meter.Since().Bytes, 4 * size);
 }
 
-TEST(HeaderList, SetHeaderReplacesFoldedHeaderAndDeletes) {
-  HeaderList h;
-  h.Add("A: 1");
-  h.Add("B: old");
-  h.Add(" continued");
-  h.Add("C: 3");
-  h.SetHeader("b", "new");
-  EXPECT_EQ(h.Lines(), (std::vector<std::string>{"A: 1", "b: new", "C: 3"}));
-  h.SetHeader("A", "");
-  EXPECT_EQ(h.Lines(), (std::vector<std::string>{"b: new", "C: 3"}));
-  h.SetHeader("D", "4");
-  h.AddHeader("E", "");
-  EXPECT_EQ(h.Lines().back(), "D: 4");
-}
-
-TEST(HeaderList, LongValuesFoldOutsideQuotesAndReadBack) {
-  const std::string value =
-      "attachment; filename=\"a very long file name with spaces that must stay together.pdf\"; "
-      "size=12345; creation-date=\"Tue, 15 Dec 2026 09:30:00 +0100\"";
-  HeaderList h;
-  h.SetHeader("Content-Disposition", value);
-  ASSERT_GT(h.Count(), 1u);
-  for (size_t i = 1; i < h.Count(); ++i) EXPECT_EQ(h[i][0], ' ');
-  EXPECT_EQ(h.ValueOf("Content-Disposition"), value);
-  // a line without a usable break point is not cut
-  EXPECT_EQ(FoldHeaderLine("X:" + std::string(120, 'a'), 78).size(), 1u);
-}
-
-TEST(HeaderList, FoldingNeverCutsUtf8) {
-  std::string value;
-  for (int i = 0; i < 40; ++i) value += "\xC3\xA9t\xC3\xA9 ";  // "été "
-  for (const std::string& piece : FoldHeaderLine("Subject: " + value, 78)) {
-    ASSERT_FALSE(piece.empty());
-    EXPECT_NE(static_cast<unsigned char>(piece.back()) & 0xC0, 0xC0) << piece;  // no lead byte last
-  }
-}
-
-// The stack is the path from the message to the innermost open multipart;
-// an outer delimiter closes what was opened inside it.
 TEST(BoundaryStack, MatchUnwindAndPath) {
   BoundaryStack b;
   EXPECT_EQ(b.TopBoundary(), "");
@@ -101,14 +62,14 @@ TEST(BoundaryStack, MatchUnwindAndPath) {
   b.Push({"inner", reinterpret_cast<MessagePart*>(&b), 1});
   EXPECT_EQ(b.PathTo(2), "2.1");
   EXPECT_EQ(b.PathTo(0), "");
-  EXPECT_EQ(b.Match("--inner").kind, DelimiterKind::Start);
+  EXPECT_EQ(b.Match("--inner").Kind, DelimiterKind::Start);
   const DelimiterMatch close = b.Match("--MID--  ");
-  EXPECT_EQ(close.kind, DelimiterKind::Close);
-  EXPECT_EQ(close.level, 1u);
+  EXPECT_EQ(close.Kind, DelimiterKind::Close);
+  EXPECT_EQ(close.Level, 1u);
   b.Unwind(close);
   EXPECT_EQ(b.Count(), 1u);
   EXPECT_EQ(b.TopBoundary(), "outer");
-  EXPECT_EQ(b.Match("--inner").kind, DelimiterKind::None);
+  EXPECT_EQ(b.Match("--inner").Kind, DelimiterKind::None);
 }
 
 }  // namespace

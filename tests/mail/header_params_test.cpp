@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mail/mime_header.h"
+
 namespace vellox {
 namespace {
 
@@ -17,7 +19,7 @@ class HeaderParamTest : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(HeaderParamTest, ReadsParameter) {
   const ParamCase& c = GetParam();
-  EXPECT_EQ(HeaderParam(c.value, c.name, HeaderQuoting::Mime), c.expected) << c.value;
+  EXPECT_EQ(HeaderParam(c.value, c.name), c.expected) << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,47 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"attachment; filename*1=b; filename*0=a", "filename", "ab"},
         ParamCase{"attachment; filename*1=b", "filename", ""}));
 
-TEST(HeaderParams, RemoveAndReplaceRebuildTheValue) {
-  RebuiltHeader r = RemoveHeaderParam("text/plain; charset=\"UTF-8\"; format=flowed", "charset",
-                                      HeaderQuoting::Mime);
-  EXPECT_EQ(r.value, "text/plain; format=flowed");
-  EXPECT_EQ(r.oldValue, "UTF-8");
-
-  r = RemoveHeaderParam("multipart/related; boundary=\"b1\"; type=\"text/html\"", "boundary",
-                        HeaderQuoting::Mime);
-  EXPECT_EQ(r.value, "multipart/related; type=\"text/html\"");  // "/" needs quotes
-  EXPECT_EQ(r.oldValue, "b1");
-
-  r = ReplaceHeaderParam("text/plain", "charset", " utf-8 ", HeaderQuoting::Mime);
-  EXPECT_EQ(r.value, "text/plain; charset=utf-8");
-  EXPECT_EQ(r.oldValue, "");
-
-  // all sections of an RFC 2231 parameter go together
-  r = RemoveHeaderParam("attachment; filename*0=a; filename*1=b; size=3", "filename", HeaderQuoting::Mime);
-  EXPECT_EQ(r.value, "attachment; size=3");
-  EXPECT_EQ(r.oldValue, "ab");
-
-  // without a main value every parameter is lost
-  EXPECT_EQ(RemoveHeaderParam("; charset=x; a=b", "charset", HeaderQuoting::Mime).value, "");
-}
-
-TEST(HeaderParams, QuoteParamValue) {
-  EXPECT_EQ(QuoteParamValue("", HeaderQuoting::Mime), "");
-  EXPECT_EQ(QuoteParamValue("plain", HeaderQuoting::Mime), "plain");
-  EXPECT_EQ(QuoteParamValue("a b", HeaderQuoting::Mime), "\"a b\"");
-  EXPECT_EQ(QuoteParamValue("say \"x\"", HeaderQuoting::Mime), "\"say \\\"x\\\"\"");
-  EXPECT_EQ(QuoteParamValue("a.b", HeaderQuoting::Mime), "a.b");
-  EXPECT_EQ(QuoteParamValue("a.b", HeaderQuoting::Mail), "\"a.b\"");
-  EXPECT_EQ(QuoteParamValue("a{b", HeaderQuoting::Web), "\"a{b\"");
-}
-
 TEST(HeaderParams, MediaTypesAndSmallRoutines) {
-  EXPECT_TRUE(HeaderMediaTypeIs("Multipart/Mixed; boundary=x", "multipart"));
-  EXPECT_FALSE(HeaderMediaTypeIs("multipartx/mixed", "multipart"));
-  EXPECT_TRUE(HeaderMediaTypeIs("TEXT/HTML", "text/html"));
-  EXPECT_FALSE(HeaderMediaTypeIs("text/html2", "text/html"));
-  EXPECT_TRUE(HeaderMediaTypeIn("multipart/alternative", {"text", "multipart"}));
-  EXPECT_TRUE(HeaderValueIs(" Attachment ; filename=a", "attachment"));
+  EXPECT_TRUE(ContentType("Multipart/Mixed; boundary=x").Is("multipart"));
+  EXPECT_FALSE(ContentType("multipartx/mixed").Is("multipart"));
+  EXPECT_TRUE(ContentType("TEXT/HTML").Is("text/html"));
+  EXPECT_FALSE(ContentType("text/html2").Is("text/html"));
+  EXPECT_FALSE(ContentType("text").IsValid());
+  EXPECT_EQ(ContentDisposition(" Attachment ; filename=a").Kind(), DispositionKind::Attachment);
+  EXPECT_EQ(ContentDisposition("inline").Kind(), DispositionKind::Inline);
+  EXPECT_EQ(ContentDisposition("").Kind(), DispositionKind::None);
   EXPECT_EQ(HeaderMainValue("  text/plain ; a=b"), "text/plain");
 
   EXPECT_EQ(EnsureAngleBrackets(""), "");

@@ -59,13 +59,5 @@ TEST(FileSizeText, UsesTheDecimalSeparatorOfTheUsersLocale) {
   EXPECT_STREQ(before, "C");  // the process's own locale is left alone
 }
 
-TEST(FileSizeText, MeasuresTheFileAtThePath) {
-  testing::TempDir folder;
-  testing::WriteFile(folder / "a.bin", std::string(3000, 'x'));
-  EXPECT_EQ(FileSizeText(folder / "a.bin"), "3 ko");
-  EXPECT_EQ(FileSizeText(folder / "missing.bin"), "");
-  EXPECT_EQ(FileSizeText(""), "");
-}
-
 }  // namespace
 }  // namespace vellox
