@@ -20,18 +20,25 @@ using testing::TempDir;
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FixtureMessages() {
-  std::vector<fs::path> paths;
+// A fixture message; the test list names it by its file name alone.
+struct Fixture {
+  fs::path Path;
+  bool operator<(const Fixture& other) const { return Path < other.Path; }
+};
+void PrintTo(const Fixture& fixture, std::ostream* os) { *os << fixture.Path.filename().string(); }
+
+std::vector<Fixture> FixtureMessages() {
+  std::vector<Fixture> fixtures;
   for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_FIXTURES) / "messages"))
-    if (entry.path().extension() == ".eml") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
-  return paths;
+    if (entry.path().extension() == ".eml") fixtures.push_back({entry.path()});
+  std::sort(fixtures.begin(), fixtures.end());
+  return fixtures;
 }
 
-class GoldenStructure : public ::testing::TestWithParam<fs::path> {};
+class GoldenStructure : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(GoldenStructure, MatchesExpectedDump) {
-  const fs::path eml = GetParam();
+  const fs::path eml = GetParam().Path;
   fs::path expectedPath = eml;
   expectedPath.replace_extension(".dump");
 
@@ -51,8 +58,8 @@ TEST_P(GoldenStructure, MatchesExpectedDump) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenStructure, ::testing::ValuesIn(FixtureMessages()),
-                         [](const ::testing::TestParamInfo<fs::path>& p) {
-                           std::string name = p.param.stem().string();
+                         [](const ::testing::TestParamInfo<Fixture>& p) {
+                           std::string name = p.param.Path.stem().string();
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -225,6 +225,28 @@ TEST(MessageBody, PartsWithoutTypeInDigestsAreMessages) {
   EXPECT_EQ(m.Parts[1]->Text, Lines{"empty type"});
 }
 
+// An attached message is read, on demand, into a message of its own.
+TEST(MessageBody, AttachedMessageIsReadWhenAskedFor) {
+  Message m = Load(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+      "--o\nContent-Type: text/plain\n\ncover\n"
+      "--o\nContent-Type: message/rfc822\n\n"
+      "Subject: inner\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=i\n\n"
+      "--i\nContent-Type: text/plain\n\ninner text\n"
+      "--i\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n\nJVBERg==\n--i--\n"
+      "--o--\n");
+  ASSERT_EQ(m.Parts.size(), 2u);
+  MessagePart& attached = *m.Parts[1];
+  ASSERT_TRUE(attached.IsAttachedMessage());
+  EXPECT_EQ(attached.Attached, nullptr);  // not read until asked
+  const Message& inner = OpenAttachedMessage(attached);
+  EXPECT_EQ(&OpenAttachedMessage(attached), &inner);  // read once
+  EXPECT_EQ(inner.Subject, "inner");
+  ASSERT_EQ(inner.Parts.size(), 2u);
+  EXPECT_EQ(inner.Parts[0]->Text, Lines{"inner text"});
+  EXPECT_EQ(ReadFile(inner.Parts[1]->Data.Path()), "%PDF");
+}
+
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
   const Message m = Load(
        "MIME-Version: 1.0\nContent-Type: multipart/mixed;; boundary=\"b\"\n\n"

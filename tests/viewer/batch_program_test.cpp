@@ -176,7 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "ERREUR lors du traitement du fichier"},
         BatchCase{"OptionsInAnyCaseWithBlanks", "note.txt", "x",
                   {"/EXPORTcsv=  @/out/o.csv\t", "/ExportLog=@/log/l.txt "}, 0, true,
-                  "Fin du traitement"}),
+                  "Fin du traitement"},
+        // A broken BinHex block costs its decoding only: the record is
+        // written, the block kept as an attachment, and the log says why.
+        BatchCase{"MalformedBinHexIsADefect", "mac.eml",
+                  "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=m\r\n\r\n"
+                  "--m\r\nContent-Type: text/plain\r\n\r\nkept\r\n"
+                  "--m\r\nContent-Type: application/mac-binhex40; name=a.hqx\r\n\r\nno colons\r\n"
+                  "--m--\r\n",
+                  kAll, 0, true, " - anomalie dans la partie 2 : BinHex data without its framing colons"}),
     [](const auto& param) { return param.param.name; });
 
 // A run whose log or attachment moves failed says so: status 4, and each
