@@ -1,6 +1,6 @@
 #pragma once
 // Where the reader's bytes come from: a message already in memory, or a file
-// turned into the reader's line stream as it is read (see message_file_stream).
+// read as it stands.
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
-// The reader's exception family. Texts are fixed English sentences that
-// callers show or log as they are.
+// The reader's exception family: a file that cannot be read, a data file
+// that cannot be written. Malformed content is no exception but a defect of
+// the message. Texts are fixed English sentences that callers show or log
+// as they are.
 
 #include <stdexcept>
 #include <string>
@@ -12,18 +14,8 @@ class MailError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A read past the synthetic end of the line source.
-class EndOfDataError : public MailError {
- public:
-  EndOfDataError() : MailError("Connection Closed Gracefully.") {}
-};
-
-class MessageLoadError : public MailError {
- public:
-  using MailError::MailError;
-};
-
-// BinHex content without one of its framing colons.
+// BinHex content without one of its framing colons (the reader keeps the
+// content as it stands and records a defect).
 class MissingColonError : public MailError {
  public:
   using MailError::MailError;

@@ -168,6 +168,8 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination
                             : PartKind::Data;
   siblings.push_back(std::make_unique<MessagePart>(kind));
   MessagePart& part = *siblings.back();
+  part.Headers = std::move(decoder->Headers);
+  part.Mime = mime;
   if (multipart) {
     const auto* mimeDecoder = dynamic_cast<const MimePartDecoder*>(decoder.get());
     boundaries_.Push({mimeDecoder != nullptr ? mimeDecoder->Boundary : boundaries_.TopBoundary(),
@@ -187,8 +189,8 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination
   }
   endOfMessage_ = r.EndOfMessage;
 
-  part.Headers = std::move(decoder->Headers);
-  part.Mime = mime;
+  // Known once the content is read: a uuencode "begin" line names the file
+  // and tells the encoding.
   part.FileName = decoder->FileName;
   part.TransferEncoding = decoder->TransferEncoding;
   if (kind == PartKind::Data && mime.Type.Is("application/mac-binhex40"))

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -90,18 +91,33 @@ const char* KindName(PartKind kind) {
   return "?";
 }
 
+// A part's place: "2.1.3". Deep down a hostile message, only the first and
+// the last numbers, so that each line stays short whatever the depth.
+std::string PartPath(const std::vector<size_t>& numbers) {
+  constexpr size_t kHead = 16, kTail = 8;
+  std::string path;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers.size() > kHead + kTail && i == kHead) {
+      path += ".(" + std::to_string(numbers.size() - kHead - kTail) + " more)";
+      i = numbers.size() - kTail;
+    }
+    path += (path.empty() ? "" : ".") + std::to_string(numbers[i]);
+  }
+  return path;
+}
+
 void DumpParts(const MessageParts& parts, std::string& out) {
+  constexpr size_t kMaxIndent = 32;
   std::vector<size_t> numbers;  // the path of the part being written
   ForEachPart(parts, [&](const MessagePart& part, size_t, size_t depth) {
     numbers.resize(depth + 1);
     ++numbers[depth];
-    std::string path;
-    for (const size_t number : numbers) path += (path.empty() ? "" : ".") + std::to_string(number);
     const Fnv1a data = part.Kind == PartKind::Data ? HashFile(part.Data.Path()) : HashLines(part.Text);
-    out += std::string(depth * 2, ' ') + "part " + path + " " + KindName(part.Kind) +
-           " type=" + Quoted(part.Mime.Type.MediaType()) + " charset=" + Quoted(part.Mime.Charset) +
-           " transfer=" + Quoted(part.TransferEncoding) + " file=" + Quoted(part.FileName) + " " +
-           std::to_string(data.Size()) + " bytes " + Hex(data.Hash()) + "\n";
+    out += std::string(std::min(depth, kMaxIndent) * 2, ' ') + "part " + PartPath(numbers) + " " +
+           KindName(part.Kind) + " type=" + Quoted(part.Mime.Type.MediaType()) +
+           " charset=" + Quoted(part.Mime.Charset) + " transfer=" + Quoted(part.TransferEncoding) +
+           " file=" + Quoted(part.FileName) + " " + std::to_string(data.Size()) + " bytes " +
+           Hex(data.Hash()) + "\n";
   });
 }
 
