@@ -8,6 +8,7 @@ std::string_view DefectKindName(DefectKind kind) {
     case DefectKind::UnknownTransferEncoding: return "unknown-transfer-encoding";
     case DefectKind::MalformedBinHex: return "malformed-binhex";
     case DefectKind::MalformedUuencode: return "malformed-uuencode";
+    case DefectKind::MissingHeaderBodySeparator: return "missing-header-body-separator";
   }
   return "unknown";
 }

@@ -13,6 +13,7 @@ enum class DefectKind {
   UnknownTransferEncoding,  // content kept as it stands
   MalformedBinHex,          // kept as it stands, as an attachment
   MalformedUuencode,        // kept as it stands, as an attachment
+  MissingHeaderBodySeparator,  // a part's content began right after its header
 };
 
 struct Defect {

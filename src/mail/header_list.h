@@ -14,6 +14,7 @@ class HeaderList {
   const std::string& operator[](size_t i) const { return lines_[i]; }
   const std::vector<std::string>& Lines() const { return lines_; }
   void Add(std::string line) { lines_.push_back(std::move(line)); }
+  void Replace(size_t i, std::string line) { lines_.at(i) = std::move(line); }
   void Clear() { lines_.clear(); }
 
   // Text before the first ":", not trimmed; empty when there is none.

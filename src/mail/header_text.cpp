@@ -54,4 +54,8 @@ std::string HeaderBytesToText(std::string_view raw) {
   return Utf8OrWindows1252ToUtf8(EscapeEightBitInQWords(raw));
 }
 
+std::string HeaderBytesToText(std::string_view raw, const TextEncoding& charset) {
+  return charset.ToUtf8(EscapeEightBitInQWords(raw));
+}
+
 }  // namespace vellox

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "mail/text_encoding.h"
+
 namespace vellox {
 
 // A header that is valid UTF-8 is kept as it is (RFC 6532). In any other,
@@ -12,5 +14,9 @@ namespace vellox {
 // raw 8-bit byte inside a "Q" encoded word becomes an "=XX" escape, so that
 // the word's own charset decodes it, once.
 std::string HeaderBytesToText(std::string_view raw);
+
+// The same line read in `charset`, the legacy charset its sender wrote the
+// raw bytes in; encoded words still decode their own bytes.
+std::string HeaderBytesToText(std::string_view raw, const TextEncoding& charset);
 
 }  // namespace vellox

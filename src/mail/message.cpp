@@ -34,7 +34,12 @@ void ReadHeaderValues(Message& message) {
   const auto valueOf = [&headers](std::string_view name) { return headers.ValueOf(name); };
   message.Mime = ReadMimeHeader(valueOf, ContentType("text/plain"));
   if (message.Mime.Charset.empty() && message.Mime.Type.Is("text")) message.Mime.Charset = "us-ascii";
+  message.IsMime = !headers.ValueOf("MIME-Version").empty();
+  ReadFieldValues(message);
+}
 
+void ReadFieldValues(Message& message) {
+  const HeaderList& headers = message.Headers;
   std::string unfolded;  // a subject can be far longer than any other field
   message.Subject = DecodeHeaderText(headers.ValueViewOf("Subject", unfolded));
   message.From = DecodeAddressList(headers.ValueOf("From"));
@@ -61,7 +66,6 @@ void ReadHeaderValues(Message& message) {
       break;
     }
   }
-  message.IsMime = !headers.ValueOf("MIME-Version").empty();
 }
 
 MessagePriority ParsePriority(std::string_view text) {

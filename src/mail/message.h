@@ -109,8 +109,11 @@ class Message {
   std::vector<Defect> Defects;
 };
 
-// Fills the header values of `message` from its header lines.
+// Fills the header values of `message` from its header lines: the MIME
+// fields, then the others (subject, addresses, date, identifiers,
+// priority), which ReadFieldValues reads again after lines are mended.
 void ReadHeaderValues(Message& message);
+void ReadFieldValues(Message& message);
 
 MessagePriority ParsePriority(std::string_view text);
 

@@ -59,6 +59,7 @@ Message MessageReader::Read() {
   ReadHeaderBlock();
   ReadBody();
   NoteOpenMultiparts();
+  RereadLegacyHeaderLines();
   return std::move(message_);
 }
 
@@ -68,10 +69,12 @@ void MessageReader::ReadHeaderBlock() {
     if (line.EndOfMessage || line.Text.empty()) break;
     // Valid UTF-8 is kept as it is (HeaderBytesToText would copy it): a
     // header line may be hundreds of megabytes long.
-    if (IsValidUtf8(line.Text))
+    if (IsValidUtf8(line.Text)) {
       message_.Headers.Add(std::move(line.Text));
-    else
+    } else {
       message_.Headers.Add(HeaderBytesToText(line.Text));
+      legacyHeaderLines_.emplace_back(message_.Headers.Count() - 1, std::move(line.Text));
+    }
   }
   ReadHeaderValues(message_);
   // Any type with a boundary is read for parts: senders put one on types
@@ -90,8 +93,10 @@ void MessageReader::ReadBody() {
     unlistedEncoding = !mime.Type.Is("multipart") && !IsListedEncoding(transfer);
 
   const bool encodedBody = SameText(transfer, "base64") || SameText(transfer, "quoted-printable");
+  // A body its sender marks as an attachment is one, MIME-Version or not.
+  const bool attachedBody = mime.Disposition.Kind() == DispositionKind::Attachment;
   if ((!unlistedEncoding && message_.IsMime && boundaries_.Count() > 0) ||
-      (!message_.IsMime && !encodedBody)) {
+      (!message_.IsMime && !encodedBody && !attachedBody)) {
     ReadLineByLine();
     return;
   }
@@ -195,11 +200,11 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination
   part.TransferEncoding = decoder->TransferEncoding;
   if (kind == PartKind::Data && mime.Type.Is("application/mac-binhex40"))
     part.TransferEncoding = "binhex40";
-  if (r.Problem) {
-    // The path from the stack, before the delimiter closes anything.
-    const std::string path = ChildPath(containerPath(), number);
-    message_.Defects.push_back({r.Problem->Kind, path, std::move(r.Problem->Text)});
-  }
+  // The path from the stack, before the delimiter closes anything.
+  for (std::optional<PartProblem>* problem : {&decoder->HeaderProblem, &r.Problem})
+    if (*problem)
+      message_.Defects.push_back({(*problem)->Kind, ChildPath(containerPath(), number),
+                                  std::move((*problem)->Text)});
   decoder = FollowDelimiter(r.Delimiter);
 }
 
@@ -221,6 +226,31 @@ void MessageReader::NoteOpenMultiparts() {
                                     "--\": the parts run to the end of the message"});
     return;
   }
+}
+
+void MessageReader::RereadLegacyHeaderLines() {
+  if (legacyHeaderLines_.empty()) return;
+  // Senders that write raw 8-bit headers (KOI8-R, EUC-KR, GB2312...) write
+  // their text in the same charset, and most declare it there.
+  std::string charset;
+  if (message_.SinglePartBody || !message_.Mime.Type.Is("multipart")) {
+    if (message_.Mime.Type.Is("text")) charset = message_.Mime.Charset;
+  }
+  if (charset.empty()) {
+    bool found = false;
+    ForEachPart(message_.Parts, [&](const MessagePart& part, size_t, size_t) {
+      if (found || part.Kind != PartKind::Text) return;
+      found = true;
+      charset = part.Mime.Charset;
+    });
+  }
+  const TextEncodingPtr encoding = EncodingForCharset(charset);
+  if (charset.empty() || encoding == Encoding8Bit() || encoding == EncodingASCII() ||
+      encoding == EncodingUTF8())
+    return;
+  for (const auto& [index, raw] : legacyHeaderLines_)
+    message_.Headers.Replace(index, HeaderBytesToText(raw, *encoding));
+  ReadFieldValues(message_);
 }
 
 Message ReadMessage(ByteSource& source, const ReaderOptions& options) {

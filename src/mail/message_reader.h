@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "mail/boundary_stack.h"
 #include "mail/byte_source.h"
@@ -51,6 +53,9 @@ class MessageReader {
   // start delimiter begins.
   std::unique_ptr<PartDecoder> FollowDelimiter(const DelimiterMatch& delimiter);
   void NoteOpenMultiparts();
+  // Reads the header lines that were neither ASCII nor UTF-8 again, in the
+  // charset the message's first text part declares.
+  void RereadLegacyHeaderLines();
 
   ReaderOptions options_;
   LineReader lines_;
@@ -58,6 +63,8 @@ class MessageReader {
   Message message_;
   ReadingContext context_;
   bool endOfMessage_ = false;
+  // Header lines of raw 8-bit bytes that are not UTF-8: index and bytes.
+  std::vector<std::pair<size_t, std::string>> legacyHeaderLines_;
 };
 
 Message ReadMessage(ByteSource& source, const ReaderOptions& options = {});

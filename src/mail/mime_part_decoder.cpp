@@ -28,6 +28,19 @@ std::string FieldValue(const std::vector<HeaderField>& fields, std::string_view 
   return {};
 }
 
+// "Name: value", the name printable ASCII (blanks before the colon are an
+// old form still seen). Anything else in a header block is content whose
+// sender left out the empty line (RFC 5322 2.2).
+bool IsHeaderFieldLine(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  const std::string_view name = TrimRight(line.substr(0, colon));
+  if (name.empty()) return false;
+  for (const char c : name)
+    if (c <= ' ' || c > '~') return false;
+  return true;
+}
+
 bool IsKnownTransferEncoding(std::string_view encoding) {
   for (std::string_view known : {"7bit", "8bit", "binary", "base64", "quoted-printable", "binhex40"})
     if (SameText(encoding, known)) return true;
@@ -46,8 +59,14 @@ MimePartDecoder::MimePartDecoder(ReadingContext& context)
 void MimePartDecoder::Classify() {
   FileName = Mime.FileName;
   TransferEncoding = Mime.TransferEncoding;
-  Kind = (Mime.Type.Is("text") || Mime.Type.Is("multipart")) &&
-                 Mime.Disposition.Kind() != DispositionKind::Attachment
+  // Plain text and HTML are read as text; other text with a file name of
+  // its own (a script, a calendar file) is a file the sender attached,
+  // unless the sender asks for it to be shown inline.
+  const DispositionKind disposition = Mime.Disposition.Kind();
+  const bool readable =
+      Mime.Type.Is("text/plain") || Mime.Type.Is("text/html") || Mime.Type.Is("multipart") ||
+      (Mime.Type.Is("text") && (FileName.empty() || disposition == DispositionKind::Inline));
+  Kind = readable && disposition != DispositionKind::Attachment
              ? DecodedPartKind::Text
              : DecodedPartKind::Attachment;
 }
@@ -65,8 +84,19 @@ void MimePartDecoder::ReadPartHeader() {
       return;
     }
     if (line.Text.empty()) break;
+    const bool continuation = line.Text[0] == ' ' || line.Text[0] == '\t';
+    // A first line that starts with blanks is still read as a field.
+    const bool field = continuation ? !Headers.empty() || IsHeaderFieldLine(DropLeading(line.Text, false))
+                                    : IsHeaderFieldLine(line.Text);
+    if (!field) {
+      HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator,
+                                  "no empty line after the part's header: the content starts at "
+                                  "the first line that is no header field"};
+      PendingFirstLine = std::move(line);
+      break;
+    }
     std::string text = HeaderBytesToText(line.Text);
-    if (text[0] == ' ' || text[0] == '\t') {
+    if (continuation) {
       if (!Headers.empty()) {
         Headers.back().Value += ' ';
         Headers.back().Value += DropLeading(text, true);

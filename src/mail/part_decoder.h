@@ -61,6 +61,8 @@ class PartDecoder {
   // How the content is encoded, as far as the decoder can tell.
   std::string TransferEncoding;
   DecodedPartKind Kind = DecodedPartKind::Text;
+  // What was wrong with the header block, found by ReadPartHeader.
+  std::optional<PartProblem> HeaderProblem;
 
  protected:
   ReadingContext& context_;

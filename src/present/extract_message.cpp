@@ -130,7 +130,11 @@ class Extraction {
   }
 
   void AddPart(MessagePart& part, size_t index) {
-    if (part.Kind != PartKind::Data) {
+    // A multipart's own text is its preamble, which MIME readers do not
+    // show ("This is a multi-part message in MIME format."): only its parts
+    // count.
+    if (part.Kind == PartKind::Multipart) return;
+    if (part.Kind == PartKind::Text) {
       std::string body = BodyText(part.Text);
       if (body.empty()) return;
       std::string& into = part.Mime.Type.Is("text/html") ? html_ : plain_;

@@ -170,12 +170,15 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
     log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
+    result.Problems.push_back("\"" + state.FileName + "\": no such file");
     result.Outcome = ExportOutcome::MessageMissing;
   } else if (file == MessageFile::NotRegular) {
     log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
+    result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
     result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
     log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
+    result.Problems.push_back("no record written: no /exportCSV= value");
     result.Outcome = ExportOutcome::NoCsvPath;
   } else {
     MovedAttachments moved;
@@ -187,6 +190,7 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
       log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
     } catch (const std::exception& e) {
       log.Add(ErrorEvent(state.FileName, e.what()));
+      result.Problems.push_back(std::string("no record written: ") + e.what());
       result.Outcome = ExportOutcome::CsvFailed;
       // No record names them: left there, a retry would find them in the way.
       for (const std::string& placed : moved.Placed) unlink(placed.c_str());

@@ -385,6 +385,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "--b\nContent-Type: application/mac-binhex40; name=x.hqx\n\nno colons here\n"
                    "--b--\n",
                    DefectKind::MalformedBinHex, "2", "no colons here", Lines{}},
+        DefectCase{"PartHeaderWithoutEmptyLine",
+                   "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                   "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+                   "QUJD\n--b--\n",
+                   DefectKind::MissingHeaderBodySeparator, "1", "ABC", Lines{}},
         DefectCase{"UnknownTransferEncoding",
                    "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
                    "--b\nContent-Type: multipart/related; boundary=c\n\n"

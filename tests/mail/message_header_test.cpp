@@ -107,6 +107,22 @@ TEST(MessageHeaders, Priority) {
   }
 }
 
+// Raw 8-bit header bytes of a legacy sender are read in the charset its
+// first text part declares; without one, valid UTF-8 runs stay and other
+// bytes are read as windows-1252.
+TEST(MessageHeaders, RawHeaderBytesTakeTheFirstTextPartsCharset) {
+  const std::string subject = "Subject: \xC7\xD1\xB1\xDB \xC6\xED\xC1\xF6\n";  // EUC-KR
+  const std::string korean = "\xED\x95\x9C\xEA\xB8\x80 \xED\x8E\xB8\xEC\xA7\x80";
+  EXPECT_EQ(Load(subject + "MIME-Version: 1.0\nContent-Type: text/plain; charset=euc-kr\n\nx\n").Subject,
+            korean);
+  EXPECT_EQ(Load(subject + "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                           "--b\nContent-Type: text/plain; charset=EUC-KR\n\nx\n--b--\n")
+                .Subject,
+            korean);
+  const Message unlabelled = Load("Subject: caf\xE9 \xC3\xA9t\xC3\xA9\n\nx\n");
+  EXPECT_EQ(unlabelled.Subject, "caf\xC3\xA9 \xC3\xA9t\xC3\xA9");
+}
+
 TEST(MessageHeaders, AddressFieldsAreLists) {
   const Message m = Load("From: a@x\nTo: \"Doe, J\" <j@x>, k@x\nCc: undisclosed:;\n\n");
   ASSERT_EQ(m.From.size(), 1u);

@@ -128,7 +128,7 @@ TEST_F(ExtractMessageTest, HtmlPartsConcatenateAndOtherTextsGoToPlain) {
       "<p>two</p>\n"
       "--outer--\n");
   EXPECT_EQ(out.Html, "<p>one</p>\r\n<p>two</p>\r\n");
-  EXPECT_EQ(out.Plain, "preamble\r\nBEGIN:VCALENDAR\r\n");
+  EXPECT_EQ(out.Plain, "BEGIN:VCALENDAR\r\n");  // a preamble is no text
 }
 
 // A byte-order mark in front of a part is dropped, and a "?" that the
@@ -406,7 +406,33 @@ INSTANTIATE_TEST_SUITE_P(
         TopLevelCase{"uuencode_in_plain",
                      "Subject: files\n\nHere:\n\nbegin 644 hello.txt\n"
                      ",:&5L;&\\@=V]R;&0*\n`\nend\n\nbye\n",
-                     "Here:\r\n", "hello.txt", "hello world\n"}),
+                     "Here:\r\n", "hello.txt", "hello world\n"},
+        // Without MIME-Version too, a body its sender marks as an attachment is one.
+        TopLevelCase{"attachment_without_mime_version",
+                     "Content-Type: text/plain\nContent-Disposition: attachment; filename=notes.txt\n\n"
+                     "the notes\n",
+                     "", "notes.txt", "the notes\n"},
+        // A nested multipart's preamble is no text; the parts' texts are.
+        TopLevelCase{"nested_preamble",
+                     "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+                     "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+                     "This is a multi-part message in MIME format.\n"
+                     "--i\nContent-Type: text/plain\n\nhello\n--i--\n--o--\n",
+                     "hello\r\n", "", ""},
+        // A named script beside the HTML is a file, not the body (with or
+        // without a Content-ID); the body is the HTML's.
+        TopLevelCase{"named_script_in_related",
+                     "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=r\n\n"
+                     "--r\nContent-Type: text/html\n\n<p>see the script</p>\n"
+                     "--r\nContent-Type: text/x-sh; name=\"run.sh\"\nContent-ID: <run>\n\necho hi\n"
+                     "--r--\n",
+                     "", "run.sh", "echo hi"},
+        // Content right after a part's header, with no empty line, is kept.
+        TopLevelCase{"part_header_without_empty_line",
+                     "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+                     "--m\nContent-Type: application/octet-stream; name=a.bin\n"
+                     "Content-Transfer-Encoding: base64\nQUJD\n--m--\n",
+                     "", "a.bin", "ABC"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 struct HostileNameCase {

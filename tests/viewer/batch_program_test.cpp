@@ -145,6 +145,10 @@ TEST_P(BatchCaseTest, ExitStatusRecordAndLog) {
   }
   const ProgramRun run = Vellox(args);
   EXPECT_EQ(run.status, c.status) << run.err;
+  // A run that fails says why on the terminal too, not only in the log.
+  if (c.status != 0) {
+    EXPECT_EQ(run.err.rfind("vellox: ", 0), 0u) << run.err;
+  }
   const std::string csv = ReadFile(dir / "out/o.csv");
   EXPECT_EQ(!csv.empty(), c.record) << csv;
   const std::string log = ReadFile(dir / "log/l.txt");
