@@ -143,13 +143,23 @@ bool ReadTime(std::string& rest, milliseconds& time) {
   return true;
 }
 
+// Drops a leading day name, with or without a blank after its comma. A name
+// we know counts with or without its comma ("Mon Jan 1 ..."); any other word
+// counts when a comma follows it, as mailers write day names in their own
+// language or misspell them ("qui,", "Wen,"). The date needs nothing from the
+// name, so an unknown one must not cost the message its date.
+void SkipDayName(std::string& s) {
+  const std::size_t end = s.find_first_of(" ,");
+  const std::string_view word = std::string_view(s).substr(0, end);
+  const bool known = DayFromName(word.substr(0, 3)) != 0;
+  const bool marked = end != std::string::npos && s[end] == ',' && !word.empty();
+  if (!known && !marked) return;
+  s.erase(0, end == std::string::npos ? s.size() : end + 1);
+  LeftTrim(s);
+}
+
 std::optional<WrittenTime> ParseRfcDate(std::string& s) {
-  // A leading day name, with or without a blank after its comma.
-  if (s.size() >= 3 && DayFromName(std::string_view(s).substr(0, 3)) != 0) {
-    if (s.size() >= 5 && s[3] == ',' && s[4] != ' ') s.insert(s.begin() + 4, ' ');
-    Fetch(s, ' ');
-    LeftTrim(s);
-  }
+  SkipDayName(s);
 
   // "1-Jan-2001" separates day, month and year with dashes, the other forms
   // with blanks.
