@@ -77,6 +77,13 @@ std::optional<milliseconds> TimeOfDay(int hour, int minute, int second, int mill
          milliseconds{millisecond};
 }
 
+// A month written short in any of the languages of the table, or in full in
+// English.
+int MonthOf(std::string_view word) {
+  const int month = MonthFromName(word);
+  return month != 0 ? month : MonthFromFullName(word);
+}
+
 enum class Meridiem { None, Am, Pm };
 
 Meridiem MeridiemOf(std::string_view word) {
@@ -170,15 +177,18 @@ std::optional<WrittenTime> ParseRfcDate(std::string& s) {
                                                                                           : ' ';
   int day = 1;
   int month = 0;
-  if (MonthFromName(std::string_view(s).substr(0, s.find(separator))) != 0) {
-    month = MonthFromName(Fetch(s, separator));
+  if (MonthOf(std::string_view(s).substr(0, s.find(separator))) != 0) {
+    month = MonthOf(Fetch(s, separator));
     LeftTrim(s);
-    day = ReadIntegerOr(Fetch(s, separator), 1);
+    // The US form puts a comma after the day: "April 03, 2002".
+    std::string dayText = Fetch(s, separator);
+    if (!dayText.empty() && dayText.back() == ',') dayText.pop_back();
+    day = ReadIntegerOr(dayText, 1);
     LeftTrim(s);
   } else {
     day = ReadIntegerOr(Fetch(s, separator), 1);
     LeftTrim(s);
-    month = MonthFromName(Fetch(s, separator));
+    month = MonthOf(Fetch(s, separator));
     LeftTrim(s);
   }
 
