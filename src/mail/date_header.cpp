@@ -77,6 +77,13 @@ std::optional<milliseconds> TimeOfDay(int hour, int minute, int second, int mill
          milliseconds{millisecond};
 }
 
+// A month written short in any of the languages of the table, or in full in
+// English.
+int MonthOf(std::string_view word) {
+  const int month = MonthFromName(word);
+  return month != 0 ? month : MonthFromFullName(word);
+}
+
 enum class Meridiem { None, Am, Pm };
 
 Meridiem MeridiemOf(std::string_view word) {
@@ -143,13 +150,23 @@ bool ReadTime(std::string& rest, milliseconds& time) {
   return true;
 }
 
+// Drops a leading day name, with or without a blank after its comma. A name
+// we know counts with or without its comma ("Mon Jan 1 ..."); any other word
+// counts when a comma follows it, as mailers write day names in their own
+// language or misspell them ("qui,", "Wen,"). The date needs nothing from the
+// name, so an unknown one must not cost the message its date.
+void SkipDayName(std::string& s) {
+  const std::size_t end = s.find_first_of(" ,");
+  const std::string_view word = std::string_view(s).substr(0, end);
+  const bool known = DayFromName(word.substr(0, 3)) != 0;
+  const bool marked = end != std::string::npos && s[end] == ',' && !word.empty();
+  if (!known && !marked) return;
+  s.erase(0, end == std::string::npos ? s.size() : end + 1);
+  LeftTrim(s);
+}
+
 std::optional<WrittenTime> ParseRfcDate(std::string& s) {
-  // A leading day name, with or without a blank after its comma.
-  if (s.size() >= 3 && DayFromName(std::string_view(s).substr(0, 3)) != 0) {
-    if (s.size() >= 5 && s[3] == ',' && s[4] != ' ') s.insert(s.begin() + 4, ' ');
-    Fetch(s, ' ');
-    LeftTrim(s);
-  }
+  SkipDayName(s);
 
   // "1-Jan-2001" separates day, month and year with dashes, the other forms
   // with blanks.
@@ -160,15 +177,18 @@ std::optional<WrittenTime> ParseRfcDate(std::string& s) {
                                                                                           : ' ';
   int day = 1;
   int month = 0;
-  if (MonthFromName(std::string_view(s).substr(0, s.find(separator))) != 0) {
-    month = MonthFromName(Fetch(s, separator));
+  if (MonthOf(std::string_view(s).substr(0, s.find(separator))) != 0) {
+    month = MonthOf(Fetch(s, separator));
     LeftTrim(s);
-    day = ReadIntegerOr(Fetch(s, separator), 1);
+    // The US form puts a comma after the day: "April 03, 2002".
+    std::string dayText = Fetch(s, separator);
+    if (!dayText.empty() && dayText.back() == ',') dayText.pop_back();
+    day = ReadIntegerOr(dayText, 1);
     LeftTrim(s);
   } else {
     day = ReadIntegerOr(Fetch(s, separator), 1);
     LeftTrim(s);
-    month = MonthFromName(Fetch(s, separator));
+    month = MonthOf(Fetch(s, separator));
     LeftTrim(s);
   }
 

@@ -31,6 +31,11 @@ constexpr MonthName kMonthNames[] = {
     {"DÉC", 12},
 };
 
+// US mailers write the month in full, as in "April 03, 2002 5:56 AM".
+constexpr std::array<std::string_view, 12> kFullMonthNames = {
+    "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+
 struct ZoneName {
   std::string_view name;
   std::string_view offset;
@@ -91,6 +96,12 @@ int MonthFromName(std::string_view name) {
   const std::string folded = FoldLatinUpper(name);
   for (const MonthName& entry : kMonthNames)
     if (folded == entry.name) return entry.month;
+  return 0;
+}
+
+int MonthFromFullName(std::string_view name) {
+  for (std::size_t i = 0; i < kFullMonthNames.size(); ++i)
+    if (SameText(name, kFullMonthNames[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 

@@ -14,6 +14,11 @@ int DayFromName(std::string_view name);
 // accented letters, as in "fév" or "AOÛT"); 0 otherwise.
 int MonthFromName(std::string_view name);
 
+// 1..12 for the English month names written in full ("January",
+// "SEPTEMBER"), ignoring case; 0 otherwise. MonthFromName holds the short
+// forms only.
+int MonthFromFullName(std::string_view name);
+
 // The offset text ("+0100", "-0330") of a zone abbreviation, ignoring
 // case; "-0000" for a name the table does not hold.
 std::string ZoneNameOffset(std::string_view name);

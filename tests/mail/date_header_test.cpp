@@ -52,11 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"  1 Jan 2001 10:20:30 GMT  ", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"1-Jan-2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"Jan 1 2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
+        // The US form: month first, a comma after the day, the month short or
+        // in full; a full month name also day first.
+        ParseCase{"Jan 15, 2001 10:20:30 GMT", "2001-01-15 10:20:30.000", "GMT"},
+        ParseCase{"September 30, 2002", "2002-09-30 00:00:00.000", ""},
+        ParseCase{"3 april 2002 05:56:00 +0000", "2002-04-03 05:56:00.000", "+0000"},
         ParseCase{"Mon Jan 1 10:20:30 2001", "2001-01-01 10:20:30.000", ""},
         ParseCase{"Mon Jan  1 10:20:30 2001 EST", "2001-01-01 10:20:30.000", "EST"},
         ParseCase{"Mon,1 Jan 2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"Monday, 1 Jan 2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"Mon,\t1 Jan 2001\t10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
+        ParseCase{"Monday,1 Jan 2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
+        // A word with a comma before the date is a day name, known or not.
+        ParseCase{"Wen, 31 May 2006 09:10:36 -0700", "2006-05-31 09:10:36.000", "-0700"},
+        ParseCase{"qui, 14 Nov 2002 11:36:12+0000", "2002-11-14 11:36:12.000", "+0000"},
+        ParseCase{"Mié,3 Jan 2001 10:20:30 GMT", "2001-01-03 10:20:30.000", "GMT"},
+        ParseCase{"Xyz, Jan 1 2001 10:20:30 GMT", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"01 Jan 2001 10:20 GMT", "2001-01-01 10:20:00.000", "GMT"},
         ParseCase{"1 Jan 2001", "2001-01-01 00:00:00.000", ""},
         ParseCase{"1 Jan 2001 (no time)", "2001-01-01 00:00:00.000", "(no time)"},
@@ -85,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1 Jan 2001 12:05:00 PM", "2001-01-01 12:05:00.000", ""},
         ParseCase{"1 Jan 2001 10:20:30 PM -0500", "2001-01-01 22:20:30.000", "-0500"},
         ParseCase{"1 Jan 2001 10:20:30pm EST", "2001-01-01 22:20:30.000", "EST"},
+        ParseCase{"Wednesday, April 03, 2002 5:56 AM", "2002-04-03 05:56:00.000", ""},
         ParseCase{"1 Jan 2001 10.20.30 GMT", "2001-01-01 10:20:30.000", "GMT"},
         ParseCase{"Mon, 1 Jan 2001 10:20:30 +0000 (via mx.example.com)",
                   "2001-01-01 10:20:30.000", "+0000 (via mx.example.com)"},
@@ -121,7 +133,7 @@ TEST(ParseDateText, FailuresGiveNoDateAndKeepTheText) {
         "2001-01-01T10:20:30", "2001-13-01", "2001-01-01T25:00Z", "2001-01-01T10:20:30.Z",
         "2001-01-01T10:20:30.123", "1 Jan 99999 10:00:00", "1 Jan 65535 10:00:00",
         "1 Jan -5 10:00:00", "1 Jan 99999999999999999999",
-        "1 Jan 10:20:30", "\x01\x02\xFF"}) {
+        "1 Jan 10:20:30", "\x01\x02\xFF", "Wen, 31 Foo 2006", "April 31, 2002"}) {
     std::string text = bad;
     EXPECT_FALSE(ParseDateText(text).has_value()) << '"' << bad << '"';
     EXPECT_EQ(text, bad);
@@ -160,10 +172,12 @@ TEST(ParseDateHeader, KeepsTheSendersOffset) {
            Case{"1 Jan 2001 05:20:30 NST", "2001-01-01T05:20:30-03:30"},
            Case{"2001-01-01T10:20:30.250+01:00", "2001-01-01T10:20:30.250+01:00"},
            Case{"Tue, 17 Jul 2012 22:23:35.882 0000", "2012-07-17T22:23:35.882+00:00"},
+           Case{"Wen, 31 May 2006 09:10:36 -0700", "2006-05-31T09:10:36-07:00"},
            // PM with its zone.
            Case{"1 Jan 2001 10:20:30 PM -0500", "2001-01-01T22:20:30-05:00"},
            // No zone, or one that cannot be read: UTC.
            Case{"Mon Jan 1 10:20:30 2001", "2001-01-01T10:20:30+00:00"},
+           Case{"Wednesday, April 03, 2002 5:56 AM", "2002-04-03T05:56:00+00:00"},
            Case{"1 Jan 2001 10:20:30 XYZ", "2001-01-01T10:20:30+00:00"},
            Case{"1 Jan 2001 10:20:30 (GMT)", "2001-01-01T10:20:30+00:00"},
            Case{"1 Jan 2001 10:20:30 +2500", "2001-01-01T10:20:30+00:00"},

@@ -34,6 +34,20 @@ TEST(DateNames, MonthNamesIgnoreCaseOfAccentedLettersToo) {
     EXPECT_EQ(MonthFromName(c.name), c.month) << c.name;
 }
 
+TEST(DateNames, FullEnglishMonthNames) {
+  struct Case {
+    const char* name;
+    int month;
+  };
+  for (const Case c : {Case{"January", 1}, Case{"FEBRUARY", 2}, Case{"may", 5},
+                       Case{"September", 9}, Case{"December", 12},
+                       // Short forms belong to MonthFromName; other languages
+                       // and longer or shorter words are not names.
+                       Case{"Jan", 0}, Case{"Sept", 0}, Case{"Janvier", 0}, Case{"Januar", 0},
+                       Case{"Septembers", 0}, Case{"Decembe", 0}, Case{"", 0}})
+    EXPECT_EQ(MonthFromFullName(c.name), c.month) << c.name;
+}
+
 TEST(DateNames, ZoneNamesGiveTheirOffsetText) {
   EXPECT_EQ(ZoneNameOffset("GMT"), "+0000");
   EXPECT_EQ(ZoneNameOffset("est"), "-0500");
