@@ -1,5 +1,7 @@
 #include "mail/mime_part_decoder.h"
 
+#include <cctype>
+
 #include "mail/base64_decoder.h"
 #include "mail/binhex_decoder.h"
 #include "mail/header_params.h"
@@ -38,6 +40,16 @@ bool IsHeaderFieldLine(std::string_view line) {
   if (name.empty()) return false;
   for (const char c : name)
     if (c <= ' ' || c > '~') return false;
+  return true;
+}
+
+// `name=value`: a parameter whose sender forgot to indent it when folding
+// the field before it ("Content-Type: x/y;" then "name=a.zip").
+bool LooksLikeParameter(std::string_view line) {
+  const size_t equals = line.find('=');
+  if (equals == 0 || equals == std::string_view::npos) return false;
+  for (const char c : TrimRight(line.substr(0, equals)))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '*' && c != '_') return false;
   return true;
 }
 
@@ -88,6 +100,14 @@ void MimePartDecoder::ReadPartHeader() {
     // A first line that starts with blanks is still read as a field.
     const bool field = continuation ? !Headers.empty() || IsHeaderFieldLine(DropLeading(line.Text, false))
                                     : IsHeaderFieldLine(line.Text);
+    const bool unindentedParameter = !field && !Headers.empty() &&
+                                     (TrimRight(Headers.back().Value).ends_with(';') ||
+                                      LooksLikeParameter(line.Text));
+    if (unindentedParameter) {
+      Headers.back().Value += ' ';
+      Headers.back().Value += HeaderBytesToText(line.Text);
+      continue;
+    }
     if (!field) {
       HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator,
                                   "no empty line after the part's header: the content starts at "

@@ -427,6 +427,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "--r\nContent-Type: text/x-sh; name=\"run.sh\"\nContent-ID: <run>\n\necho hi\n"
                      "--r--\n",
                      "", "run.sh", "echo hi"},
+        // A parameter its sender forgot to indent still belongs to the field.
+        TopLevelCase{"unindented_parameter",
+                     "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+                     "--m\nContent-Type: application/zip;\nname=\"a.zip\"\n"
+                     "Content-Transfer-Encoding: base64\n\nQUJD\n--m--\n",
+                     "", "a.zip", "ABC"},
         // Content right after a part's header, with no empty line, is kept.
         TopLevelCase{"part_header_without_empty_line",
                      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
