@@ -47,6 +47,9 @@ class Utf8Encoding final : public TextEncoding {
 
 // Any charset iconv converts. Construction throws MailError
 // "Invalid codepage (<n>)" when iconv does not know the charset.
+// Under a 7-bit charset, a text with 8-bit bytes that is valid UTF-8 is read
+// as UTF-8: such a label only ever holds 8-bit bytes by mistake, and UTF-8
+// is the mistake mailers make.
 class IconvEncoding : public TextEncoding {
  public:
   IconvEncoding(uint16_t codePage, std::string iconvName);
@@ -61,6 +64,7 @@ class IconvEncoding : public TextEncoding {
   uint16_t codePage_;
   std::string iconvName_;
   bool asciiCompatible_ = false;  // bytes below 0x80 decode to themselves
+  bool sevenBit_ = false;         // no text in the charset holds an 8-bit byte
   mutable std::mutex mutex_;      // guards the descriptor's shift state
   mutable IconvToUtf8 converter_;
 };

@@ -93,7 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GB2312", "\xC4\xE3", "你"}, DecodeCase{"Big5-HKSCS", "\xA4\xA4", "中"},
         DecodeCase{"UTF-7", "+AOk-", "é"},
         // All bytes ASCII, yet not ASCII text: must not skip the converter.
-        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"}));
+        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"},
+        // A 7-bit label over 8-bit bytes that are valid UTF-8: the bytes are
+        // UTF-8 ("+" would open a UTF-7 run, "[" is Ä in German ISO 646).
+        DecodeCase{"ISO-2022-JP", "\xE6\x97\xA5\xE6\x9C\xAC", "日本"},
+        DecodeCase{"csISO2022JP", "\xEF\xBB\xBF\xE6\x97\xA5", "日"},
+        DecodeCase{"ISO-2022-KR", "\xED\x95\x9C", "한"},
+        DecodeCase{"UTF-7", "a+b \xC3\xA9", "a+b é"},
+        DecodeCase{"x-IA5-German", "[Gr\xC3\xBC\xC3\x9F" "e]", "[Grüße]"},
+        DecodeCase{"x-IA5-German", "[a]", "ÄaÜ"},
+        // ...but 8-bit bytes that are not UTF-8 stay the converter's errors,
+        // and an 8-bit charset reads UTF-8-looking bytes as its own.
+        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B \xE9", "あ " + kFFFD},
+        DecodeCase{"Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC", "譌･譛ｬ"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wide, CharsetToUtf8Test,
