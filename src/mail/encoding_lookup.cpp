@@ -70,7 +70,7 @@ class IconvEncodingCache {
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
     TextEncodingPtr encoding;
     try {
-      encoding = std::make_shared<IconvEncoding>(codePage, iconvName);
+      encoding = MakeIconvEncoding(codePage, iconvName);
     } catch (const MailError&) {
       encoding = nullptr;
     }

@@ -105,7 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         // ...but 8-bit bytes that are not UTF-8 stay the converter's errors,
         // and an 8-bit charset reads UTF-8-looking bytes as its own.
         DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B \xE9", "あ " + kFFFD},
-        DecodeCase{"Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC", "譌･譛ｬ"}));
+        DecodeCase{"Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC", "譌･譛ｬ"},
+        // JIS X 0208 as Windows extends it: NEC's row 13 and the IBM rows
+        // 89-92, under either designation of the set.
+        DecodeCase{"ISO-2022-JP", "\x1B$B'('%-b\x1B(B41", "ЖД№41"},
+        DecodeCase{"ISO-2022-JP", "\x1B$B-!-5-@-_-s\x1B(B", "①Ⅰ㍉㍻∮"},
+        DecodeCase{"csISO2022JP", "\x1B$@-b\n-b\x1B(B", "№\n№"},
+        DecodeCase{"ISO-2022-JP-2", "\x1B$By!|n\x1B(B", "纊黑"},
+        // A pair that no table has is one U+FFFD; the pairs after it stay
+        // in step.
+        DecodeCase{"ISO-2022-JP", "\x1B$B-?$\"))$\"\x1B(B", kFFFD + "あ" + kFFFD + "あ"},
+        // Row 13 of the other two-byte sets is not NEC's.
+        DecodeCase{"ISO-2022-JP", "\x1B$(D-b+!\x1B(B", kFFFD + "á"},
+        DecodeCase{"ISO-2022-JP", "\x1B$A-b0!\x1B$B-b\x1B(B", kFFFD + "啊№"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wide, CharsetToUtf8Test,
@@ -154,6 +166,14 @@ TEST(EncodingForCharset, LargeInputGrowsOutputCorrectly) {
   std::string expected;
   for (int i = 0; i < 300000; ++i) expected += "П";
   EXPECT_EQ(CharsetToUtf8("windows-1251", bytes), expected);
+
+  std::string numbers = "\x1B$B";
+  std::string expectedNumbers;
+  for (int i = 0; i < 150000; ++i) {
+    numbers += "-b";  // each pair needs the CP932 lookup
+    expectedNumbers += "№";
+  }
+  EXPECT_EQ(CharsetToUtf8("ISO-2022-JP", numbers), expectedNumbers);
 
   std::string withError(200000, 'a');
   withError[123456] = '\xFF';
