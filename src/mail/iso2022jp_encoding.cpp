@@ -11,10 +11,12 @@ constexpr char kEscape = '\x1B';
 
 enum class G0Set { SingleByte, Jis0208, OtherDoubleByte };
 
-// The designation an escape sequence at the start of `text` makes, and its
-// length; nullopt for anything else. Only the sequences glibc's ISO-2022-JP
-// converters act on count: it passes any other escape through as text,
-// leaving G0 as it was.
+// The G0 designation that an escape sequence at the start of `text` makes,
+// and its length; nullopt for anything else. These are the sequences that
+// glibc's ISO-2022-JP converters, all variants together, act on: iconv
+// passes any other escape through as text and G0 stays as it was. Taking
+// one that a variant ignores for a switch away from JIS X 0208 can only
+// skip the CP932 lookup, never give a wrong character.
 struct Designation {
   G0Set set;
   size_t length;

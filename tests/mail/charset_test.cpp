@@ -190,8 +190,9 @@ TEST(EncodingForCharset, SharedEncodingIsSafeAcrossThreads) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
         const bool kanji = (i + t) % 2 == 0;
-        const std::string out = encoding->ToUtf8(kanji ? "\x1B$B$\"\x1B(Bx" : "$\"x");
-        if (out != (kanji ? "あx" : "$\"x")) ++failures[t];
+        // The second pair goes through the CP932 lookup, which shares the lock.
+        const std::string out = encoding->ToUtf8(kanji ? "\x1B$B$\"-b\x1B(Bx" : "$\"x");
+        if (out != (kanji ? "あ№x" : "$\"x")) ++failures[t];
       }
     });
   }
