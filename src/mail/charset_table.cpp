@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "shared/text_util.h"
 
 namespace vellox {
 
@@ -312,6 +313,20 @@ std::string_view CodePageIconvName(uint16_t codePage) {
       [](const CodePageConverter& entry, uint16_t cp) { return entry.codePage < cp; });
   if (it == std::end(kConverters) || it->codePage != codePage) return {};
   return it->iconvName;
+}
+
+std::string SqueezedCharsetName(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+      out += AsciiUpper(c);
+  return out;
+}
+
+bool IsSevenBitCharset(std::string_view name) {
+  const std::string s = SqueezedCharsetName(name);
+  return s.starts_with("ISO2022") || s.starts_with("CSISO2022") || s.starts_with("ISO646") ||
+         s == "UTF7" || s == "UTF7IMAP" || s == "UNICODE11UTF7" || s == "CSUNICODE11UTF7";
 }
 
 }  // namespace vellox

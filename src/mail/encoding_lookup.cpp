@@ -70,7 +70,7 @@ class IconvEncodingCache {
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
     TextEncodingPtr encoding;
     try {
-      encoding = std::make_shared<IconvEncoding>(codePage, iconvName);
+      encoding = MakeIconvEncoding(codePage, iconvName);
     } catch (const MailError&) {
       encoding = nullptr;
     }
@@ -90,16 +90,6 @@ IconvEncodingCache& Cache() {
   return cache;
 }
 
-// Upper-case letters and digits only: "ISO8859-1", "iso_8859-1" and
-// "ISO 8859 1" all become "ISO88591".
-std::string Squeezed(std::string_view name) {
-  std::string out;
-  for (char c : name)
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-      out += AsciiUpper(c);
-  return out;
-}
-
 bool IsOneOf(const std::string& squeezed, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), squeezed) != names.end();
 }
@@ -107,7 +97,7 @@ bool IsOneOf(const std::string& squeezed, std::initializer_list<std::string_view
 // Spellings the table lacks but mail uses, which must get the same special
 // reading as the table's own names for these charsets.
 TextEncodingPtr EncodingForSpelling(std::string_view name) {
-  const std::string s = Squeezed(name);
+  const std::string s = SqueezedCharsetName(name);
   if (IsOneOf(s, {"UTF8", "CP65001", "UNICODE11UTF8"})) return EncodingUTF8();
   if (IsOneOf(s, {"ISO88591", "ISO885911987", "LATIN1", "L1", "IBM819", "CP819", "CSISOLATIN1",
                   "ISOIR100", "88591", "CP28591", "WINDOWS28591", "CP1252", "WINDOWS1252",

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "mail/charset_table.h"
 #include "mail/mail_error.h"
 #include "mail/text_encodings.h"
 #include "mail/utf8_text.h"
@@ -21,6 +22,7 @@ IconvEncoding::IconvEncoding(uint16_t codePage, std::string iconvName)
       iconvName_(std::move(iconvName)),
       converter_(OpenConverter(iconvName_, codePage)) {
   asciiCompatible_ = MapsAsciiToItself();
+  sevenBit_ = IsSevenBitCharset(iconvName_);
 }
 
 // Decides once whether ASCII-only input may skip iconv. Each byte is tried
@@ -39,10 +41,24 @@ bool IconvEncoding::MapsAsciiToItself() {
 
 std::string IconvEncoding::ToUtf8(std::string_view bytes) const {
   if (asciiCompatible_ && IsAscii(bytes)) return std::string(bytes);
+  if (sevenBit_ && !IsAscii(bytes) && IsValidUtf8(bytes))
+    return std::string(WithoutUtf8ByteOrderMark(bytes));
+  return Decode(bytes);
+}
+
+std::string IconvEncoding::Convert(std::string_view bytes,
+                                   const IconvToUtf8::Rescue& rescue) const {
   std::string out;
   std::lock_guard lock(mutex_);
-  converter_.Convert(bytes, out);
+  converter_.Convert(bytes, out, 1, rescue);
   return out;
+}
+
+TextEncodingPtr MakeIconvEncoding(uint16_t codePage, const std::string& iconvName) {
+  const std::string squeezed = SqueezedCharsetName(iconvName);
+  if (squeezed.starts_with("ISO2022JP") || squeezed.starts_with("CSISO2022JP"))
+    return std::make_shared<Iso2022JpEncoding>(codePage, iconvName);
+  return std::make_shared<IconvEncoding>(codePage, iconvName);
 }
 
 WideUnicodeEncoding::WideUnicodeEncoding(uint16_t codePage, size_t unitSize,

@@ -34,7 +34,8 @@ IconvToUtf8::~IconvToUtf8() {
   if (cd_ != kNoDescriptor) iconv_close(cd_);
 }
 
-void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit) {
+void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit,
+                          const Rescue& rescue) {
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);
 
   // iconv's input pointer is not const-qualified but the input is never written.
@@ -50,6 +51,7 @@ void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit)
   };
 
   bool flushing = false;
+  std::string rescued;
   for (;;) {
     char* outPtr = out.data() + used;
     size_t outLeft = out.size() - used;
@@ -67,6 +69,18 @@ void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit)
       continue;
     }
     if (flushing) break;
+    if (error == EILSEQ && rescue) {
+      rescued.clear();
+      const size_t taken = std::min(rescue(bytes, bytes.size() - inLeft, rescued), inLeft);
+      if (taken > 0) {
+        makeRoom(rescued.size());
+        out.replace(used, rescued.size(), rescued);
+        used += rescued.size();
+        in += taken;
+        inLeft -= taken;
+        continue;
+      }
+    }
     makeRoom(kReplacementCharacter.size());
     out.replace(used, kReplacementCharacter.size(), kReplacementCharacter);
     used += kReplacementCharacter.size();
@@ -76,6 +90,32 @@ void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit)
     if (skip == 0) break;  // cannot happen; guards against a stuck loop
   }
   out.resize(used);
+}
+
+std::optional<std::string> IconvToUtf8::ConvertExactly(std::string_view bytes) {
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  std::string out(bytes.size() * 4 + 16, '\0');
+  size_t used = 0;
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t result = flushing ? iconv(cd_, nullptr, nullptr, &outPtr, &outLeft)
+                                   : iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    used = static_cast<size_t>(outPtr - out.data());
+    if (result == kFailed) {
+      if (error != E2BIG) return std::nullopt;
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (flushing) break;
+    flushing = true;
+  }
+  out.resize(used);
+  return out;
 }
 
 }  // namespace vellox

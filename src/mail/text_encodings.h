@@ -3,6 +3,7 @@
 // them through EncodingForCharset / EncodingForCodePage, which share them.
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "mail/iconv_to_utf8.h"
@@ -47,23 +48,55 @@ class Utf8Encoding final : public TextEncoding {
 
 // Any charset iconv converts. Construction throws MailError
 // "Invalid codepage (<n>)" when iconv does not know the charset.
+// Under a 7-bit charset, a text with 8-bit bytes that is valid UTF-8 is read
+// as UTF-8: such a label only ever holds 8-bit bytes by mistake, and UTF-8
+// is the mistake mailers make.
 class IconvEncoding : public TextEncoding {
  public:
   IconvEncoding(uint16_t codePage, std::string iconvName);
 
-  std::string ToUtf8(std::string_view bytes) const override;
+  std::string ToUtf8(std::string_view bytes) const final;
   std::string_view Name() const override { return iconvName_; }
   uint16_t CodePage() const override { return codePage_; }
 
+ protected:
+  // Runs the converter over a whole text under the lock, which the rescue
+  // (see IconvToUtf8::Convert) holds too while it runs.
+  std::string Convert(std::string_view bytes, const IconvToUtf8::Rescue& rescue) const;
+
  private:
+  // What the converter makes of a text that ToUtf8 does not settle itself.
+  virtual std::string Decode(std::string_view bytes) const { return Convert(bytes, nullptr); }
   bool MapsAsciiToItself();
 
   uint16_t codePage_;
   std::string iconvName_;
   bool asciiCompatible_ = false;  // bytes below 0x80 decode to themselves
+  bool sevenBit_ = false;         // no text in the charset holds an 8-bit byte
   mutable std::mutex mutex_;      // guards the descriptor's shift state
   mutable IconvToUtf8 converter_;
 };
+
+// ISO-2022-JP and its extensions. glibc knows JIS X 0208 only as the
+// standard has it, while mail written on Windows also uses the rows that
+// Microsoft's code page adds to it and browsers read: NEC's row 13 (①, Ⅰ,
+// №, ㍉...) and the IBM kanji of rows 89-92. A JIS X 0208 pair that iconv
+// rejects is looked up there, through iconv's CP932. Any pair still
+// undecodable in a two-byte set is one U+FFFD, so the text after it keeps
+// its pairs in step.
+class Iso2022JpEncoding final : public IconvEncoding {
+ public:
+  Iso2022JpEncoding(uint16_t codePage, std::string iconvName);
+
+ private:
+  std::string Decode(std::string_view bytes) const override;
+
+  mutable std::optional<IconvToUtf8> windowsJis_;  // CP932; used under the base's lock
+};
+
+// An IconvEncoding, or the subclass that a charset needs; throws as the
+// IconvEncoding constructor does.
+TextEncodingPtr MakeIconvEncoding(uint16_t codePage, const std::string& iconvName);
 
 class Utf7Encoding final : public IconvEncoding {
  public:

@@ -93,7 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GB2312", "\xC4\xE3", "你"}, DecodeCase{"Big5-HKSCS", "\xA4\xA4", "中"},
         DecodeCase{"UTF-7", "+AOk-", "é"},
         // All bytes ASCII, yet not ASCII text: must not skip the converter.
-        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"}));
+        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"},
+        // A 7-bit label over 8-bit bytes that are valid UTF-8: the bytes are
+        // UTF-8 ("+" would open a UTF-7 run, "[" is Ä in German ISO 646).
+        DecodeCase{"ISO-2022-JP", "\xE6\x97\xA5\xE6\x9C\xAC", "日本"},
+        DecodeCase{"csISO2022JP", "\xEF\xBB\xBF\xE6\x97\xA5", "日"},
+        DecodeCase{"ISO-2022-KR", "\xED\x95\x9C", "한"},
+        DecodeCase{"UTF-7", "a+b \xC3\xA9", "a+b é"},
+        DecodeCase{"x-IA5-German", "[Gr\xC3\xBC\xC3\x9F" "e]", "[Grüße]"},
+        DecodeCase{"x-IA5-German", "[a]", "ÄaÜ"},
+        // ...but 8-bit bytes that are not UTF-8 stay the converter's errors,
+        // and an 8-bit charset reads UTF-8-looking bytes as its own.
+        DecodeCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B \xE9", "あ " + kFFFD},
+        DecodeCase{"Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC", "譌･譛ｬ"},
+        // JIS X 0208 as Windows extends it: NEC's row 13 and the IBM rows
+        // 89-92, under either designation of the set.
+        DecodeCase{"ISO-2022-JP", "\x1B$B'('%-b\x1B(B41", "ЖД№41"},
+        DecodeCase{"ISO-2022-JP", "\x1B$B-!-5-@-_-s\x1B(B", "①Ⅰ㍉㍻∮"},
+        DecodeCase{"csISO2022JP", "\x1B$@-b\n-b\x1B(B", "№\n№"},
+        DecodeCase{"ISO-2022-JP-2", "\x1B$By!|n\x1B(B", "纊黑"},
+        // A pair that no table has is one U+FFFD; the pairs after it stay
+        // in step.
+        DecodeCase{"ISO-2022-JP", "\x1B$B-?$\"))$\"\x1B(B", kFFFD + "あ" + kFFFD + "あ"},
+        // Row 13 of the other two-byte sets is not NEC's.
+        DecodeCase{"ISO-2022-JP", "\x1B$(D-b+!\x1B(B", kFFFD + "á"},
+        DecodeCase{"ISO-2022-JP", "\x1B$A-b0!\x1B$B-b\x1B(B", kFFFD + "啊№"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wide, CharsetToUtf8Test,
@@ -143,6 +167,14 @@ TEST(EncodingForCharset, LargeInputGrowsOutputCorrectly) {
   for (int i = 0; i < 300000; ++i) expected += "П";
   EXPECT_EQ(CharsetToUtf8("windows-1251", bytes), expected);
 
+  std::string numbers = "\x1B$B";
+  std::string expectedNumbers;
+  for (int i = 0; i < 150000; ++i) {
+    numbers += "-b";  // each pair needs the CP932 lookup
+    expectedNumbers += "№";
+  }
+  EXPECT_EQ(CharsetToUtf8("ISO-2022-JP", numbers), expectedNumbers);
+
   std::string withError(200000, 'a');
   withError[123456] = '\xFF';
   const std::string decoded = CharsetToUtf8("Shift_JIS", withError);
@@ -158,8 +190,9 @@ TEST(EncodingForCharset, SharedEncodingIsSafeAcrossThreads) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
         const bool kanji = (i + t) % 2 == 0;
-        const std::string out = encoding->ToUtf8(kanji ? "\x1B$B$\"\x1B(Bx" : "$\"x");
-        if (out != (kanji ? "あx" : "$\"x")) ++failures[t];
+        // The second pair goes through the CP932 lookup, which shares the lock.
+        const std::string out = encoding->ToUtf8(kanji ? "\x1B$B$\"-b\x1B(Bx" : "$\"x");
+        if (out != (kanji ? "あ№x" : "$\"x")) ++failures[t];
       }
     });
   }
