@@ -18,6 +18,7 @@ constexpr std::string_view kNameChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890!#$%&'*+-/=?_`{}|~ ";
 
 bool IsEscaped(char c) { return c == '\\' || c == '"'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A quoted string's content: "\x" stands for x.
 void AppendUnquoted(std::string& out, std::string_view quoted) {
@@ -52,7 +53,7 @@ class AddressParser {
       // No address came: the words left over belong to the name. A lone
       // word with no "@", outside quotes ("nsb (Nathaniel Borenstein)"), is
       // a local address, not a name without an address.
-      if (depth_ == 0) name_ += rest_;
+      if (depth_ == 0) AppendToName(rest_);
       const std::string_view word = Trim(name_);
       if (!sawQuote_ && !word.empty() && word.find_first_of(" \t") == npos) {
         address_ = std::string(word);
@@ -75,7 +76,9 @@ class AddressParser {
           if (afterAt_)
             address_ += Trim(Before(first));
           else
-            name_ += Through(first);  // the blank stays with the name
+            AppendToName(Through(first));  // the blank stays with the name
+        } else if (!afterAt_) {
+          BlankInName(rest_[first]);
         }
         DropThrough(first);
         break;
@@ -85,7 +88,7 @@ class AddressParser {
           if (inAddress_)
             address_ += Trim(Before(first));
           else if (depth_ == 1)
-            name_ += Before(first);
+            AppendToName(Before(first));
         }
         DropThrough(first);
         break;
@@ -98,14 +101,14 @@ class AddressParser {
           AppendUnquoted(inAngle_ ? address_ : name_, Trim(Before(first)));
           DropThrough(first);
           inQuote_ = false;
-        } else {
+        } else if (inAngle_ || inAddress_ || !ReadQuotedWord(first)) {
           inQuote_ = true;
           sawQuote_ = true;
           DropCharacter(first);
         }
         break;
       case '<':
-        if (first > 0) name_ += Before(first);
+        if (first > 0) AppendToName(Before(first));
         name_ = std::string(Trim(name_));
         inAngle_ = true;
         inAddress_ = true;
@@ -163,6 +166,41 @@ class AddressParser {
     return rest_.find_first_of("(\"< @\t");
   }
 
+  // Two words of a display name keep one blank between them where the
+  // header has any, inside quotes or outside. A blank after a quoted string
+  // or a comment is held back until a word follows, so that the name does
+  // not end with it.
+  void AppendToName(std::string_view text) {
+    if (text.empty()) return;
+    if (pendingBlank_ != 0) name_ += pendingBlank_;
+    pendingBlank_ = 0;
+    name_ += text;
+  }
+
+  void BlankInName(char blank) {
+    if (!name_.empty() && !IsBlank(name_.back()) && pendingBlank_ == 0) pendingBlank_ = blank;
+  }
+
+  // A quoted string of the display name, up to the next unescaped quote: one
+  // word of the phrase, among atoms and other quoted strings. The blanks at
+  // its edges separate it from its neighbours like blanks outside the quotes.
+  // False, reading nothing, when no closing quote follows.
+  bool ReadQuotedWord(size_t first) {
+    size_t close = first + 1;
+    while (close < rest_.size() && rest_[close] != '"') close += rest_[close] == '\\' ? 2 : 1;
+    if (close >= rest_.size()) return false;
+
+    AppendToName(Before(first));
+    std::string word;
+    AppendUnquoted(word, rest_.substr(first + 1, close - first - 1));
+    if (!word.empty() && IsBlank(word.front())) BlankInName(word.front());
+    AppendToName(Trim(word));
+    if (!word.empty() && IsBlank(word.back())) BlankInName(word.back());
+    sawQuote_ = true;
+    DropThrough(close);
+    return true;
+  }
+
   // Removes one character from inside the rest (an opening quote); the text
   // before it is still to be read. This copies, but happens at most a few
   // times per address: the closing quote is the last one of the rest.
@@ -184,6 +222,7 @@ class AddressParser {
   bool afterAt_ = false;
   bool inQuote_ = false;
   bool sawQuote_ = false;
+  char pendingBlank_ = 0;  // written between two words of the name, not yet added
   int depth_ = 0;
 };
 

@@ -51,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"nsb (Nathaniel Borenstein)", "", "nsb"},
         ParseCase{"(Nathaniel Borenstein) nsb ", "", "nsb"},
         ParseCase{"\"Desk\"", "Desk", ""},  // a quoted name stays a name
-        ParseCase{"Sales Desk", "Sales Desk", ""}));
+        ParseCase{"Sales Desk", "Sales Desk", ""},
+        // A name of atoms and quoted strings: quotes end at the next quote,
+        // and a blank written between two words, inside the quotes or
+        // outside, leaves one blank.
+        ParseCase{"\"\" Angles \" Puglisi\" <a@host>", "Angles Puglisi", "a@host"},
+        ParseCase{"First \"M.\" Last <u@host>", "First M. Last", "u@host"},
+        ParseCase{"First\" M. \"Last <u@host>", "First M. Last", "u@host"},
+        ParseCase{"\"Giant \"Big\" Box\" <b@host>", "Giant Big Box", "b@host"},
+        ParseCase{"\"First\"Last <u@host>", "FirstLast", "u@host"}));
 
 struct FormatCase {
   std::string name;
