@@ -113,6 +113,7 @@ class AddressParser {
         inAngle_ = true;
         inAddress_ = true;
         DropThrough(first);
+        DropRoute();
         break;
       case '>':
         inAddress_ = false;
@@ -199,6 +200,15 @@ class AddressParser {
     sawQuote_ = true;
     DropThrough(close);
     return true;
+  }
+
+  // An obsolete source route ("<@hop1,@hop2:user@host>") names the relays
+  // the mail once had to pass; the address is what follows its ":".
+  void DropRoute() {
+    const size_t hop = rest_.find_first_not_of(" \t,");
+    if (hop == npos || rest_[hop] != '@') return;
+    const size_t colon = rest_.substr(0, rest_.find('>')).find(':', hop);
+    if (colon != npos) rest_.remove_prefix(colon + 1);
   }
 
   // Removes one character from inside the rest (an opening quote); the text

@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"First \"M.\" Last <u@host>", "First M. Last", "u@host"},
         ParseCase{"First\" M. \"Last <u@host>", "First M. Last", "u@host"},
         ParseCase{"\"Giant \"Big\" Box\" <b@host>", "Giant Big Box", "b@host"},
-        ParseCase{"\"First\"Last <u@host>", "FirstLast", "u@host"}));
+        ParseCase{"\"First\"Last <u@host>", "FirstLast", "u@host"},
+        // An obsolete route before the address is dropped.
+        ParseCase{"Mary Smith <@machine.tld:mary@example.net>", "Mary Smith", "mary@example.net"},
+        ParseCase{"<@hop1.example, @hop2.example:user@host>", "", "user@host"}));
 
 struct FormatCase {
   std::string name;
@@ -155,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"", "tim@example.com"}, {"", "concierge@example.com"}}},
         ListCase{"a@host b@host, Desk <c@host>", {{"", "a@host"}, {"", "b@host"}, {"Desk", "c@host"}}},
         ListCase{"nsb, trina@flash", {{"", "nsb"}, {"", "trina@flash"}}},
+        // The "," and ":" of a route neither split the list nor open a group.
+        ListCase{"Mary Smith <@machine.tld:mary@example.net>, , jdoe@host",
+                 {{"Mary Smith", "mary@example.net"}, {"", "jdoe@host"}}},
+        ListCase{"<@hop1.example, @hop2.example:user@host>, b@host",
+                 {{"", "user@host"}, {"", "b@host"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {
