@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mail/email_address.h"
+#include "mail/encoded_words.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -38,8 +39,7 @@ class AddressParser {
   void Parse(std::string_view text) {
     rest_ = Trim(text);
     if (rest_.empty()) return;
-    size_t first = rest_.find('<') != npos ? rest_.find_first_of("(\"< \t")
-                                           : rest_.find_first_of("(\" @\t");
+    size_t first = FindOutsideEncodedWords(rest_, rest_.find('<') != npos ? "(\"< \t" : "(\" @\t");
     if (first == npos) {
       address_ = std::string(rest_);
       return;
@@ -164,7 +164,7 @@ class AddressParser {
     if (inQuote_) return rest_.find_last_of("\"\\");
     if (afterAt_) return inAngle_ ? rest_.find_first_of(".>(") : rest_.find_first_of(".( ");
     if (inAddress_) return rest_.find_first_of("\"(@>");
-    return rest_.find_first_of("(\"< @\t");
+    return FindOutsideEncodedWords(rest_, "(\"< @\t");
   }
 
   // Two words of a display name keep one blank between them where the

@@ -22,18 +22,18 @@ size_t RouteAddrLength(std::string_view text) {
   if (!text.starts_with('<')) return 0;
   const size_t hop = text.find_first_not_of(" \t,", 1);
   if (hop == npos || text[hop] != '@') return 0;
-  const size_t close = text.find('>', hop);
-  if (close == npos || text.substr(0, close).find(':', hop) == npos) return 0;
+  const size_t close = text.find_first_of("<>", hop);  // a route holds no "<"
+  if (close == npos || text[close] != '>' || text.substr(0, close).find(':', hop) == npos) return 0;
   return close + 1;
 }
 
-// The next list delimiter of a text outside quotes and comments. Source
-// routes are taken whole: their "," and ":" neither split the list nor open
-// a group.
+// The next list delimiter of a text outside quotes and comments. Encoded
+// words and source routes are taken whole: the "," and ":" inside them
+// neither split the list nor open a group.
 size_t NextListDelimiter(std::string_view text) {
   size_t from = 0;
   for (;;) {
-    const size_t found = text.substr(from).find_first_of(kListDelimiters);
+    const size_t found = FindOutsideEncodedWords(text.substr(from), kListDelimiters);
     if (found == npos) return npos;
     const std::string_view before = text.substr(0, from + found);
     size_t angle = before.find('<', from);
@@ -86,8 +86,8 @@ std::string AddressListText(const std::vector<EmailAddress>& list) {
   return result;
 }
 
-// Commas split items except inside double quotes, comments or source
-// routes; a backslash keeps the next character (both go to the item's
+// Commas split items except inside double quotes, comments, encoded words or
+// source routes; a backslash keeps the next character (both go to the item's
 // parser); a group's display name (up to ":") is dropped and its members
 // become items.
 std::vector<EmailAddress> ParseAddressList(std::string_view text) {

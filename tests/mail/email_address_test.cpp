@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"\"First\"Last <u@host>", "FirstLast", "u@host"},
         // An obsolete route before the address is dropped.
         ParseCase{"Mary Smith <@machine.tld:mary@example.net>", "Mary Smith", "mary@example.net"},
-        ParseCase{"<@hop1.example, @hop2.example:user@host>", "", "user@host"}));
+        ParseCase{"<@hop1.example, @hop2.example:user@host>", "", "user@host"},
+        // Encoded words are taken whole: what their data holds is no syntax.
+        ParseCase{"=?utf-8?Q?Smile_:)_(x)?= <a@host>", "=?utf-8?Q?Smile_:)_(x)?=", "a@host"},
+        ParseCase{"Mr =?utf-8?Q?a@b?= <c@host>", "Mr =?utf-8?Q?a@b?=", "c@host"}));
 
 struct FormatCase {
   std::string name;
@@ -163,6 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Mary Smith", "mary@example.net"}, {"", "jdoe@host"}}},
         ListCase{"<@hop1.example, @hop2.example:user@host>, b@host",
                  {{"", "user@host"}, {"", "b@host"}}},
+        // Nor do those inside an encoded word; outside, they still do.
+        ListCase{"=?utf-8?Q?Smile_:)?= <a@host>, b@host",
+                 {{"=?utf-8?Q?Smile_:)?=", "a@host"}, {"", "b@host"}}},
+        ListCase{"=?utf-8?Q?Doe,_John?= <j@host>", {{"=?utf-8?Q?Doe,_John?=", "j@host"}}},
+        ListCase{"=?utf-8?Q?Team?=: =?utf-8?Q?A:B?= <a@host>, b@host;",
+                 {{"=?utf-8?Q?A:B?=", "a@host"}, {"", "b@host"}}},
+        ListCase{"=?broken: a@host;", {{"", "a@host"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {
@@ -190,6 +200,8 @@ TEST(AddressList, DecodeAddressListDecodesNamesAfterTheSplit) {
   // A decoded name that starts with a quote loses the quoting.
   EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?=22Boss=22_(CEO)?= <b@c>")),
             (Items{{"Boss", "b@c"}}));
+  EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?Caf=C3=A9_:)?= <c@host>")),
+            (Items{{"Café :)", "c@host"}}));
 }
 
 TEST(AddressList, UnquoteText) {
