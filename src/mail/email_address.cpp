@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mail/email_address.h"
+#include "mail/encoded_words.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -18,6 +19,7 @@ constexpr std::string_view kNameChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890!#$%&'*+-/=?_`{}|~ ";
 
 bool IsEscaped(char c) { return c == '\\' || c == '"'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A quoted string's content: "\x" stands for x.
 void AppendUnquoted(std::string& out, std::string_view quoted) {
@@ -37,8 +39,7 @@ class AddressParser {
   void Parse(std::string_view text) {
     rest_ = Trim(text);
     if (rest_.empty()) return;
-    size_t first = rest_.find('<') != npos ? rest_.find_first_of("(\"< \t")
-                                           : rest_.find_first_of("(\" @\t");
+    size_t first = FindOutsideEncodedWords(rest_, rest_.find('<') != npos ? "(\"< \t" : "(\" @\t");
     if (first == npos) {
       address_ = std::string(rest_);
       return;
@@ -52,7 +53,7 @@ class AddressParser {
       // No address came: the words left over belong to the name. A lone
       // word with no "@", outside quotes ("nsb (Nathaniel Borenstein)"), is
       // a local address, not a name without an address.
-      if (depth_ == 0) name_ += rest_;
+      if (depth_ == 0) AppendToName(rest_);
       const std::string_view word = Trim(name_);
       if (!sawQuote_ && !word.empty() && word.find_first_of(" \t") == npos) {
         address_ = std::string(word);
@@ -75,7 +76,9 @@ class AddressParser {
           if (afterAt_)
             address_ += Trim(Before(first));
           else
-            name_ += Through(first);  // the blank stays with the name
+            AppendToName(Through(first));  // the blank stays with the name
+        } else if (!afterAt_) {
+          BlankInName(rest_[first]);
         }
         DropThrough(first);
         break;
@@ -85,7 +88,7 @@ class AddressParser {
           if (inAddress_)
             address_ += Trim(Before(first));
           else if (depth_ == 1)
-            name_ += Before(first);
+            AppendToName(Before(first));
         }
         DropThrough(first);
         break;
@@ -98,18 +101,19 @@ class AddressParser {
           AppendUnquoted(inAngle_ ? address_ : name_, Trim(Before(first)));
           DropThrough(first);
           inQuote_ = false;
-        } else {
+        } else if (inAngle_ || inAddress_ || !ReadQuotedWord(first)) {
           inQuote_ = true;
           sawQuote_ = true;
           DropCharacter(first);
         }
         break;
       case '<':
-        if (first > 0) name_ += Before(first);
+        if (first > 0) AppendToName(Before(first));
         name_ = std::string(Trim(name_));
         inAngle_ = true;
         inAddress_ = true;
         DropThrough(first);
+        DropRoute();
         break;
       case '>':
         inAddress_ = false;
@@ -160,7 +164,51 @@ class AddressParser {
     if (inQuote_) return rest_.find_last_of("\"\\");
     if (afterAt_) return inAngle_ ? rest_.find_first_of(".>(") : rest_.find_first_of(".( ");
     if (inAddress_) return rest_.find_first_of("\"(@>");
-    return rest_.find_first_of("(\"< @\t");
+    return FindOutsideEncodedWords(rest_, "(\"< @\t");
+  }
+
+  // Two words of a display name keep one blank between them where the
+  // header has any, inside quotes or outside. A blank after a quoted string
+  // or a comment is held back until a word follows, so that the name does
+  // not end with it.
+  void AppendToName(std::string_view text) {
+    if (text.empty()) return;
+    if (pendingBlank_ != 0) name_ += pendingBlank_;
+    pendingBlank_ = 0;
+    name_ += text;
+  }
+
+  void BlankInName(char blank) {
+    if (!name_.empty() && !IsBlank(name_.back()) && pendingBlank_ == 0) pendingBlank_ = blank;
+  }
+
+  // A quoted string of the display name, up to the next unescaped quote: one
+  // word of the phrase, among atoms and other quoted strings. The blanks at
+  // its edges separate it from its neighbours like blanks outside the quotes.
+  // False, reading nothing, when no closing quote follows.
+  bool ReadQuotedWord(size_t first) {
+    size_t close = first + 1;
+    while (close < rest_.size() && rest_[close] != '"') close += rest_[close] == '\\' ? 2 : 1;
+    if (close >= rest_.size()) return false;
+
+    AppendToName(Before(first));
+    std::string word;
+    AppendUnquoted(word, rest_.substr(first + 1, close - first - 1));
+    if (!word.empty() && IsBlank(word.front())) BlankInName(word.front());
+    AppendToName(Trim(word));
+    if (!word.empty() && IsBlank(word.back())) BlankInName(word.back());
+    sawQuote_ = true;
+    DropThrough(close);
+    return true;
+  }
+
+  // An obsolete source route ("<@hop1,@hop2:user@host>") names the relays
+  // the mail once had to pass; the address is what follows its ":".
+  void DropRoute() {
+    const size_t hop = rest_.find_first_not_of(" \t,");
+    if (hop == npos || rest_[hop] != '@') return;
+    const size_t colon = rest_.substr(0, rest_.find('>')).find(':', hop);
+    if (colon != npos) rest_.remove_prefix(colon + 1);
   }
 
   // Removes one character from inside the rest (an opening quote); the text
@@ -184,6 +232,7 @@ class AddressParser {
   bool afterAt_ = false;
   bool inQuote_ = false;
   bool sawQuote_ = false;
+  char pendingBlank_ = 0;  // written between two words of the name, not yet added
   int depth_ = 0;
 };
 

@@ -15,6 +15,35 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view kListDelimiters = ":;(\", \t";
 
+// The length of an obsolete source route in angle brackets ("<@hop1,@hop2:
+// user@host>") that `text` starts with, through the ">"; 0 when it starts
+// with none.
+size_t RouteAddrLength(std::string_view text) {
+  if (!text.starts_with('<')) return 0;
+  const size_t hop = text.find_first_not_of(" \t,", 1);
+  if (hop == npos || text[hop] != '@') return 0;
+  const size_t close = text.find_first_of("<>", hop);  // a route holds no "<"
+  if (close == npos || text[close] != '>' || text.substr(0, close).find(':', hop) == npos) return 0;
+  return close + 1;
+}
+
+// The next list delimiter of a text outside quotes and comments. Encoded
+// words and source routes are taken whole: the "," and ":" inside them
+// neither split the list nor open a group.
+size_t NextListDelimiter(std::string_view text) {
+  size_t from = 0;
+  for (;;) {
+    const size_t found = FindOutsideEncodedWords(text.substr(from), kListDelimiters);
+    if (found == npos) return npos;
+    const std::string_view before = text.substr(0, from + found);
+    size_t angle = before.find('<', from);
+    while (angle != npos && RouteAddrLength(text.substr(angle)) == 0)
+      angle = before.find('<', angle + 1);
+    if (angle == npos) return from + found;
+    from = angle + RouteAddrLength(text.substr(angle));
+  }
+}
+
 // "a@host b@host": plain addresses with the comma between them missing.
 // Only an item made of nothing but such addresses is split; anything with a
 // name, a quote, a comment or brackets is one address as written.
@@ -57,14 +86,15 @@ std::string AddressListText(const std::vector<EmailAddress>& list) {
   return result;
 }
 
-// Commas split items except inside double quotes or comments; a backslash
-// keeps the next character (both go to the item's parser); a group's display
-// name (up to ":") is dropped and its members become items.
+// Commas split items except inside double quotes, comments, encoded words or
+// source routes; a backslash keeps the next character (both go to the item's
+// parser); a group's display name (up to ":") is dropped and its members
+// become items.
 std::vector<EmailAddress> ParseAddressList(std::string_view text) {
   std::vector<EmailAddress> items;
   if (Trim(text).empty()) return items;
   std::string_view rest = text;
-  size_t first = rest.find_first_of(kListDelimiters);
+  size_t first = NextListDelimiter(rest);
   if (first == npos) {
     items.emplace_back(TrimLeft(rest));
     return items;
@@ -129,7 +159,7 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
     else if (inQuote)
       first = rest.find_first_of("\"\\");
     else
-      first = rest.find_first_of(kListDelimiters);
+      first = NextListDelimiter(rest);
 
     if (first == npos) {
       if (Trim(acc).empty() && Trim(rest).empty()) return items;

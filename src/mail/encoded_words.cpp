@@ -19,21 +19,31 @@ struct EncodedWord {
   std::string_view charset, encoding, data;
 };
 
-// The first encoded word inside text[start, tokenEnd). Plain, case-sensitive
-// searches; every delimiter must lie inside the token, so an encoded word
-// never spans a blank.
-std::optional<EncodedWord> FindEncodedWord(std::string_view text, size_t start, size_t tokenEnd) {
-  const std::string_view token = text.substr(0, tokenEnd);
-  const size_t p1 = token.find("=?", start);
-  if (p1 == npos) return std::nullopt;
-  const size_t p2 = token.find('?', p1 + 2);
+// The encoded word that `token` starts with; `token` holds no blank. Plain,
+// case-sensitive searches, so an encoded word never spans a blank.
+std::optional<EncodedWord> EncodedWordAtStart(std::string_view token) {
+  if (!token.starts_with("=?")) return std::nullopt;
+  const size_t p2 = token.find('?', 2);
   if (p2 == npos) return std::nullopt;
   const size_t p3 = token.find('?', p2 + 1);
   if (p3 == npos) return std::nullopt;
   const size_t p4 = token.find("?=", p3 + 1);
   if (p4 == npos) return std::nullopt;
-  return EncodedWord{p1, p4 + 2, text.substr(p1 + 2, p2 - p1 - 2),
-                     text.substr(p2 + 1, p3 - p2 - 1), text.substr(p3 + 1, p4 - p3 - 1)};
+  return EncodedWord{0, p4 + 2, token.substr(2, p2 - 2), token.substr(p2 + 1, p3 - p2 - 1),
+                     token.substr(p3 + 1, p4 - p3 - 1)};
+}
+
+// The first encoded word inside text[start, tokenEnd): only the first "=?" of
+// the range is tried.
+std::optional<EncodedWord> FindEncodedWord(std::string_view text, size_t start, size_t tokenEnd) {
+  const size_t p1 = text.substr(0, tokenEnd).find("=?", start);
+  if (p1 == npos) return std::nullopt;
+  std::optional<EncodedWord> word = EncodedWordAtStart(text.substr(p1, tokenEnd - p1));
+  if (word) {
+    word->start += p1;
+    word->end += p1;
+  }
+  return word;
 }
 
 std::string DecodeQ(std::string_view data) {
@@ -94,6 +104,24 @@ std::string DecodeB(std::string_view data) {
 }
 
 }  // namespace
+
+// Tries "=?" the way DecodeHeaderText does: when the first one of a token
+// starts no encoded word, the rest of the token is plain text. So each
+// character is looked at a bounded number of times, however long the text.
+size_t FindOutsideEncodedWords(std::string_view text, std::string_view delimiters) {
+  size_t found = text.find_first_of(delimiters);
+  size_t word = text.substr(0, found).find("=?");
+  size_t tokenEnd = 0;
+  while (word != npos) {
+    if (word >= tokenEnd) tokenEnd = std::min(text.find_first_of(kBlanks, word), text.size());
+    const std::optional<EncodedWord> encoded =
+        EncodedWordAtStart(text.substr(word, tokenEnd - word));
+    const size_t next = encoded ? word + encoded->end : tokenEnd;
+    if (encoded && next > found) found = text.find_first_of(delimiters, next);
+    word = next >= found ? npos : text.substr(0, found).find("=?", next);
+  }
+  return found;
+}
 
 std::optional<std::string> DecodeEncodedWordData(std::string_view encoding,
                                                  std::string_view data) {

@@ -51,7 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"nsb (Nathaniel Borenstein)", "", "nsb"},
         ParseCase{"(Nathaniel Borenstein) nsb ", "", "nsb"},
         ParseCase{"\"Desk\"", "Desk", ""},  // a quoted name stays a name
-        ParseCase{"Sales Desk", "Sales Desk", ""}));
+        ParseCase{"Sales Desk", "Sales Desk", ""},
+        // A name of atoms and quoted strings: quotes end at the next quote,
+        // and a blank written between two words, inside the quotes or
+        // outside, leaves one blank.
+        ParseCase{"\"\" Angles \" Puglisi\" <a@host>", "Angles Puglisi", "a@host"},
+        ParseCase{"First \"M.\" Last <u@host>", "First M. Last", "u@host"},
+        ParseCase{"First\" M. \"Last <u@host>", "First M. Last", "u@host"},
+        ParseCase{"\"Giant \"Big\" Box\" <b@host>", "Giant Big Box", "b@host"},
+        ParseCase{"\"First\"Last <u@host>", "FirstLast", "u@host"},
+        // An obsolete route before the address is dropped.
+        ParseCase{"Mary Smith <@machine.tld:mary@example.net>", "Mary Smith", "mary@example.net"},
+        ParseCase{"<@hop1.example, @hop2.example:user@host>", "", "user@host"},
+        // Encoded words are taken whole: what their data holds is no syntax.
+        ParseCase{"=?utf-8?Q?Smile_:)_(x)?= <a@host>", "=?utf-8?Q?Smile_:)_(x)?=", "a@host"},
+        ParseCase{"Mr =?utf-8?Q?a@b?= <c@host>", "Mr =?utf-8?Q?a@b?=", "c@host"}));
 
 struct FormatCase {
   std::string name;
@@ -147,6 +161,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"", "tim@example.com"}, {"", "concierge@example.com"}}},
         ListCase{"a@host b@host, Desk <c@host>", {{"", "a@host"}, {"", "b@host"}, {"Desk", "c@host"}}},
         ListCase{"nsb, trina@flash", {{"", "nsb"}, {"", "trina@flash"}}},
+        // The "," and ":" of a route neither split the list nor open a group.
+        ListCase{"Mary Smith <@machine.tld:mary@example.net>, , jdoe@host",
+                 {{"Mary Smith", "mary@example.net"}, {"", "jdoe@host"}}},
+        ListCase{"<@hop1.example, @hop2.example:user@host>, b@host",
+                 {{"", "user@host"}, {"", "b@host"}}},
+        // Nor do those inside an encoded word; outside, they still do.
+        ListCase{"=?utf-8?Q?Smile_:)?= <a@host>, b@host",
+                 {{"=?utf-8?Q?Smile_:)?=", "a@host"}, {"", "b@host"}}},
+        ListCase{"=?utf-8?Q?Doe,_John?= <j@host>", {{"=?utf-8?Q?Doe,_John?=", "j@host"}}},
+        ListCase{"=?utf-8?Q?Team?=: =?utf-8?Q?A:B?= <a@host>, b@host;",
+                 {{"=?utf-8?Q?A:B?=", "a@host"}, {"", "b@host"}}},
+        ListCase{"=?broken: a@host;", {{"", "a@host"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
 TEST(AddressList, ListTextRoundTrips) {
@@ -174,6 +200,8 @@ TEST(AddressList, DecodeAddressListDecodesNamesAfterTheSplit) {
   // A decoded name that starts with a quote loses the quoting.
   EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?=22Boss=22_(CEO)?= <b@c>")),
             (Items{{"Boss", "b@c"}}));
+  EXPECT_EQ(ItemsOf(DecodeAddressList("=?utf-8?Q?Caf=C3=A9_:)?= <c@host>")),
+            (Items{{"Café :)", "c@host"}}));
 }
 
 TEST(AddressList, UnquoteText) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mail/encoded_words.h"
 
@@ -102,6 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                     DataCase{"B", "YWI=", "ab"},
                     DataCase{"B", "Y*==", "`"},      // outside the alphabet: zero bits
                     DataCase{"8", "=?raw", "=?raw"}));
+
+TEST(FindOutsideEncodedWords, SkipsDelimitersInsideEncodedWords) {
+  const std::vector<std::pair<std::string, size_t>> cases = {
+      {"a:b", 1},
+      {"=?utf-8?Q?a:b?= c:d", 17},
+      {"=?utf-8?Q?a?==?utf-8?Q?b:c?=:", 28},  // words written together
+      {"=?utf-8?Q?a:b", 11},                  // no "?=": no encoded word
+      {"=?utf-8?Q?a b:c?=", 13},              // an encoded word holds no blank
+      {"=?utf-8?Q?a:b?=", std::string::npos},
+  };
+  for (const auto& [text, position] : cases)
+    EXPECT_EQ(FindOutsideEncodedWords(text, ":"), position) << text;
+}
 
 TEST(EncodedWordData, RejectsOtherEncodingLetters) {
   for (const char* letter : {"X", "", "QB", "7"})
