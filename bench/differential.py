@@ -23,8 +23,9 @@ Fields and how each is normalised before comparing (pairwise, Vellox against
 each peer, and the peers against each other):
 
   from          the first sender's address (the first mailbox, groups
-                flattened), trimmed, lower-cased; "" when there is none
-                (Vellox's " <>" or an empty field).
+                flattened), surrounding white space and quotes removed, a
+                quoted local part by its content, lower-cased; "" when there is none (Vellox's " <>", an empty
+                field, Python's "<>" for the null address).
   from_name     that sender's display name: surrounding white space and
                 quotes removed, white space runs collapsed; a name equal to the
                 address (letter case aside) counts as no name.
@@ -158,7 +159,13 @@ def unescape_quoted(text):
 
 
 def norm_addr(addr):
-    return unquote(addr or "").strip().strip("<>").strip().lower()
+    addr = unquote(addr or "").lower()
+    if addr == "<>":  # Python's text for the null address
+        return ""
+    quoted = re.fullmatch(r'"((?:[^"\\]|\\.)*)"(@[^@]*)', addr)
+    if quoted:  # "john doe"@host: the local part is what the quotes hold
+        addr = re.sub(r"\\(.)", r"\1", quoted.group(1)) + quoted.group(2)
+    return addr
 
 
 def norm_name(name, addr="", list_field=False):
