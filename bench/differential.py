@@ -101,6 +101,7 @@ import multiprocessing
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -866,7 +867,8 @@ def status_of(eq_p, eq_g):
 def compare_message(results):
     """Every field's status and the values to show, from the readers' results."""
     fields = {}
-    failed = {r: results.get(r, {}).get("failed") for r in READERS}
+    results = {r: results.get(r, {"failed": "not run"}) for r in READERS}
+    failed = {r: results[r].get("failed") for r in READERS}
     for field, (key, normalise, equal, show) in FIELDS.items():
         values, errors = {}, {}
         for r in READERS:
@@ -951,6 +953,9 @@ def details(records, field, out=sys.stdout):
             status += ", peers agree" if entry.get("peers_agree") else ", peers differ"
         elif status == "python" or status == "gmime":
             status = f"agrees with {status} only"
+        elif status == "peer-failed" and entry.get("with"):
+            status += "; " + ", ".join(f"{'agrees' if same else 'disagrees'} with {peer}"
+                                       for peer, same in entry["with"].items())
         print(f"[{status}] {r['file']}", file=out)
         for reader in READERS:
             if reader in entry["values"]:
@@ -966,15 +971,18 @@ def compare_runs(old_path, new_path, out=sys.stdout):
     with open(new_path) as f:
         new = {r["file"]: r for r in json.load(f)["messages"]}
     common = sorted(set(old) & set(new))
+
+    def status(run, f, field):  # a run made before a field existed has none
+        return run[f]["fields"].get(field, {}).get("status", "absent")
+
     print(f"{len(common)} messages in both runs ({len(set(old) - set(new))} only in the old, "
           f"{len(set(new) - set(old))} only in the new)", file=out)
     for field in FIELDS:
-        changed = [(f, old[f]["fields"][field]["status"], new[f]["fields"][field]["status"])
-                   for f in common
-                   if old[f]["fields"][field]["status"] != new[f]["fields"][field]["status"]]
-        before = collections.Counter(old[f]["fields"][field]["status"] for f in common)
-        after = collections.Counter(new[f]["fields"][field]["status"] for f in common)
-        totals = ", ".join(f"{s} {before[s]}→{after[s]}" for s in STATUSES
+        changed = [(f, status(old, f, field), status(new, f, field)) for f in common
+                   if status(old, f, field) != status(new, f, field)]
+        before = collections.Counter(status(old, f, field) for f in common)
+        after = collections.Counter(status(new, f, field) for f in common)
+        totals = ", ".join(f"{s} {before[s]}→{after[s]}" for s in STATUSES + ("absent",)
                            if before[s] or after[s])
         print(f"\n{field}: {len(changed)} changed ({totals})", file=out)
         for f, a, b in changed:
@@ -1012,6 +1020,7 @@ def main(argv):
                     help="per field, the messages whose status changed between two runs")
     args = ap.parse_args(argv)
     sys.stdout.reconfigure(errors="replace")
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
 
     if args.compare:
         compare_runs(*args.compare)
@@ -1035,7 +1044,8 @@ def main(argv):
 
         def on_done(path, results):
             record = {"file": names[path],
-                      "failed": {r: results[r]["failed"] for r in READERS
+                      "failed": {r: results.get(r, {"failed": "not run"})["failed"]
+                                 for r in READERS
                                  if "failed" in results.get(r, {"failed": "not run"})},
                       "notes": [n for r in READERS for n in results.get(r, {}).get("notes", [])],
                       "fields": compare_message(results)}
