@@ -11,7 +11,8 @@ namespace vellox {
 // Escapes ", &, < and > as entities; apostrophes are left alone.
 std::string HtmlEscape(std::string_view text);
 
-// The text of an HTML document: tags and comments are dropped, and so are
+// The text of an HTML document: tags (each up to the first ">" outside its
+// quoted attribute values) and comments are dropped, and so are
 // the head and the style, script and title elements with what they hold;
 // every character reference (named or numeric) is decoded once, a no-break
 // space to a plain space. A "<" that starts no tag ("a < b") is text.

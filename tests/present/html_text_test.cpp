@@ -50,6 +50,16 @@ TEST(HtmlToText, DropsTagsAndKeepsTheTextAroundThem) {
       {"<a href=\"x\">link</a><br/>", "link"},
       {"caf\xC3\xA9 <i>cr\xC3\xA8me</i>", "caf\xC3\xA9 cr\xC3\xA8me"},
       {"a<!-- <p>hidden</p> -->b", "ab"},
+      // a ">" in a quoted attribute value does not end the tag
+      {"<input value=\"a>swordfish\">after", "after"},
+      {"<a title='x > y' href=\"z\">link</a>", "link"},
+      {"<a title = \"1>0\" b='\">'>c</a title=\">\">d", "cd"},
+      {"<script src=\"a>b\">if (a > b) {}</script>x", "x"},
+      {"a<img alt=\"never closed>b", "a"},
+      // a quote that does not open a value is an ordinary character
+      {"<font face=Arial's>a</font> b", "a b"},
+      {"<a b\"c>d</a>\"", "d\""},
+      {"<a x=>y", "y"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }
