@@ -88,6 +88,22 @@ size_t EndOfTag(std::string_view text, size_t nameEnd) {
   return std::string_view::npos;
 }
 
+// A line break, and the elements a browser lays out as blocks (lists, table
+// rows, headings...): their start and end tags stand between lines. The html
+// and body elements frame the whole text, and table cells sit side by side,
+// so they are not among them.
+bool BreaksLine(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details",
+      "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
+      "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "legend", "li", "listing",
+      "main", "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary",
+      "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"};
+  for (std::string_view breaking : kNames)
+    if (SameText(name, breaking)) return true;
+  return false;
+}
+
 // Where the text of a tag starting with "<" + `name` that holds no text for
 // the reader ends; npos when the tag is not one of those.
 size_t EndOfElementWithoutText(std::string_view text, std::string_view name, size_t afterTag) {
@@ -118,25 +134,37 @@ std::string HtmlToText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::string reference;
+  // Set by a tag that breaks the line, until the next text. The break is
+  // written only between two pieces of text that no white space separates
+  // yet: one that the HTML already has would give a blank line, and none is
+  // wanted before the first text or after the last.
+  bool breakPending = false;
+  auto append = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (breakPending && !out.empty() && !IsHtmlSpace(out.back()) && !IsHtmlSpace(piece.front()))
+      out += "\r\n";
+    breakPending = false;
+    out.append(piece);
+  };
   size_t i = 0;
   while (i < text.size()) {
     const size_t special = text.find_first_of("<&", i);
     if (special == std::string_view::npos) {
-      out.append(text.substr(i));
+      append(text.substr(i));
       break;
     }
-    out.append(text.substr(i, special - i));
+    append(text.substr(i, special - i));
     i = special;
     if (text[i] == '&') {
       reference.clear();
       const size_t used = DecodeCharacterReference(text.substr(i), reference);
       if (used == 0) {
-        out += '&';
+        append("&");
         ++i;
         continue;
       }
       // A no-break space is an ordinary space in plain text.
-      out += reference == "\xC2\xA0" ? std::string(" ") : reference;
+      append(reference == "\xC2\xA0" ? std::string_view(" ") : std::string_view(reference));
       i += used;
       continue;
     }
@@ -147,7 +175,7 @@ std::string HtmlToText(std::string_view text) {
     }
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     if (!IsAsciiAlpha(next) && next != '/' && next != '!' && next != '?') {
-      out += '<';  // not a tag: "a < b"
+      append("<");  // not a tag: "a < b"
       ++i;
       continue;
     }
@@ -166,6 +194,7 @@ std::string HtmlToText(std::string_view text) {
       tagEnd = close + 1;  // "<!...>", "<?...>", "</ ...>": no attributes, the first ">" ends them
     }
     if (tagEnd == std::string_view::npos) break;  // an unclosed tag ends the text
+    if (BreaksLine(name)) breakPending = true;
     const size_t skipTo =
         isEndTag ? std::string_view::npos : EndOfElementWithoutText(text, name, tagEnd);
     i = skipTo == std::string_view::npos ? tagEnd : skipTo;
