@@ -42,6 +42,68 @@ namespace {
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// CR counts too: the text is not normalised to LF first.
+bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// One past the ">" that ends the start or end tag whose name ends at
+// `nameEnd`; npos when the text ends first. A ">" inside a quoted attribute
+// value is part of the value. A quote opens a value only right after "=" (and
+// any spaces): anywhere else it is an ordinary character, so a stray
+// apostrophe in a name or an unquoted value cannot swallow the text after
+// the tag.
+size_t EndOfTag(std::string_view text, size_t nameEnd) {
+  enum class At { BeforeName, Name, AfterName, BeforeValue, UnquotedValue };
+  At at = At::BeforeName;
+  for (size_t i = nameEnd; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '>') return i + 1;  // in every state, even before a value: "<a x=>"
+    switch (at) {
+      case At::BeforeName:
+        if (!IsHtmlSpace(c) && c != '/') at = At::Name;  // even "=": it starts a name here
+        break;
+      case At::Name:
+        if (IsHtmlSpace(c)) at = At::AfterName;
+        else if (c == '/') at = At::BeforeName;
+        else if (c == '=') at = At::BeforeValue;
+        break;
+      case At::AfterName:
+        if (c == '=') at = At::BeforeValue;
+        else if (c == '/') at = At::BeforeName;
+        else if (!IsHtmlSpace(c)) at = At::Name;
+        break;
+      case At::BeforeValue:
+        if (c == '"' || c == '\'') {
+          i = text.find(c, i + 1);
+          if (i == std::string_view::npos) return i;
+          at = At::BeforeName;
+        } else if (!IsHtmlSpace(c)) {
+          at = At::UnquotedValue;
+        }
+        break;
+      case At::UnquotedValue:
+        if (IsHtmlSpace(c)) at = At::BeforeName;
+        break;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A line break, and the elements a browser lays out as blocks (lists, table
+// rows, headings...): their start and end tags stand between lines. The html
+// and body elements frame the whole text, and table cells sit side by side,
+// so they are not among them.
+bool BreaksLine(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details",
+      "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
+      "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "legend", "li", "listing",
+      "main", "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary",
+      "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"};
+  for (std::string_view breaking : kNames)
+    if (SameText(name, breaking)) return true;
+  return false;
+}
+
 // Where the text of a tag starting with "<" + `name` that holds no text for
 // the reader ends; npos when the tag is not one of those.
 size_t EndOfElementWithoutText(std::string_view text, std::string_view name, size_t afterTag) {
@@ -72,25 +134,37 @@ std::string HtmlToText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::string reference;
+  // Set by a tag that breaks the line, until the next text. The break is
+  // written only between two pieces of text that no white space separates
+  // yet: one that the HTML already has would give a blank line, and none is
+  // wanted before the first text or after the last.
+  bool breakPending = false;
+  auto append = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (breakPending && !out.empty() && !IsHtmlSpace(out.back()) && !IsHtmlSpace(piece.front()))
+      out += "\r\n";
+    breakPending = false;
+    out.append(piece);
+  };
   size_t i = 0;
   while (i < text.size()) {
     const size_t special = text.find_first_of("<&", i);
     if (special == std::string_view::npos) {
-      out.append(text.substr(i));
+      append(text.substr(i));
       break;
     }
-    out.append(text.substr(i, special - i));
+    append(text.substr(i, special - i));
     i = special;
     if (text[i] == '&') {
       reference.clear();
       const size_t used = DecodeCharacterReference(text.substr(i), reference);
       if (used == 0) {
-        out += '&';
+        append("&");
         ++i;
         continue;
       }
       // A no-break space is an ordinary space in plain text.
-      out += reference == "\xC2\xA0" ? std::string(" ") : reference;
+      append(reference == "\xC2\xA0" ? std::string_view(" ") : std::string_view(reference));
       i += used;
       continue;
     }
@@ -101,17 +175,29 @@ std::string HtmlToText(std::string_view text) {
     }
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     if (!IsAsciiAlpha(next) && next != '/' && next != '!' && next != '?') {
-      out += '<';  // not a tag: "a < b"
+      append("<");  // not a tag: "a < b"
       ++i;
       continue;
     }
-    const size_t close = text.find('>', i + 1);
-    if (close == std::string_view::npos) break;  // an unclosed tag ends the text
-    size_t nameEnd = i + 1;
-    while (nameEnd < text.size() && (IsAsciiAlpha(text[nameEnd]) || (text[nameEnd] >= '0' && text[nameEnd] <= '9')))
-      ++nameEnd;
-    const size_t skipTo = EndOfElementWithoutText(text, text.substr(i + 1, nameEnd - i - 1), close + 1);
-    i = skipTo == std::string_view::npos ? close + 1 : skipTo;
+    const bool isEndTag = next == '/';
+    const size_t nameStart = i + (isEndTag ? 2 : 1);
+    size_t tagEnd = std::string_view::npos;
+    std::string_view name;
+    if (nameStart < text.size() && IsAsciiAlpha(text[nameStart])) {
+      size_t nameEnd = nameStart;
+      while (nameEnd < text.size() && !IsHtmlSpace(text[nameEnd]) && text[nameEnd] != '/' &&
+             text[nameEnd] != '>')
+        ++nameEnd;
+      name = text.substr(nameStart, nameEnd - nameStart);
+      tagEnd = EndOfTag(text, nameEnd);
+    } else if (const size_t close = text.find('>', i + 1); close != std::string_view::npos) {
+      tagEnd = close + 1;  // "<!...>", "<?...>", "</ ...>": no attributes, the first ">" ends them
+    }
+    if (tagEnd == std::string_view::npos) break;  // an unclosed tag ends the text
+    if (BreaksLine(name)) breakPending = true;
+    const size_t skipTo =
+        isEndTag ? std::string_view::npos : EndOfElementWithoutText(text, name, tagEnd);
+    i = skipTo == std::string_view::npos ? tagEnd : skipTo;
   }
   return out;
 }

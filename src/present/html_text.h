@@ -11,10 +11,14 @@ namespace vellox {
 // Escapes ", &, < and > as entities; apostrophes are left alone.
 std::string HtmlEscape(std::string_view text);
 
-// The text of an HTML document: tags and comments are dropped, and so are
+// The text of an HTML document: tags (each up to the first ">" outside its
+// quoted attribute values) and comments are dropped, and so are
 // the head and the style, script and title elements with what they hold;
 // every character reference (named or numeric) is decoded once, a no-break
 // space to a plain space. A "<" that starts no tag ("a < b") is text.
+// A <br> and the start and end tags of block elements (p, div, li, tr, h1,
+// table...) give one line break (CR LF) between two pieces of text that no
+// white space separates yet; other white space is kept as it stands.
 std::string HtmlToText(std::string_view text);
 
 // Every tab becomes a space.

@@ -50,6 +50,36 @@ TEST(HtmlToText, DropsTagsAndKeepsTheTextAroundThem) {
       {"<a href=\"x\">link</a><br/>", "link"},
       {"caf\xC3\xA9 <i>cr\xC3\xA8me</i>", "caf\xC3\xA9 cr\xC3\xA8me"},
       {"a<!-- <p>hidden</p> -->b", "ab"},
+      // <br> and block elements put words on separate lines...
+      {"two<br>words", "two\r\nwords"},
+      {"a<BR/>b</br>c<br >d", "a\r\nb\r\nc\r\nd"},
+      {"&mdash;<br />You commented.<br />Reply", "\xE2\x80\x94\r\nYou commented.\r\nReply"},
+      {"<ol><li>one</li><li>two</li></ol>after", "one\r\ntwo\r\nafter"},
+      {"<h1>Title</h1><div>a</div><DIV class=x>b</DIV>c<hr>d", "Title\r\na\r\nb\r\nc\r\nd"},
+      {"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>c", "a\r\nb\r\nc"},
+      {"<blockquote>q</blockquote>r<pre>s</pre>t", "q\r\nr\r\ns\r\nt"},
+      // ...once, where no white space separates them yet, not around the text
+      {"a</li></ul>\r\n<p>b</p>\r\n\r\n<p>c</p>", "a\r\nb\r\n\r\nc"},
+      {"a<br><br>\r\nb", "a\r\nb"},
+      {"a <br>b<br> c<p>&nbsp;d", "a b c d"},
+      {"<p>a</p>", "a"},
+      {"<br><p>a<br></p><br>", "a"},
+      // a pending break survives what gives no text, and lands before any text
+      {"a<br><!-- c --><script>x</script><b>b</b>", "a\r\nb"},
+      {"a<br>&amp;<p><2<p>&", "a\r\n&\r\n<2\r\n&"},
+      {"a<br>b<p unclosed", "a\r\nb"},
+      // only those whole names: inline and look-alike tags break nothing
+      {"a<span>b</span><param>c<o:p>d</o:p><pre-x>e", "abcde"},
+      // a ">" in a quoted attribute value does not end the tag
+      {"<input value=\"a>swordfish\">after", "after"},
+      {"<a title='x > y' href=\"z\">link</a>", "link"},
+      {"<a title = \"1>0\" b='\">'>c</a title=\">\">d", "cd"},
+      {"<script src=\"a>b\">if (a > b) {}</script>x", "x"},
+      {"a<img alt=\"never closed>b", "a"},
+      // a quote that does not open a value is an ordinary character
+      {"<font face=Arial's>a</font> b", "a b"},
+      {"<a b\"c>d</a>\"", "d\""},
+      {"<a x=>y", "y"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }
