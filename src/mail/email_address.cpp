@@ -248,7 +248,7 @@ void EmailAddress::SetText(std::string_view text) {
 std::string EmailAddress::AddressPartText() const {
   if (address_.empty()) return name_.empty() ? "" : "<>";
   const size_t at = address_.rfind('@');
-  std::string local = at == npos ? address_ : address_.substr(0, at);
+  const std::string local = at == npos ? address_ : address_.substr(0, at);
   const std::string domain = at == npos ? "" : address_.substr(at);
 
   // Only the first character outside the atom set decides: a dot there means
@@ -257,15 +257,19 @@ std::string EmailAddress::AddressPartText() const {
   if (p == npos || local[p] == '.')
     return name_.empty() ? local + domain : "<" + local + domain + ">";
 
+  // Walked by position: erasing each piece from the front made a long
+  // address full of specials quadratic.
   std::string quoted = "\"";
+  size_t from = 0;
   while (p != npos) {
-    quoted.append(local, 0, p);
+    quoted.append(local, from, p - from);
     if (IsEscaped(local[p])) quoted += '\\';
     quoted += local[p];
-    local.erase(0, p + 1);
-    p = local.find_first_not_of(kAtomChars);
+    from = p + 1;
+    p = local.find_first_not_of(kAtomChars, from);
   }
-  return "<" + quoted + local + "\"" + domain + ">";
+  quoted.append(local, from);
+  return "<" + quoted + "\"" + domain + ">";
 }
 
 std::string EmailAddress::Text() const {
