@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "mail/encoded_words.h"
@@ -91,6 +92,7 @@ class Extraction {
     // the message's own body, beside whatever parts the reader made of it
     // (the decoded body of a non-text message, uuencoded blocks).
     if (!message.Mime.Type.Is("multipart")) AddSingleBody(message);
+    if (message.Mime.Type.Is("multipart/alternative")) SkipOtherAlternatives(message.Parts);
     ForEachPart(message.Parts,
                 [this](MessagePart& part, size_t index, size_t) { AddPart(part, index); });
 
@@ -133,7 +135,11 @@ class Extraction {
     // A multipart's own text is its preamble, which MIME readers do not
     // show ("This is a multi-part message in MIME format."): only its parts
     // count.
-    if (part.Kind == PartKind::Multipart) return;
+    if (part.Kind == PartKind::Multipart) {
+      if (part.Mime.Type.Is("multipart/alternative")) SkipOtherAlternatives(part.Children);
+      return;
+    }
+    if (skipped_.contains(&part)) return;
     if (part.Kind == PartKind::Text) {
       std::string body = BodyText(part.Text);
       if (body.empty()) return;
@@ -156,8 +162,23 @@ class Extraction {
     }
   }
 
+  // An alternative offers the same content several ways: its plain text
+  // and its HTML are the versions shown; another text beside them (the
+  // text/enriched copy, a calendar's source) would only say it again.
+  void SkipOtherAlternatives(const MessageParts& versions) {
+    const auto shown = [](const MessagePart& part) {
+      return part.Kind == PartKind::Text &&
+             (part.Mime.Type.Is("text/plain") || part.Mime.Type.Is("text/html"));
+    };
+    if (std::none_of(versions.begin(), versions.end(), [&](const auto& part) { return shown(*part); }))
+      return;
+    for (const auto& part : versions)
+      if (part->Kind == PartKind::Text && !shown(*part)) skipped_.insert(part.get());
+  }
+
   const std::string& workFolder_;
   ExtractedMessage& out_;
+  std::unordered_set<const MessagePart*> skipped_;
   FreeFiles freeFiles_;
   std::string html_;
   std::string plain_;

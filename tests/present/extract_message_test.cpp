@@ -104,6 +104,21 @@ TEST_F(ExtractMessageTest, PlainMessageWithoutSenderOrDate) {
   EXPECT_EQ(out.Html, out.Plain);
 }
 
+// An alternative shows its plain text and its HTML, not the same again as
+// enriched text or a calendar's source; elsewhere those are text as before.
+TEST_F(ExtractMessageTest, AnAlternativeShowsItsPlainAndHtmlVersionsOnly) {
+  const ExtractedMessage out = Extract(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+      "--m\nContent-Type: multipart/alternative; boundary=a\n\n"
+      "--a\nContent-Type: text/plain\n\nplain version\n"
+      "--a\nContent-Type: text/enriched\n\n<bold>rich</bold> version\n"
+      "--a\nContent-Type: text/html\n\n<p>html version</p>\n"
+      "--a\nContent-Type: text/calendar\n\nBEGIN:VCALENDAR\n--a--\n"
+      "--m\nContent-Type: text/enriched\n\n<italic>after</italic>\n--m--\n");
+  EXPECT_EQ(out.Plain, "plain version\r\n<italic>after</italic>\r\n");
+  EXPECT_EQ(out.Html, "<p>html version</p>\r\n");
+}
+
 TEST_F(ExtractMessageTest, HtmlPartsConcatenateAndOtherTextsGoToPlain) {
   const ExtractedMessage out = Extract(
       "MIME-Version: 1.0\n"
