@@ -60,22 +60,22 @@ TitleBand::TitleBand(QWidget* parent)
   title_->setPalette(white);
 }
 
-void TitleBand::SetTitle(const QString& title) {
+void TitleBand::setTitle(const QString& title) {
   title_->setText(title);
   title_->adjustSize();
-  PlaceContent();
+  placeContent();
 }
 
-QString TitleBand::Title() const { return title_->text(); }
+QString TitleBand::title() const { return title_->text(); }
 
 void TitleBand::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  PlaceContent();
+  placeContent();
 }
 
 // Logo and title centred as one group, the group drawn 10 pixels left of the
 // middle.
-void TitleBand::PlaceContent() {
+void TitleBand::placeContent() {
   const int free = contentsRect().width() - (kLogoSize + kGap + title_->width());
   const int logoLeft = free / 2 - kGap;
   logo_->move(logoLeft, (height() - kLogoSize) / 2);

@@ -14,14 +14,14 @@ class TitleBand : public QFrame {
  public:
   explicit TitleBand(QWidget* parent = nullptr);
 
-  void SetTitle(const QString& title);
-  QString Title() const;
+  void setTitle(const QString& title);
+  QString title() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void PlaceContent();
+  void placeContent();
 
   QLabel* logo_;
   QLabel* title_;

@@ -13,7 +13,7 @@ UpdateChecker::UpdateChecker(QNetworkAccessManager& network, QObject* parent)
   qRegisterMetaType<CheckResult>();
 }
 
-void UpdateChecker::Start(CheckRequest request) {
+void UpdateChecker::start(CheckRequest request) {
   if (running_) return;
   running_ = true;
   request_ = std::move(request);
@@ -27,13 +27,13 @@ void UpdateChecker::Start(CheckRequest request) {
   else if (!IsAllowedAddress(request_.controlFileUrl, request_.allowHttp))
     early = CheckStatus::InsecureAddress;
   if (early != CheckStatus::Checked) {
-    QTimer::singleShot(0, this, [this, early] { Finish(early); });
+    QTimer::singleShot(0, this, [this, early] { finish(early); });
     return;
   }
-  Fetch(QString::fromStdString(request_.controlFileUrl), &UpdateChecker::ControlFileArrived);
+  fetch(QString::fromStdString(request_.controlFileUrl), &UpdateChecker::controlFileArrived);
 }
 
-void UpdateChecker::Fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&)) {
+void UpdateChecker::fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&)) {
   QNetworkReply* reply = network_.get(UncachedRequest(QUrl(url), "Check"));
   reply_ = reply;
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
@@ -45,24 +45,24 @@ void UpdateChecker::Fetch(const QString& url, void (UpdateChecker::*next)(QNetwo
   });
 }
 
-void UpdateChecker::ControlFileArrived(QNetworkReply& reply) {
+void UpdateChecker::controlFileArrived(QNetworkReply& reply) {
   controlFile_ = reply.readAll();
-  if (!ReceivedWhole(reply, controlFile_.size())) return Finish(CheckStatus::FetchFailed);
-  Fetch(QString::fromStdString(request_.controlFileUrl + ".sig"), &UpdateChecker::SignatureArrived);
+  if (!ReceivedWhole(reply, controlFile_.size())) return finish(CheckStatus::FetchFailed);
+  fetch(QString::fromStdString(request_.controlFileUrl + ".sig"), &UpdateChecker::signatureArrived);
 }
 
-void UpdateChecker::SignatureArrived(QNetworkReply& reply) {
+void UpdateChecker::signatureArrived(QNetworkReply& reply) {
   // A missing signature is as bad as a wrong one: nothing unsigned is offered.
   QByteArray signature = reply.readAll();
   if (!ReceivedWhole(reply, signature.size())) signature.clear();
   const std::optional<PublicKey> key = DecodePublicKey(request_.publicKey);
   if (!key || !VerifyDetached(controlFile_.toStdString(), signature.toStdString(), *key))
-    return Finish(CheckStatus::BadSignature);
-  Finish(CheckStatus::Checked,
+    return finish(CheckStatus::BadSignature);
+  finish(CheckStatus::Checked,
          ReadControlFile(controlFile_.toStdString(), request_.programFile, request_.installedVersion));
 }
 
-void UpdateChecker::Finish(CheckStatus status, PublishedUpdate update) {
+void UpdateChecker::finish(CheckStatus status, PublishedUpdate update) {
   running_ = false;
   reply_.clear();
   CheckResult result{status, std::move(update)};
@@ -71,7 +71,7 @@ void UpdateChecker::Finish(CheckStatus status, PublishedUpdate update) {
     // No control file address: the published version label stays empty.
     if (status == CheckStatus::NoControlFile) result.update.shownVersion.clear();
   }
-  emit Finished(result);
+  emit finished(result);
 }
 
 }  // namespace vellox

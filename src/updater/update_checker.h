@@ -45,19 +45,19 @@ class UpdateChecker : public QObject {
 
   explicit UpdateChecker(QNetworkAccessManager& network, QObject* parent = nullptr);
 
-  // Finished follows each start, never from inside the call. A call while
+  // finished() follows each start, never from inside the call. A call while
   // a run is under way is ignored.
-  void Start(CheckRequest request);
-  bool Running() const { return running_; }
+  void start(CheckRequest request);
+  bool running() const { return running_; }
 
  signals:
-  void Finished(const vellox::CheckResult& result);
+  void finished(const vellox::CheckResult& result);
 
  private:
-  void Fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&));
-  void ControlFileArrived(QNetworkReply& reply);
-  void SignatureArrived(QNetworkReply& reply);
-  void Finish(CheckStatus status, PublishedUpdate update = {});
+  void fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&));
+  void controlFileArrived(QNetworkReply& reply);
+  void signatureArrived(QNetworkReply& reply);
+  void finish(CheckStatus status, PublishedUpdate update = {});
 
   QNetworkAccessManager& network_;
   CheckRequest request_;

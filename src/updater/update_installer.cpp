@@ -67,7 +67,7 @@ UpdateInstaller::~UpdateInstaller() {
   }
 }
 
-void UpdateInstaller::Start(InstallPlan plan) {
+void UpdateInstaller::start(InstallPlan plan) {
   if (running_) return;
   running_ = true;
   plan_ = std::move(plan);
@@ -95,34 +95,34 @@ void UpdateInstaller::Start(InstallPlan plan) {
   }
   QTimer::singleShot(0, this, [this, refusal] {
     if (refusal.isEmpty())
-      DownloadNext();
+      downloadNext();
     else
-      Finish(refusal);
+      finish(refusal);
   });
 }
 
-void UpdateInstaller::DownloadNext() {
-  if (next_ == downloads_.size()) return InstallDownloads();
+void UpdateInstaller::downloadNext() {
+  if (next_ == downloads_.size()) return installDownloads();
   const Download& download = downloads_[next_];
   const QString description = Q(download.entry->description);
-  emit StatusChanged(texts::DownloadStarted(description));
+  emit statusChanged(texts::DownloadStarted(description));
 
   const std::string folder = download.file.substr(0, download.file.rfind('/'));
   file_ = std::make_unique<QFile>(Q(download.file));
   if (!MakeFolders(folder, 0700) || !file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return Finish(texts::DownloadFailed(description));
+    return finish(texts::DownloadFailed(description));
   hash_ = std::make_unique<Sha256>();
   writeFailed_ = false;
 
-  emit DownloadProgress(0, -1);
+  emit downloadProgress(0, -1);
   QNetworkReply* reply = network_.get(UncachedRequest(QUrl(Q(RequestUrl(download.entry->url)))));
   reply_ = reply;
-  connect(reply, &QNetworkReply::readyRead, this, &UpdateInstaller::ReplyReadable);
-  connect(reply, &QNetworkReply::downloadProgress, this, &UpdateInstaller::DownloadProgress);
-  connect(reply, &QNetworkReply::finished, this, &UpdateInstaller::ReplyFinished);
+  connect(reply, &QNetworkReply::readyRead, this, &UpdateInstaller::replyReadable);
+  connect(reply, &QNetworkReply::downloadProgress, this, &UpdateInstaller::downloadProgress);
+  connect(reply, &QNetworkReply::finished, this, &UpdateInstaller::replyFinished);
 }
 
-void UpdateInstaller::ReplyReadable() {
+void UpdateInstaller::replyReadable() {
   if (!reply_ || writeFailed_) return;
   const QByteArray data = reply_->readAll();
   hash_->Add(std::string_view(data.constData(), static_cast<size_t>(data.size())));
@@ -132,27 +132,27 @@ void UpdateInstaller::ReplyReadable() {
   }
 }
 
-void UpdateInstaller::ReplyFinished() {
+void UpdateInstaller::replyFinished() {
   QNetworkReply* reply = reply_;
   if (!reply) return;
-  ReplyReadable();
+  replyReadable();
   reply_.clear();
   reply->deleteLater();
   const bool received = !writeFailed_ && file_->flush() && ReceivedWhole(*reply, file_->size());
   file_->close();
-  emit DownloadProgress(0, -1);
+  emit downloadProgress(0, -1);
 
   const UpdateEntry& entry = *downloads_[next_].entry;
-  if (!received) return Finish(texts::DownloadFailed(Q(entry.description)));
+  if (!received) return finish(texts::DownloadFailed(Q(entry.description)));
   if (!SameText(hash_->HexDigest(), entry.sha256))
-    return Finish(texts::FileRefused(Q(entry.description), texts::DigestMismatch()));
-  emit StatusChanged(texts::DownloadDone(Q(entry.description)));
+    return finish(texts::FileRefused(Q(entry.description), texts::DigestMismatch()));
+  emit statusChanged(texts::DownloadDone(Q(entry.description)));
   ++next_;
-  DownloadNext();
+  downloadNext();
 }
 
-void UpdateInstaller::InstallDownloads() {
-  if (downloads_.empty()) return Finish();
+void UpdateInstaller::installDownloads() {
+  if (downloads_.empty()) return finish();
 
   // Where each file goes, all settled before the first one is put in place.
   std::vector<std::string> targets;
@@ -160,9 +160,9 @@ void UpdateInstaller::InstallDownloads() {
     const UpdateEntry& entry = *download.entry;
     const std::string sub = *SafeSubFolder(entry.subFolder);
     const std::string folder = sub.empty() ? plan_.folder : plan_.folder + sub + "/";
-    if (!MakeFolders(folder, 0755)) return Finish(texts::InstallFailed(Q(entry.description)));
+    if (!MakeFolders(folder, 0755)) return finish(texts::InstallFailed(Q(entry.description)));
     if (!StaysInside(folder, plan_.folder))
-      return Finish(texts::FileRefused(
+      return finish(texts::FileRefused(
           Q(entry.description),
           QStringLiteral("son dossier \"%1\" sort du dossier du programme").arg(Q(entry.subFolder))));
     targets.push_back(folder + LocalFileName(entry.url));
@@ -195,14 +195,14 @@ void UpdateInstaller::InstallDownloads() {
         break;
     }
   }
-  Finish(failures.join(QLatin1Char('\n')));
+  finish(failures.join(QLatin1Char('\n')));
 }
 
-void UpdateInstaller::Finish(QString error) {
+void UpdateInstaller::finish(QString error) {
   running_ = false;
   file_.reset();
   report_.error = std::move(error);
-  emit Finished(report_);
+  emit finished(report_);
 }
 
 }  // namespace vellox

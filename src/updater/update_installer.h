@@ -46,16 +46,16 @@ class UpdateInstaller : public QObject {
   explicit UpdateInstaller(QNetworkAccessManager& network, QObject* parent = nullptr);
   ~UpdateInstaller() override;
 
-  // Finished follows each start, never from inside the call. A call while
+  // finished() follows each start, never from inside the call. A call while
   // a run is under way is ignored.
-  void Start(InstallPlan plan);
-  bool Running() const { return running_; }
+  void start(InstallPlan plan);
+  bool running() const { return running_; }
 
  signals:
-  void StatusChanged(const QString& text);
+  void statusChanged(const QString& text);
   // Bytes of the current download; total is -1 while unknown.
-  void DownloadProgress(qint64 received, qint64 total);
-  void Finished(const vellox::InstallReport& report);
+  void downloadProgress(qint64 received, qint64 total);
+  void finished(const vellox::InstallReport& report);
 
  private:
   struct Download {
@@ -63,11 +63,11 @@ class UpdateInstaller : public QObject {
     std::string file;  // where the download lands
   };
 
-  void DownloadNext();
-  void ReplyReadable();
-  void ReplyFinished();
-  void InstallDownloads();
-  void Finish(QString error = {});
+  void downloadNext();
+  void replyReadable();
+  void replyFinished();
+  void installDownloads();
+  void finish(QString error = {});
 
   QNetworkAccessManager& network_;
   InstallPlan plan_;

@@ -130,7 +130,7 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
   // A system-wide copy has no settings file: it is named after the build.
   if (systemWide_ && productName_.empty()) productName_ = GetVersionInfoValue("ProductName");
 
-  band_->SetTitle(productName_.empty() ? texts::kDefaultTitle : Q(productName_));
+  band_->setTitle(productName_.empty() ? texts::kDefaultTitle : Q(productName_));
   installedLabel_->setText(Q(installedVersion_));
   publishedLabel_->setText(QStringLiteral("..."));
   downloadRoot_ = DownloadRootFor(productName_);
@@ -141,12 +141,12 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
     status_->setText(texts::kChecking);
     status_->repaint();
   });
-  connect(&checker_, &UpdateChecker::Finished, this, &UpdateWindow::CheckFinished);
-  connect(&installer_, &UpdateInstaller::StatusChanged, status_, &QLabel::setText);
-  connect(&installer_, &UpdateInstaller::DownloadProgress, this, &UpdateWindow::ShowProgress);
-  connect(&installer_, &UpdateInstaller::Finished, this, &UpdateWindow::InstallFinished);
-  connect(installButton_, &QPushButton::clicked, this, &UpdateWindow::InstallClicked);
-  connect(closeButton_, &QPushButton::clicked, this, &UpdateWindow::CloseClicked);
+  connect(&checker_, &UpdateChecker::finished, this, &UpdateWindow::checkFinished);
+  connect(&installer_, &UpdateInstaller::statusChanged, status_, &QLabel::setText);
+  connect(&installer_, &UpdateInstaller::downloadProgress, this, &UpdateWindow::showProgress);
+  connect(&installer_, &UpdateInstaller::finished, this, &UpdateWindow::installFinished);
+  connect(installButton_, &QPushButton::clicked, this, &UpdateWindow::installClicked);
+  connect(closeButton_, &QPushButton::clicked, this, &UpdateWindow::closeClicked);
 
   setFixedSize(sizeHint().expandedTo(QSize(434, 219)));
   if (const QScreen* screen = this->screen())
@@ -164,19 +164,19 @@ void UpdateWindow::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   // The window is painted first; the check follows a second later.
-  QTimer::singleShot(1000, this, &UpdateWindow::CheckForUpdate);
+  QTimer::singleShot(1000, this, &UpdateWindow::checkForUpdate);
 }
 
-QString UpdateWindow::ProductName() const { return Q(productName_); }
+QString UpdateWindow::productName() const { return Q(productName_); }
 
-void UpdateWindow::CheckForUpdate() {
-  if (checker_.Running() || installer_.Running()) return;
+void UpdateWindow::checkForUpdate() {
+  if (checker_.running() || installer_.running()) return;
   entries_.clear();
   installButton_->hide();
   if (systemWide_) {
-    status_->setText(texts::SystemWideInstall(ProductName()));
+    status_->setText(texts::SystemWideInstall(productName()));
     publishedLabel_->clear();
-    emit CheckDone();
+    emit checkDone();
     return;
   }
   busyTimer_.start();
@@ -184,19 +184,19 @@ void UpdateWindow::CheckForUpdate() {
     installedVersion_ = GetVersionInfoValue("FileVersion", folder_ + settings_.programFile);
   else
     installedVersion_ = "0.0.0.0";
-  checker_.Start({settings_.controlFileUrl, settings_.publicKey, settings_.allowHttp,
+  checker_.start({settings_.controlFileUrl, settings_.publicKey, settings_.allowHttp,
                   settings_.programFile, installedVersion_});
 }
 
-void UpdateWindow::CheckFinished(const CheckResult& result) {
+void UpdateWindow::checkFinished(const CheckResult& result) {
   busyTimer_.stop();
   const PublishedUpdate& update = result.update;
   entries_ = update.entries;
   switch (result.status) {
     case CheckStatus::NoControlFile:
     case CheckStatus::Checked:
-      status_->setText(update.offered ? texts::UpdateAvailable(ProductName())
-                                      : texts::UpToDate(ProductName()));
+      status_->setText(update.offered ? texts::UpdateAvailable(productName())
+                                      : texts::UpToDate(productName()));
       break;
     case CheckStatus::NoPublicKey:
       status_->setText(texts::NoPublicKey());
@@ -216,19 +216,19 @@ void UpdateWindow::CheckFinished(const CheckResult& result) {
   installButton_->setVisible(update.offered);
   // The keyboard goes to what the user most likely does next.
   (update.offered ? installButton_ : closeButton_)->setFocus();
-  emit CheckDone();
+  emit checkDone();
 }
 
-void UpdateWindow::InstallClicked() {
-  if (installer_.Running() || checker_.Running()) return;
+void UpdateWindow::installClicked() {
+  if (installer_.running() || checker_.running()) return;
   installButton_->setEnabled(false);
   progress_->setValue(0);
   progress_->show();
-  installer_.Start({entries_, settings_.allowHttp, folder_, start_.updaterFile, settings_.programFile,
+  installer_.start({entries_, settings_.allowHttp, folder_, start_.updaterFile, settings_.programFile,
                     downloadRoot_, start_.viewerPid});
 }
 
-void UpdateWindow::ShowProgress(qint64 received, qint64 total) {
+void UpdateWindow::showProgress(qint64 received, qint64 total) {
   if (total <= 0) {
     progress_->setValue(0);
     return;
@@ -239,18 +239,18 @@ void UpdateWindow::ShowProgress(qint64 received, qint64 total) {
   progress_->setValue(static_cast<int>(received >> shift));
 }
 
-void UpdateWindow::InstallFinished(const InstallReport& report) {
+void UpdateWindow::installFinished(const InstallReport& report) {
   progress_->hide();
   installButton_->setEnabled(true);
   installButton_->hide();
   closeRequested_ = closeRequested_ || report.closeRequested;
   if (!report.error.isEmpty())
     QMessageBox::critical(this, QCoreApplication::applicationName(), report.error);
-  emit InstallDone();
-  CheckForUpdate();
+  emit installDone();
+  checkForUpdate();
 }
 
-void UpdateWindow::CloseClicked() {
+void UpdateWindow::closeClicked() {
   // The viewer is started again only when this updater asked it to close.
   if (start_.viewerPid != 0 && closeRequested_ && !settings_.programFile.empty())
     QProcess::startDetached(Q(folder_ + settings_.programFile), {}, Q(folder_));

@@ -37,25 +37,25 @@ class UpdateWindow : public QWidget {
 
   // Checks again; the first check runs by itself a second after the window
   // is first shown.
-  void CheckForUpdate();
+  void checkForUpdate();
 
  signals:
   // After each check, once the window shows its outcome.
-  void CheckDone();
+  void checkDone();
   // After each installation, once its messages were shown and before the check
   // that follows it.
-  void InstallDone();
+  void installDone();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void CheckFinished(const CheckResult& result);
-  void InstallClicked();
-  void ShowProgress(qint64 received, qint64 total);
-  void InstallFinished(const InstallReport& report);
-  void CloseClicked();
-  QString ProductName() const;
+  void checkFinished(const CheckResult& result);
+  void installClicked();
+  void showProgress(qint64 received, qint64 total);
+  void installFinished(const InstallReport& report);
+  void closeClicked();
+  QString productName() const;
 
   UpdaterStart start_;
   UpdateSettings settings_;

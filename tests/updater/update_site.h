@@ -71,15 +71,15 @@ QList<QVariant> WaitForSignal(Source& source, Signal signal) {
 inline CheckResult RunCheck(CheckRequest request) {
   QNetworkAccessManager network;
   UpdateChecker checker(network);
-  checker.Start(std::move(request));
-  return WaitForSignal(checker, &UpdateChecker::Finished).at(0).value<CheckResult>();
+  checker.start(std::move(request));
+  return WaitForSignal(checker, &UpdateChecker::finished).at(0).value<CheckResult>();
 }
 
 inline InstallReport RunInstall(InstallPlan plan) {
   QNetworkAccessManager network;
   UpdateInstaller installer(network);
-  installer.Start(std::move(plan));
-  return WaitForSignal(installer, &UpdateInstaller::Finished).at(0).value<InstallReport>();
+  installer.start(std::move(plan));
+  return WaitForSignal(installer, &UpdateInstaller::finished).at(0).value<InstallReport>();
 }
 
 // Every file below a folder with its bytes, by relative path.

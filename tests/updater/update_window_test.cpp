@@ -96,13 +96,13 @@ class UpdateWindowTest : public QObject {
       QCOMPARE(Text(window, "installedVersion"), QStringLiteral(TEST_PROGRAM_OLD_VERSION));
       QVERIFY(!Button(window, "installButton")->isVisible());
 
-      WaitForSignal(window, &UpdateWindow::CheckDone);
+      WaitForSignal(window, &UpdateWindow::checkDone);
       QCOMPARE(Text(window, "status"), QStringLiteral("Une nouvelle version de Vellox est disponible !"));
       QCOMPARE(Text(window, "publishedVersion"), QStringLiteral(TEST_PROGRAM_NEW_VERSION));
       QVERIFY(Button(window, "installButton")->isVisible());
 
       QTest::mouseClick(Button(window, "installButton"), Qt::LeftButton);
-      WaitForSignal(window, &UpdateWindow::CheckDone);
+      WaitForSignal(window, &UpdateWindow::checkDone);
       QCOMPARE(ReadFile(app.Viewer()), newViewer);
       QCOMPARE(Text(window, "status"), QStringLiteral("Vellox est à jour"));
       QCOMPARE(Text(window, "installedVersion"), QStringLiteral(TEST_PROGRAM_NEW_VERSION));
@@ -137,10 +137,10 @@ class UpdateWindowTest : public QObject {
 
     UpdateWindow window({app.folder + "update", viewer.Pid()});
     window.show();
-    WaitForSignal(window, &UpdateWindow::CheckDone);
+    WaitForSignal(window, &UpdateWindow::checkDone);
     MessageBoxWatcher boxes;
     QTest::mouseClick(Button(window, "installButton"), Qt::LeftButton);
-    WaitForSignal(window, &UpdateWindow::CheckDone);
+    WaitForSignal(window, &UpdateWindow::checkDone);
     QVERIFY2(boxes.Text().contains(QStringLiteral("\"Visionneuse\"")) && boxes.Text().contains("sha256"),
              qPrintable(boxes.Text()));
     QCOMPARE(ReadFile(app.Viewer()), oldViewer);
@@ -163,7 +163,7 @@ class UpdateWindowTest : public QObject {
     UpdateWindow window({app.folder + "update", 0});
     window.show();
     QCOMPARE(Text(window, "title"), QStringLiteral("MISE A JOUR"));
-    WaitForSignal(window, &UpdateWindow::CheckDone);
+    WaitForSignal(window, &UpdateWindow::checkDone);
     QVERIFY2(Text(window, "status").contains(QStringLiteral("Aucune clé publique")),
              qPrintable(Text(window, "status")));
     QVERIFY(!Button(window, "installButton")->isVisible());
