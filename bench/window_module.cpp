@@ -5,5 +5,5 @@
 #include "ui/window_main.h"
 
 extern "C" __attribute__((visibility("default"))) int vellox_window_main(int argc, char** argv) {
-  return vellox::RunWindow(argc, argv, vellox::QuitAtFirstPaint);
+  return vellox::runWindow(argc, argv, vellox::QuitAtFirstPaint);
 }

@@ -3,4 +3,4 @@
 #include "first_paint_probe.h"
 #include "ui/window_main.h"
 
-int main(int argc, char** argv) { return vellox::RunWindow(argc, argv, vellox::QuitAtFirstPaint); }
+int main(int argc, char** argv) { return vellox::runWindow(argc, argv, vellox::QuitAtFirstPaint); }

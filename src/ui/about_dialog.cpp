@@ -32,13 +32,13 @@ const QColor kBandColour(255, 166, 0);
 const QColor kLinkColour(0, 0, 128);  // navy
 const QString kTextFont = "Calibri";
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(role, colour);
   widget->setPalette(palette);
 }
 
-QFont Font(const QString& family, int pixels, bool bold = false, bool italic = false) {
+QFont makeFont(const QString& family, int pixels, bool bold = false, bool italic = false) {
   QFont font(family);
   font.setPixelSize(pixels);
   font.setBold(bold);
@@ -47,7 +47,7 @@ QFont Font(const QString& family, int pixels, bool bold = false, bool italic = f
 }
 
 // The icon on a white tile: its orange lens would vanish into the band.
-QPixmap LogoTile(qreal ratio) {
+QPixmap logoTile(qreal ratio) {
   QPixmap tile(QSize(38, 38) * ratio);
   tile.setDevicePixelRatio(ratio);
   tile.fill(Qt::transparent);
@@ -56,22 +56,22 @@ QPixmap LogoTile(qreal ratio) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(QRectF(0, 0, 38, 38), 7, 7);
-  QImage icon = ApplicationIconImage(qRound(32 * ratio));
+  QImage icon = applicationIconImage(qRound(32 * ratio));
   icon.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(3, 3), icon);
   return tile;
 }
 
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
+QLabel* makeLabel(const QString& text, QWidget* parent, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->move(x, y);
   label->adjustSize();
   return label;
 }
 
-QLabel* Link(const QString& text, const QString& hint, QWidget* parent, int x, int y) {
-  QLabel* label = Label(text, parent, x, y);
-  SetColour(label, QPalette::WindowText, kLinkColour);
+QLabel* makeLink(const QString& text, const QString& hint, QWidget* parent, int x, int y) {
+  QLabel* label = makeLabel(text, parent, x, y);
+  setColour(label, QPalette::WindowText, kLinkColour);
   label->setCursor(Qt::PointingHandCursor);
   label->setToolTip(hint);
   return label;
@@ -86,70 +86,70 @@ AboutLinks AboutLinks::Default() {
 AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWidget* parent)
     : QDialog(parent), title_(strings[UiText::Title]), links_(std::move(links)) {
   setObjectName("aboutDialog");
-  const QString title = ToQString(title_);
-  setWindowTitle(ToQString(strings[UiText::AboutCaption]) + ' ' + title);
+  const QString title = toQString(title_);
+  setWindowTitle(toQString(strings[UiText::AboutCaption]) + ' ' + title);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(434, 298);
   setAutoFillBackground(true);
-  SetColour(this, QPalette::Window, Qt::white);
-  setFont(Font(kTextFont, 12));
+  setColour(this, QPalette::Window, Qt::white);
+  setFont(makeFont(kTextFont, 12));
 
   auto* band = new QWidget(this);
   band->setGeometry(4, 4, 426, 71);
   band->setAutoFillBackground(true);
-  SetColour(band, QPalette::Window, kBandColour);
+  setColour(band, QPalette::Window, kBandColour);
   auto* logo = new QLabel(band);
   logo->setGeometry(109, 16, 38, 38);
-  logo->setPixmap(LogoTile(devicePixelRatioF()));
-  QLabel* name = Label(title, band, 160, 16);
+  logo->setPixmap(logoTile(devicePixelRatioF()));
+  QLabel* name = makeLabel(title, band, 160, 16);
   name->setObjectName("applicationTitle");
-  name->setFont(Font("Tahoma", 29));
-  SetColour(name, QPalette::WindowText, Qt::white);
+  name->setFont(makeFont("Tahoma", 29));
+  setColour(name, QPalette::WindowText, Qt::white);
   name->adjustSize();
 
-  QLabel* versionCaption = Label(ToQString(strings[UiText::AboutVersion]), this, 168, 87);
-  version_ = Label(ToQString(GetVersionInfoValue("FileVersion")), this,
-                   std::max(208, versionCaption->geometry().right() + 5), 87);
+  QLabel* versionCaption = makeLabel(toQString(strings[UiText::AboutVersion]), this, 168, 87);
+  version_ = makeLabel(toQString(GetVersionInfoValue("FileVersion")), this,
+                       std::max(208, versionCaption->geometry().right() + 5), 87);
   version_->setObjectName("version");
 
-  auto* description = new QLabel(ToQString(strings[UiText::AboutDescription]), this);
+  auto* description = new QLabel(toQString(strings[UiText::AboutDescription]), this);
   description->setObjectName("description");
   description->setGeometry(8, 120, 417, 53);
   description->setAlignment(Qt::AlignCenter);
   description->setWordWrap(true);
-  description->setFont(Font(kTextFont, 13));
+  description->setFont(makeFont(kTextFont, 13));
 
-  auto* notice = new QLabel(ToQString(GetVersionInfoValue("LegalCopyright")), this);
+  auto* notice = new QLabel(toQString(GetVersionInfoValue("LegalCopyright")), this);
   notice->setObjectName("notice");
   notice->setGeometry(8, 176, 417, 16);
   notice->setAlignment(Qt::AlignCenter);
-  SetColour(notice, QPalette::WindowText, QColor(110, 110, 110));
+  setColour(notice, QPalette::WindowText, QColor(110, 110, 110));
 
   QString siteText = links_.Site.host() + links_.Site.path();
   if (siteText.endsWith('/')) siteText.chop(1);
-  site_ = Link(siteText, "Aller sur le site web", this, 24, 202);
+  site_ = makeLink(siteText, "Aller sur le site web", this, 24, 202);
   site_->setObjectName("site");
-  email_ = Link(links_.Email, "Contacter le développeur", this, 24, 218);
+  email_ = makeLink(links_.Email, "Contacter le développeur", this, 24, 218);
   email_->setObjectName("email");
 
   donation_ = new QLabel(this);
   donation_->setObjectName("donation");
   donation_->setGeometry(207, 193, 196, 47);
-  donation_->setPixmap(ToolPicture("donate", devicePixelRatioF()));
+  donation_->setPixmap(toolPicture("donate", devicePixelRatioF()));
   donation_->setCursor(Qt::PointingHandCursor);
   donation_->setToolTip("Soutenir les développements");
-  donationCaption_ = new QLabel(ToQString(strings[UiText::AboutDonate]), this);
+  donationCaption_ = new QLabel(toQString(strings[UiText::AboutDonate]), this);
   donationCaption_->setObjectName("donationCaption");
   donationCaption_->setGeometry(207, 196, 196, 19);
   donationCaption_->setAlignment(Qt::AlignCenter);
-  donationCaption_->setFont(Font("Tahoma", 16, true, true));
-  SetColour(donationCaption_, QPalette::WindowText, kLinkColour);
+  donationCaption_->setFont(makeFont("Tahoma", 16, true, true));
+  setColour(donationCaption_, QPalette::WindowText, kLinkColour);
   donationCaption_->setCursor(Qt::PointingHandCursor);
   donationCaption_->setToolTip(donation_->toolTip());
   donationCaption_->raise();
 
-  close_ = new QPushButton(ToQString(strings[UiText::AboutClose]), this);
+  close_ = new QPushButton(toQString(strings[UiText::AboutClose]), this);
   close_->setObjectName("close");
   close_->setGeometry(347, 263, 75, 25);
   close_->setDefault(true);

@@ -6,7 +6,7 @@
 
 namespace vellox {
 
-QImage ApplicationIconImage(int size, const QString& svg) {
+QImage applicationIconImage(int size, const QString& svg) {
   QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return {};
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -17,10 +17,10 @@ QImage ApplicationIconImage(int size, const QString& svg) {
   return image;
 }
 
-QIcon ApplicationIcon() {
+QIcon applicationIcon() {
   QIcon icon;
   for (const int size : kApplicationIconSizes)
-    icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+    icon.addPixmap(QPixmap::fromImage(applicationIconImage(size)));
   return icon;
 }
 

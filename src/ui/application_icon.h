@@ -15,9 +15,9 @@ inline constexpr std::array<int, 8> kApplicationIconSizes = {16, 22, 24, 32, 48,
 
 // The drawing (by default the one built into the program) at `size` x
 // `size` pixels; a null image when it cannot be drawn.
-QImage ApplicationIconImage(int size, const QString& svg = QStringLiteral(":/icons/vellox.svg"));
+QImage applicationIconImage(int size, const QString& svg = QStringLiteral(":/icons/vellox.svg"));
 
 // Every size of kApplicationIconSizes in one icon.
-QIcon ApplicationIcon();
+QIcon applicationIcon();
 
 }  // namespace vellox

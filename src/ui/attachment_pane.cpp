@@ -32,13 +32,13 @@ constexpr int kPathRole = Qt::UserRole;
 const QColor kFrameColour(218, 218, 218);
 const QColor kCaptionColour(78, 78, 78);
 
-QIcon FileIcon(const QString& path) {
+QIcon fileIcon(const QString& path) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
   const QIcon fallback = QFileIconProvider().icon(QFileInfo(path));
   return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
 }
 
-bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   setObjectName("attachmentPane");
   setMinimumHeight(kCollapsedHeight);
 
-  toggle_->setPixmap(ToolPicture("attachments", devicePixelRatioF()));
+  toggle_->setPixmap(toolPicture("attachments", devicePixelRatioF()));
   toggle_->setGeometry(4, 3, 10, 16);
   toggle_->setCursor(Qt::PointingHandCursor);
   caption_->setObjectName("attachmentCaption");
@@ -68,8 +68,8 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   saveAllPanel_->resize(kSaveAllWidth, kCollapsedHeight);
-  saveAll_ = ToolButton::Small(ToQString(strings_[UiText::SaveAllButton]),
-                               ToolPicture("save", devicePixelRatioF()), saveAllPanel_);
+  saveAll_ = ToolButton::Small(toQString(strings_[UiText::SaveAllButton]),
+                               toolPicture("save", devicePixelRatioF()), saveAllPanel_);
   connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::SaveAll);
   saveAllPanel_->hide();
 
@@ -102,15 +102,15 @@ int AttachmentPane::RowCount() const { return list_->topLevelItemCount(); }
 
 void AttachmentPane::SetAttachments(const std::vector<ExtractedAttachment>& attachments) {
   list_->clear();
-  caption_->setText(ToQString(WithNumber(strings_[UiText::AttachmentCount],
+  caption_->setText(toQString(WithNumber(strings_[UiText::AttachmentCount],
                                          static_cast<long long>(attachments.size()))));
   caption_->adjustSize();
   for (const ExtractedAttachment& attachment : attachments) {
     auto* row = new QTreeWidgetItem(list_);  // the list owns its rows
-    const QString file = ToQString(attachment.Path);
-    row->setText(0, ToQString(attachment.Name));
-    row->setIcon(0, FileIcon(file));
-    row->setText(1, ToQString(FormatFileSize(attachment.Size)));
+    const QString file = toQString(attachment.Path);
+    row->setText(0, toQString(attachment.Name));
+    row->setIcon(0, fileIcon(file));
+    row->setText(1, toQString(FormatFileSize(attachment.Size)));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setData(0, kPathRole, file);
     row->setSizeHint(0, QSize(-1, kRowHeight));
@@ -147,18 +147,18 @@ QString AttachmentPane::SelectedPath() const {
 void AttachmentPane::ShowMenu(const QPoint& position) {
   const bool selected = !SelectedPath().isEmpty();
   QMenu menu(this);
-  menu.addAction(ToQString(strings_[UiText::OpenItem]), this, &AttachmentPane::OpenSelected)
+  menu.addAction(toQString(strings_[UiText::OpenItem]), this, &AttachmentPane::OpenSelected)
       ->setEnabled(selected);
   menu.addSeparator();
-  menu.addAction(ToQString(strings_[UiText::SaveAsItem]), this, &AttachmentPane::SaveSelectedAs)
+  menu.addAction(toQString(strings_[UiText::SaveAsItem]), this, &AttachmentPane::SaveSelectedAs)
       ->setEnabled(selected);
-  menu.addAction(ToQString(strings_[UiText::SaveAllItem]), this, &AttachmentPane::SaveAll);
+  menu.addAction(toQString(strings_[UiText::SaveAllItem]), this, &AttachmentPane::SaveAll);
   menu.exec(list_->viewport()->mapToGlobal(position));
 }
 
 void AttachmentPane::OpenSelected() {
   const QString path = SelectedPath();
-  if (IsFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (isFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void AttachmentPane::SaveSelectedAs() {
@@ -167,29 +167,29 @@ void AttachmentPane::SaveSelectedAs() {
   // The dialog itself asks before a file is replaced.
   const QString target = QFileDialog::getSaveFileName(this, QString(), QFileInfo(source).fileName(),
                                                       "Tous les fichiers (*)");
-  if (target.isEmpty() || !IsFile(source)) return;
-  CopyFileBytes(ToUtf8(source), ToUtf8(target));
+  if (target.isEmpty() || !isFile(source)) return;
+  CopyFileBytes(toUtf8(source), toUtf8(target));
 }
 
 void AttachmentPane::SaveAll() {
   const QString folder =
-      QFileDialog::getExistingDirectory(this, ToQString(strings_[UiText::SaveAllFolderPrompt]));
+      QFileDialog::getExistingDirectory(this, toQString(strings_[UiText::SaveAllFolderPrompt]));
   if (folder.isEmpty()) return;
   std::error_code ignored;
-  std::filesystem::create_directories(ToUtf8(folder), ignored);
+  std::filesystem::create_directories(toUtf8(folder), ignored);
   for (int i = 0; i < RowCount(); ++i) {
     const QString source = list_->topLevelItem(i)->data(0, kPathRole).toString();
-    if (!IsFile(source)) continue;
+    if (!isFile(source)) continue;
     const QString name = QFileInfo(source).fileName();
     const QString target = folder + '/' + name;
     if (QFileInfo::exists(target)) {
-      const QString question = ToQString(WithName(strings_[UiText::FileExists], ToUtf8(name))) +
-                               '\n' + ToQString(strings_[UiText::ReplaceQuestion]);
-      if (QMessageBox::warning(this, ToQString(strings_[UiText::Title]), question,
+      const QString question = toQString(WithName(strings_[UiText::FileExists], toUtf8(name))) +
+                               '\n' + toQString(strings_[UiText::ReplaceQuestion]);
+      if (QMessageBox::warning(this, toQString(strings_[UiText::Title]), question,
                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         continue;
     }
-    CopyFileBytes(ToUtf8(source), ToUtf8(target));
+    CopyFileBytes(toUtf8(source), toUtf8(target));
   }
 }
 

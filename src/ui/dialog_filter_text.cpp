@@ -7,8 +7,8 @@
 
 namespace vellox {
 
-QString QtDialogFilter(std::string_view filter) {
-  const QStringList parts = ToQString(filter).split('|');
+QString qtDialogFilter(std::string_view filter) {
+  const QStringList parts = toQString(filter).split('|');
   QStringList entries;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString label = parts[i];

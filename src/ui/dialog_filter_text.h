@@ -12,6 +12,6 @@ namespace vellox {
 // Each label loses any "(...)" of its own and shows the patterns it really
 // filters with, blank-separated; "*.*" becomes "*" so that names without an
 // extension are listed too.
-QString QtDialogFilter(std::string_view filter);
+QString qtDialogFilter(std::string_view filter);
 
 }  // namespace vellox

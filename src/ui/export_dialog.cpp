@@ -20,7 +20,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
-  setNameFilters(QtDialogFilter(kFilter).split(";;"));
+  setNameFilters(qtDialogFilter(kFilter).split(";;"));
   setSizeGripEnabled(true);
   connect(this, &QFileDialog::filterSelected, this, &ExportDialog::FollowType);
   FollowType(selectedNameFilter());
@@ -42,10 +42,10 @@ void ExportDialog::FollowType(const QString&) {
   const std::string extension = TypeExtension();
   // Also what the dialog adds to a bare name before it asks about replacing
   // a file, so that the question is about the file really written.
-  setDefaultSuffix(extension.size() > 1 ? ToQString(extension.substr(1)) : QString());
+  setDefaultSuffix(extension.size() > 1 ? toQString(extension.substr(1)) : QString());
   const QString current = selectedFiles().value(0);
   if (current.isEmpty() || QFileInfo(current).fileName().isEmpty()) return;
-  selectFile(QFileInfo(ToQString(WithExportExtension(ToUtf8(current), extension))).fileName());
+  selectFile(QFileInfo(toQString(WithExportExtension(toUtf8(current), extension))).fileName());
 }
 
 QString ExportDialog::Choose(const QString& proposedName) {
@@ -53,12 +53,12 @@ QString ExportDialog::Choose(const QString& proposedName) {
   // notes" is not taken for a name with one.
   selectFile(proposedName.isEmpty()
                  ? QString()
-                 : ToQString(WithExportExtension(ToUtf8(proposedName), TypeExtension())));
+                 : toQString(WithExportExtension(toUtf8(proposedName), TypeExtension())));
   if (exec() != QDialog::Accepted) return {};
   const QString chosen = selectedFiles().value(0);
   if (chosen.isEmpty() || QFileInfo(chosen).fileName().isEmpty()) return {};
-  const std::string path = ToUtf8(chosen);
-  return HasExtension(path) ? chosen : ToQString(WithExportExtension(path, TypeExtension()));
+  const std::string path = toUtf8(chosen);
+  return HasExtension(path) ? chosen : toQString(WithExportExtension(path, TypeExtension()));
 }
 
 }  // namespace vellox

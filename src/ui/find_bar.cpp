@@ -17,7 +17,7 @@ FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
       box_(new QLineEdit(this)),
       previous_(new QToolButton(this)),
       next_(new QToolButton(this)),
-      matchCase_(new QCheckBox(ToQString(strings[UiText::FindMatchCase]), this)),
+      matchCase_(new QCheckBox(toQString(strings[UiText::FindMatchCase]), this)),
       count_(new QLabel(this)) {
   setObjectName("findBar");
   box_->setObjectName("findText");
@@ -26,11 +26,11 @@ FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
   box_->installEventFilter(this);
   previous_->setObjectName("findPrevious");
   previous_->setArrowType(Qt::UpArrow);
-  previous_->setToolTip(ToQString(strings[UiText::FindPrevious]));
+  previous_->setToolTip(toQString(strings[UiText::FindPrevious]));
   previous_->setAutoRaise(true);
   next_->setObjectName("findNext");
   next_->setArrowType(Qt::DownArrow);
-  next_->setToolTip(ToQString(strings[UiText::FindNext]));
+  next_->setToolTip(toQString(strings[UiText::FindNext]));
   next_->setAutoRaise(true);
   matchCase_->setObjectName("findMatchCase");
   count_->setObjectName("findCount");
@@ -42,7 +42,7 @@ FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 3, 4, 3);
   layout->setSpacing(6);
-  layout->addWidget(new QLabel(ToQString(strings[UiText::FindLabel]), this));
+  layout->addWidget(new QLabel(toQString(strings[UiText::FindLabel]), this));
   layout->addWidget(box_);
   layout->addWidget(previous_);
   layout->addWidget(next_);
@@ -87,7 +87,7 @@ void FindBar::ShowResult(int active, int matches) {
   if (box_->text().isEmpty())
     count_->clear();
   else if (matches == 0)
-    count_->setText(ToQString(strings_[UiText::FindNoMatch]));
+    count_->setText(toQString(strings_[UiText::FindNoMatch]));
   else
     count_->setText(QString("%1/%2").arg(active).arg(matches));
 }

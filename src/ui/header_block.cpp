@@ -45,7 +45,7 @@ HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent) : QWi
 }
 
 HeaderBlock::Row HeaderBlock::MakeRow(const std::string& caption, const char* name) {
-  Row row{new QLabel(ToQString(caption), this), new QLineEdit(this)};
+  Row row{new QLabel(toQString(caption), this), new QLineEdit(this)};
   QPalette captionColours = row.caption->palette();
   captionColours.setColor(QPalette::WindowText, kCaptionColour);
   row.caption->setPalette(captionColours);
@@ -66,7 +66,7 @@ HeaderBlock::Row HeaderBlock::MakeRow(const std::string& caption, const char* na
 
 void HeaderBlock::SetTexts(const HeaderTexts& texts) {
   const auto set = [](const Row& row, const std::string& text) {
-    row.value->setText(ToQString(text));
+    row.value->setText(toQString(text));
     row.value->setCursorPosition(0);  // long values show their start
   };
   set(from_, texts.From);

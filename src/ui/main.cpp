@@ -4,4 +4,4 @@
 
 #include "ui/window_main.h"
 
-int main(int argc, char** argv) { return vellox::RunWindow(argc, argv); }
+int main(int argc, char** argv) { return vellox::runWindow(argc, argv); }

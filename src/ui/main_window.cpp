@@ -49,14 +49,14 @@ constexpr char kOpenFilter[] =
 const QColor kLineColour(218, 218, 218);
 
 // The design height, or nine tenths of the whole desktop when that is less.
-int WindowHeight() {
+int windowHeight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return kDesignHeight;
   const int desktop = screen->virtualGeometry().height();
   return std::min(kDesignHeight, static_cast<int>(std::lround(desktop * 0.9)));
 }
 
-QWidget* Line(QWidget* parent) {
+QWidget* line(QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setFixedHeight(1);
   line->setAutoFillBackground(true);
@@ -66,7 +66,7 @@ QWidget* Line(QWidget* parent) {
   return line;
 }
 
-bool IsOpenableDrop(const QString& path) {
+bool isOpenableDrop(const QString& path) {
   for (const char* extension : {".eml", ".html", ".htm", ".txt"})
     if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
   return false;
@@ -79,8 +79,8 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
     : QWidget(parent), state_(state), strings_(strings), opener_(state, std::move(readers)) {
   setObjectName("mainWindow");
   setWindowTitle(Title());
-  setWindowIcon(ApplicationIcon());
-  resize(kDesignWidth, WindowHeight());
+  setWindowIcon(applicationIcon());
+  resize(kDesignWidth, windowHeight());
 
   toolBar_ = new ToolTabBar(this);
   toolBar_->setFixedHeight(kToolBarHeight);
@@ -103,7 +103,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   bodyLayout->setSpacing(0);
   bodyLayout->addWidget(view_, 1);
   bodyLayout->addWidget(findBar_);
-  bodyLayout->addWidget(Line(body));
+  bodyLayout->addWidget(line(body));
   printCopy_ = new PrintCopy(view_, this);
   attachments_ = new AttachmentPane(strings_, splitter_);
   splitter_->addWidget(body);
@@ -111,7 +111,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   // A larger window gives its height to the message, not to the list.
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
-  splitter_->setSizes({WindowHeight(), AttachmentPane::kCollapsedHeight});
+  splitter_->setSizes({windowHeight(), AttachmentPane::kCollapsedHeight});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +163,7 @@ MainWindow::~MainWindow() {
   opener_.RemoveCurrentWorkFolder();
 }
 
-QString MainWindow::Title() const { return ToQString(strings_[UiText::Title]); }
+QString MainWindow::Title() const { return toQString(strings_[UiText::Title]); }
 
 void MainWindow::BuildToolBar() {
   const QColor grey(128, 128, 128);
@@ -174,19 +174,19 @@ void MainWindow::BuildToolBar() {
 
   const qreal ratio = devicePixelRatioF();
   const auto button = [&](QWidget* page, UiText text, const char* picture) {
-    return new ToolButton(ToQString(strings_[text]), ToolPicture(picture, ratio), page);
+    return new ToolButton(toQString(strings_[text]), toolPicture(picture, ratio), page);
   };
   const auto command = [this](ToolButton* b, void (MainWindow::*run)()) {
     connect(b, &ToolButton::clicked, this, run);
   };
 
-  QWidget* file = toolBar_->AddTab(ToQString(strings_[UiText::FileTab]))->Sheet();
+  QWidget* file = toolBar_->AddTab(toQString(strings_[UiText::FileTab]))->Sheet();
   command(button(file, UiText::OpenButton, "open"), &MainWindow::ChooseAndOpenFile);
   command(button(file, UiText::CloseButton, "close"), &MainWindow::CloseFile);
   new ToolSeparator(file);
   command(button(file, UiText::PrintButton, "print"), &MainWindow::PrintMessage);
 
-  QWidget* tools = toolBar_->AddTab(ToQString(strings_[UiText::ToolsTab]))->Sheet();
+  QWidget* tools = toolBar_->AddTab(toQString(strings_[UiText::ToolsTab]))->Sheet();
   command(button(tools, UiText::ExportButton, "export"), &MainWindow::ExportMessage);
   command(button(tools, UiText::SourceButton, "source"), &MainWindow::ShowSource);
   new ToolSeparator(tools);
@@ -199,7 +199,7 @@ void MainWindow::BuildToolBar() {
 
 ToolButton* MainWindow::CommandButton(UiText text) const {
   for (ToolButton* button : toolBar_->findChildren<ToolButton*>())
-    if (button->objectName() == ToQString(strings_[text])) return button;
+    if (button->objectName() == toQString(strings_[text])) return button;
   return nullptr;
 }
 
@@ -210,7 +210,7 @@ void MainWindow::CloseFile() { RequestOpen({std::string(), true}); }
 void MainWindow::OpenDroppedFiles(const QList<QUrl>& urls) {
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   const QString path = urls.first().toLocalFile().trimmed();
-  if (IsOpenableDrop(path)) RequestOpen({ToUtf8(path), false});
+  if (isOpenableDrop(path)) RequestOpen({toUtf8(path), false});
 }
 
 void MainWindow::RequestOpen(OpenRequest request) {
@@ -237,8 +237,8 @@ void MainWindow::RunOpen(const OpenRequest& request) {
 
 void MainWindow::ChooseAndOpenFile() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString(), QtDialogFilter(kOpenFilter));
-  if (!path.isEmpty()) OpenFile(ToUtf8(path));
+      QFileDialog::getOpenFileName(this, QString(), QString(), qtDialogFilter(kOpenFilter));
+  if (!path.isEmpty()) OpenFile(toUtf8(path));
 }
 
 void MainWindow::BeginOpen() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -250,13 +250,13 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   subject_ = message.Subject;
   // Before the view loads: the copy follows the view's document.
   printCopy_->SetHeader(HasPrintHeader(state.FileName)
-                            ? ToQString(PrintHeaderHtml(strings_, message))
+                            ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
   view_->ShowDocument(message.Html, state.WorkFolder, !state.FileName.empty());
   header_->SetTexts(HeaderTextsOf(message));
   attachments_->SetAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);
-  setWindowTitle(name.empty() ? Title() : ToQString(name) + " - " + Title());
+  setWindowTitle(name.empty() ? Title() : toQString(name) + " - " + Title());
 }
 
 void MainWindow::SetFooterHeight(int height) {
@@ -270,7 +270,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   for (const QPointer<SourceWindow>& window : sources_)
     if (window) window->close();
   // Read under the title in force, which a language file may have changed.
-  const std::string lastShown = ReadRegistryString(ToUtf8(Title()), "A propos");
+  const std::string lastShown = ReadRegistryString(toUtf8(Title()), "A propos");
   if (state_.ReminderDue && AboutReminderDue(lastShown, clock_())) {
     hide();
     emit aboutReminderDue();

@@ -125,7 +125,7 @@ class MainWindow : public QWidget, public MessageWindow {
   Clock clock_ = [] { return std::chrono::system_clock::now(); };
   std::deque<OpenRequest> pending_;
   bool opening_ = false;
-  ProgramLauncher launcher_ = StartDetached;
+  ProgramLauncher launcher_ = startDetached;
   std::string languageHome_;
   std::string subject_;  // of the message shown: the name an export proposes
   // Print, preview and export wait for the print copy; one at a time.

@@ -92,7 +92,7 @@ void MainWindow::PreviewMessage() {
 void MainWindow::ExportMessage() {
   if (state_.FileName.empty() || printing_) return;
   if (exportDialog_ == nullptr) exportDialog_ = new ExportDialog(this);
-  const QString path = exportDialog_->Choose(ToQString(SanitizeFileName(subject_)));
+  const QString path = exportDialog_->Choose(toQString(SanitizeFileName(subject_)));
   if (path.isEmpty()) return;
   CommandScope scope(printing_);
   if (!ExportTo(path)) ReportPrintError();
@@ -100,24 +100,24 @@ void MainWindow::ExportMessage() {
 
 bool MainWindow::ExportTo(const QString& path) {
   if (!printCopy_->Prepare()) return false;
-  const std::string file = ToUtf8(path);
+  const std::string file = toUtf8(path);
   switch (ExportFormatOf(file)) {
     case ExportFormat::Pdf:
       return printCopy_->SavePdf(path);
     case ExportFormat::Text: {
       const QString text = printCopy_->BodyText();
-      return !text.isNull() && WriteTextExport(file, ToUtf8(text));
+      return !text.isNull() && WriteTextExport(file, toUtf8(text));
     }
     case ExportFormat::Html: {
       const QString html = printCopy_->BodyHtml();
-      return !html.isNull() && WriteHtmlExport(file, ToUtf8(html), state_.WorkFolder);
+      return !html.isNull() && WriteHtmlExport(file, toUtf8(html), state_.WorkFolder);
     }
   }
   return false;
 }
 
 void MainWindow::ShowSource() {
-  const QString path = ToQString(state_.FileName);
+  const QString path = toQString(state_.FileName);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
   // No parent: a window of its own beside the main one, not above it.
   auto* window = new SourceWindow;
@@ -140,7 +140,7 @@ std::vector<SourceWindow*> MainWindow::SourceWindows() const {
 void MainWindow::ShowSettings() {
   if (settings_ == nullptr) {
     const std::string home = languageHome_.empty()
-                                 ? ToUtf8(QFileInfo(ToQString(state_.ProgramPath)).absolutePath())
+                                 ? toUtf8(QFileInfo(toQString(state_.ProgramPath)).absolutePath())
                                  : languageHome_;
     settings_ = new SettingsDialog(strings_, home, this);
   }
@@ -149,7 +149,7 @@ void MainWindow::ShowSettings() {
   if (!settings_->Edit(values)) return;
 
   const bool languageChanged =
-      QString::compare(ToQString(state_.Language), ToQString(values.Language),
+      QString::compare(toQString(state_.Language), toQString(values.Language),
                        Qt::CaseInsensitive) != 0;
   if (!values.WorkRoot.empty()) state_.WorkRoot = values.WorkRoot;
   state_.LinksDisabled = values.LinksDisabled;
@@ -168,8 +168,8 @@ void MainWindow::ShowSettings() {
   // The texts are read once per run: a new run shows the same file in the
   // new language. This one ends only when that one could start.
   QStringList arguments;
-  if (!state_.FileName.empty()) arguments << ToQString(state_.FileName);
-  if (launcher_(ToQString(state_.ProgramPath), arguments)) close();
+  if (!state_.FileName.empty()) arguments << toQString(state_.FileName);
+  if (launcher_(toQString(state_.ProgramPath), arguments)) close();
 }
 
 void MainWindow::ShowAbout() {
@@ -182,7 +182,7 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::StartUpdater() {
-  const QString updater = UpdaterPath(state_.ProgramPath);
+  const QString updater = updaterPath(state_.ProgramPath);
   const QFileInfo file(updater);
   if (state_.ProgramPath.empty() || !file.isFile() || !file.isExecutable()) {
     QMessageBox::information(this, Title(), QString::fromUtf8(kUpdaterMissing));

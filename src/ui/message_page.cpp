@@ -29,7 +29,7 @@ class NewWindowCatcher : public QWebEnginePage {
 
 }  // namespace
 
-bool IsExternalLink(const QUrl& url) {
+bool isExternalLink(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() &&
          (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp");
@@ -54,7 +54,7 @@ MessagePage::MessagePage(QWebEngineProfile* profile, QObject* parent)
 void MessagePage::RefuseNavigation(const QUrl& url, bool clicked) {
   // Only a click hands a link on: a refresh header or a form must not make
   // the desktop open anything by merely showing a message.
-  if (clicked && linksEnabled_ && IsExternalLink(url)) emit externalLinkActivated(url);
+  if (clicked && linksEnabled_ && isExternalLink(url)) emit externalLinkActivated(url);
 }
 
 bool MessagePage::acceptNavigationRequest(const QUrl& url, NavigationType type,

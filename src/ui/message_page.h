@@ -10,7 +10,7 @@
 namespace vellox {
 
 // http, https, mailto and ftp: the addresses the desktop may open for a link.
-bool IsExternalLink(const QUrl& url);
+bool isExternalLink(const QUrl& url);
 
 class MessagePage : public QWebEnginePage {
   Q_OBJECT

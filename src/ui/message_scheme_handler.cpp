@@ -17,7 +17,7 @@ constexpr char kDocumentPath[] = "message/";
 
 }  // namespace
 
-void RegisterMessageScheme() {
+void registerMessageScheme() {
   QWebEngineUrlScheme scheme(kMessageScheme);
   // Path syntax: the extraction writes inline pictures as absolute paths,
   // which then resolve to vellox:/<path> against the document. No flags: a

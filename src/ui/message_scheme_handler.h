@@ -13,7 +13,7 @@ inline constexpr char kMessageScheme[] = "vellox";
 
 // Declares the scheme to the browser engine: must run before the
 // QApplication is made.
-void RegisterMessageScheme();
+void registerMessageScheme();
 
 class MessageSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT

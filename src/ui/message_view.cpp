@@ -20,7 +20,7 @@ namespace {
 
 // Runs apart from the message's own scripts (which are off), so it works
 // while JavaScript is disabled for the document.
-QWebEngineScript BorderlessBodyScript() {
+QWebEngineScript borderlessBodyScript() {
   QWebEngineScript script;
   script.setName("borderless-body");
   script.setWorldId(QWebEngineScript::ApplicationWorld);
@@ -42,7 +42,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
   profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->installUrlSchemeHandler(kMessageScheme, handler_);
-  profile_->scripts()->insert(BorderlessBodyScript());
+  profile_->scripts()->insert(borderlessBodyScript());
 
   page_ = new MessagePage(profile_, this);
   page_->setUrlRequestInterceptor(filter_);
@@ -72,7 +72,7 @@ void MessageView::ShowDocument(const std::string& html, const std::string& workF
   fileOpen_ = fileOpen;
   filter_->Reset(remoteAlwaysAllowed_);
   const QUrl url = handler_->SetDocument(QByteArray(html.data(), static_cast<qsizetype>(html.size())),
-                                         ToQString(workFolder));
+                                         toQString(workFolder));
   page_->SetDocumentUrl(url);
   page_->load(url);
   emit documentRequested(url);
@@ -96,12 +96,12 @@ void MessageView::contextMenuEvent(QContextMenuEvent* event) {
   if (!fileOpen_) return;
   setFocus();
   QMenu menu(this);
-  menu.addAction(ToQString(strings_[UiText::SelectAllItem]), this, &MessageView::SelectAll);
-  QAction* copy = menu.addAction(ToQString(strings_[UiText::CopyItem]), this, &MessageView::Copy);
+  menu.addAction(toQString(strings_[UiText::SelectAllItem]), this, &MessageView::SelectAll);
+  QAction* copy = menu.addAction(toQString(strings_[UiText::CopyItem]), this, &MessageView::Copy);
   copy->setEnabled(page_->hasSelection());
   menu.addSeparator();
   const auto addCommand = [&](UiText text, void (MessageView::*signal)()) {
-    QAction* action = menu.addAction(ToQString(strings_[text]), this, signal);
+    QAction* action = menu.addAction(toQString(strings_[text]), this, signal);
     action->setEnabled(isSignalConnected(QMetaMethod::fromSignal(signal)));
   };
   addCommand(UiText::ShowSourceItem, &MessageView::showSourceRequested);

@@ -68,7 +68,7 @@ class Pending {
 
 // The script that puts the header block at the top of the body, in the
 // application's world, apart from the message's own scripts.
-QWebEngineScript HeaderScript(const QString& html) {
+QWebEngineScript headerScript(const QString& html) {
   const QString literal =
       QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
   QWebEngineScript script;
@@ -103,7 +103,7 @@ PrintCopy::~PrintCopy() {
 void PrintCopy::SetHeader(const QString& html) {
   QWebEngineScriptCollection& scripts = page_->scripts();
   for (const QWebEngineScript& old : scripts.find(kHeaderScriptName)) scripts.remove(old);
-  if (!html.isEmpty()) scripts.insert(HeaderScript(html));
+  if (!html.isEmpty()) scripts.insert(headerScript(html));
 }
 
 void PrintCopy::Follow(const QUrl& url) {

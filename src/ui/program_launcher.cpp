@@ -7,12 +7,12 @@
 
 namespace vellox {
 
-bool StartDetached(const QString& program, const QStringList& arguments) {
+bool startDetached(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);
 }
 
-QString UpdaterPath(const std::string& viewerPath) {
-  return QFileInfo(ToQString(viewerPath)).absolutePath() + "/update";
+QString updaterPath(const std::string& viewerPath) {
+  return QFileInfo(toQString(viewerPath)).absolutePath() + "/update";
 }
 
 }  // namespace vellox

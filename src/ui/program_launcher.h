@@ -15,9 +15,9 @@ namespace vellox {
 using ProgramLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
 // The launcher of a real run: QProcess::startDetached.
-bool StartDetached(const QString& program, const QStringList& arguments);
+bool startDetached(const QString& program, const QStringList& arguments);
 
 // "update" in the folder of the viewer's program file.
-QString UpdaterPath(const std::string& viewerPath);
+QString updaterPath(const std::string& viewerPath);
 
 }  // namespace vellox

@@ -8,10 +8,10 @@
 
 namespace vellox {
 
-inline QString ToQString(std::string_view text) {
+inline QString toQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+inline std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace vellox

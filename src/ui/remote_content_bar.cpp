@@ -9,7 +9,7 @@
 namespace vellox {
 
 RemoteContentBar::RemoteContentBar(const InterfaceStrings& strings, QWidget* parent)
-    : QFrame(parent), button_(new QPushButton(ToQString(strings[UiText::ShowRemoteContent]), this)) {
+    : QFrame(parent), button_(new QPushButton(toQString(strings[UiText::ShowRemoteContent]), this)) {
   setObjectName("remoteContentBar");
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -17,7 +17,7 @@ RemoteContentBar::RemoteContentBar(const InterfaceStrings& strings, QWidget* par
   colours.setColor(QPalette::WindowText, QColor(78, 78, 78));
   setPalette(colours);
 
-  auto* text = new QLabel(ToQString(strings[UiText::RemoteContentBlocked]), this);
+  auto* text = new QLabel(toQString(strings[UiText::RemoteContentBlocked]), this);
   button_->setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 3, 8, 3);

@@ -21,8 +21,8 @@ namespace {
 constexpr int kFieldWidth = 281;
 constexpr int kLabelIndent = 8;  // the rows sit under the "General" heading
 
-QLabel* RowLabel(const std::string& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(ToQString(text), parent);
+QLabel* rowLabel(const std::string& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(toQString(text), parent);
   label->setBuddy(buddy);
   label->setIndent(kLabelIndent);
   return label;
@@ -30,7 +30,7 @@ QLabel* RowLabel(const std::string& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-QStringList LanguageNames(const std::string& home) {
+QStringList languageNames(const std::string& home) {
   QStringList found;
   FolderScanner scanner;
   scanner.Folder = home;
@@ -38,7 +38,7 @@ QStringList LanguageNames(const std::string& home) {
   scanner.Recursive = true;
   scanner.MaxDepth = 2;
   scanner.OnFile = [&found](FolderScanner&, const std::string& path) {
-    const QString name = ToQString(FileNameWithoutExt(path));
+    const QString name = toQString(FileNameWithoutExt(path));
     if (!found.contains(name)) found << name;
   };
   scanner.Execute();
@@ -59,13 +59,13 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
       remoteContent_(new QCheckBox(this)),
       workFolder_(new QLineEdit(this)) {
   setObjectName("settingsDialog");
-  setWindowTitle(ToQString(strings[UiText::SettingsCaption]));
+  setWindowTitle(toQString(strings[UiText::SettingsCaption]));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   language_->setObjectName("language");
   language_->setEditable(false);
-  language_->addItems(LanguageNames(languageHome));
+  language_->addItems(languageNames(languageHome));
   language_->setFixedWidth(kFieldWidth);
   linksDisabled_->setObjectName("linksDisabled");
   remoteContent_->setObjectName("remoteContent");
@@ -74,7 +74,7 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
   workFolder_->setEnabled(false);
   workFolder_->setFixedWidth(kFieldWidth);
 
-  auto* heading = new QLabel(ToQString(strings[UiText::SettingsGeneral]), this);
+  auto* heading = new QLabel(toQString(strings[UiText::SettingsGeneral]), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -82,21 +82,21 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
   auto* rows = new QGridLayout;
   rows->setHorizontalSpacing(16);
   rows->setVerticalSpacing(6);
-  rows->addWidget(RowLabel(strings[UiText::SettingsLanguage], language_, this), 0, 0);
+  rows->addWidget(rowLabel(strings[UiText::SettingsLanguage], language_, this), 0, 0);
   rows->addWidget(language_, 0, 1);
-  rows->addWidget(RowLabel(strings[UiText::SettingsDisableLinks], linksDisabled_, this), 1, 0);
+  rows->addWidget(rowLabel(strings[UiText::SettingsDisableLinks], linksDisabled_, this), 1, 0);
   rows->addWidget(linksDisabled_, 1, 1, Qt::AlignLeft);
-  rows->addWidget(RowLabel(strings[UiText::SettingsRemoteContent], remoteContent_, this), 2, 0);
+  rows->addWidget(rowLabel(strings[UiText::SettingsRemoteContent], remoteContent_, this), 2, 0);
   rows->addWidget(remoteContent_, 2, 1, Qt::AlignLeft);
-  rows->addWidget(RowLabel(strings[UiText::SettingsWorkFolder], workFolder_, this), 3, 0);
+  rows->addWidget(rowLabel(strings[UiText::SettingsWorkFolder], workFolder_, this), 3, 0);
   rows->addWidget(workFolder_, 3, 1);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(ToQString(strings[UiText::SettingsOk]),
+  QPushButton* ok = buttons->addButton(toQString(strings[UiText::SettingsOk]),
                                        QDialogButtonBox::AcceptRole);
   ok->setObjectName("ok");
   ok->setDefault(true);
-  buttons->addButton(ToQString(strings[UiText::SettingsCancel]), QDialogButtonBox::RejectRole)
+  buttons->addButton(toQString(strings[UiText::SettingsCancel]), QDialogButtonBox::RejectRole)
       ->setObjectName("cancel");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -112,18 +112,18 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
 }
 
 bool SettingsDialog::Edit(SettingsValues& values) {
-  workFolder_->setText(ToQString(values.WorkRoot));
+  workFolder_->setText(toQString(values.WorkRoot));
   linksDisabled_->setChecked(values.LinksDisabled);
   remoteContent_->setChecked(values.RemoteContentAllowed);
   language_->setCurrentIndex(static_cast<int>(
-      language_->findText(ToQString(values.Language), Qt::MatchFixedString)));
+      language_->findText(toQString(values.Language), Qt::MatchFixedString)));
   if (exec() != QDialog::Accepted) return false;
 
-  const std::string folder(ToUtf8(workFolder_->text().trimmed()));
+  const std::string folder(toUtf8(workFolder_->text().trimmed()));
   values.WorkRoot = folder.empty() || folder.back() == '/' ? folder : folder + '/';
   values.LinksDisabled = linksDisabled_->isChecked();
   values.RemoteContentAllowed = remoteContent_->isChecked();
-  values.Language = ToUtf8(language_->currentText());
+  values.Language = toUtf8(language_->currentText());
   return true;
 }
 

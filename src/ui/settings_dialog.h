@@ -25,7 +25,7 @@ struct SettingsValues {
 // The language names of the ".lng" files under `home` and its sub-folders
 // down to two levels, file names without extension, each name once, in
 // alphabetical order; the empty name first.
-QStringList LanguageNames(const std::string& home);
+QStringList languageNames(const std::string& home);
 
 class SettingsDialog : public QDialog {
   Q_OBJECT

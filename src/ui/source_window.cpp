@@ -10,7 +10,7 @@
 
 namespace vellox {
 
-QString SourceText(const QByteArray& bytes) {
+QString sourceText(const QByteArray& bytes) {
   const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
   if (marked) {
     QStringDecoder decoder(*marked);
@@ -45,7 +45,7 @@ bool SourceWindow::Load(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  text_->setPlainText(SourceText(bytes));
+  text_->setPlainText(sourceText(bytes));
   return true;
 }
 

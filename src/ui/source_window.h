@@ -14,7 +14,7 @@ namespace vellox {
 // The bytes as text: a byte-order mark chooses UTF-8 or UTF-16; without
 // one, valid UTF-8 is read as such and anything else as windows-1252, so
 // that no byte is lost.
-QString SourceText(const QByteArray& bytes);
+QString sourceText(const QByteArray& bytes);
 
 class SourceWindow : public QWidget {
   Q_OBJECT

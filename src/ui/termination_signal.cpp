@@ -15,7 +15,7 @@ namespace {
 std::atomic<int> gWriteEnd{-1};
 struct sigaction gPrevious {};
 
-void OnTerminate(int) {
+void onTerminate(int) {
   const int saved = errno;
   const char byte = 1;
   const int fd = gWriteEnd.load();
@@ -38,7 +38,7 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
   connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignal::Drain);
 
   struct sigaction action {};
-  action.sa_handler = OnTerminate;
+  action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, &gPrevious);

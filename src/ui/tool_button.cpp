@@ -22,7 +22,7 @@ const QColor kSmallText(78, 78, 78);
 
 }  // namespace
 
-int NextToolLeft(const QWidget* page, const QWidget* self) {
+int nextToolLeft(const QWidget* page, const QWidget* self) {
   const QWidget* previous = nullptr;
   for (const QObject* child : page->children()) {
     if (child == self) break;
@@ -33,7 +33,7 @@ int NextToolLeft(const QWidget* page, const QWidget* self) {
 
 ToolButton::ToolButton(const QString& caption, const QPixmap& picture, QWidget* page)
     : ToolButton(caption, picture, page, Unplaced{}) {
-  const int left = NextToolLeft(page, this);
+  const int left = nextToolLeft(page, this);
   const int height = page->height() - 2 * kTop;
   const int width = std::max(CaptionWidth() + 4, height - 16);
   setGeometry(left, kTop, width, height);

@@ -15,7 +15,7 @@ class ToolLabel;
 
 // Where the next button or separator of a page goes: 8 for the first, else
 // right after the widget placed before it.
-int NextToolLeft(const QWidget* page, const QWidget* self);
+int nextToolLeft(const QWidget* page, const QWidget* self);
 
 class ToolButton : public QWidget {
   Q_OBJECT

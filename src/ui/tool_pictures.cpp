@@ -5,7 +5,7 @@
 
 namespace vellox {
 
-QPixmap ToolPicture(const QString& name, qreal devicePixelRatio) {
+QPixmap toolPicture(const QString& name, qreal devicePixelRatio) {
   QSvgRenderer renderer(QString(":/pictures/%1.svg").arg(name));
   if (!renderer.isValid()) return {};
   const QSize size = renderer.defaultSize();

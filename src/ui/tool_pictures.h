@@ -9,6 +9,6 @@ namespace vellox {
 
 // The named drawing ("open", "save", ...) at its own size, sharp on screens
 // with `devicePixelRatio`. A null pixmap when there is no such drawing.
-QPixmap ToolPicture(const QString& name, qreal devicePixelRatio = 1.0);
+QPixmap toolPicture(const QString& name, qreal devicePixelRatio = 1.0);
 
 }  // namespace vellox

@@ -16,7 +16,7 @@ constexpr int kLineWidth = 2;
 
 ToolSeparator::ToolSeparator(QWidget* page)
     : QWidget(page), background_(page->palette().color(page->backgroundRole())) {
-  setGeometry(NextToolLeft(page, this), kTop, kWidth, page->height() - 2 * kTop);
+  setGeometry(nextToolLeft(page, this), kTop, kWidth, page->height() - 2 * kTop);
 }
 
 void ToolSeparator::paintEvent(QPaintEvent*) {

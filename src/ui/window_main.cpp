@@ -22,25 +22,25 @@
 namespace vellox {
 namespace {
 
-std::string FolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 // The browser engine refuses to start as root with its sandbox on, and
 // aborts; say so plainly instead.
-bool SandboxRefusesRoot() {
+bool sandboxRefusesRoot() {
   return geteuid() == 0 && std::getenv("QTWEBENGINE_DISABLE_SANDBOX") == nullptr;
 }
 
 }  // namespace
 
-int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare) {
+int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare) {
   if (argc < 2) {
     std::fputs("vellox-window is started by vellox: run vellox MESSAGE\n", stderr);
     return kExitUsage;
   }
-  if (SandboxRefusesRoot()) {
+  if (sandboxRefusesRoot()) {
     std::fputs("vellox: the message view does not run as root; run it as a user "
                "(or, knowingly, with QTWEBENGINE_DISABLE_SANDBOX=1)\n",
                stderr);
@@ -50,7 +50,7 @@ int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   const std::vector<std::string> args(argv + 2, argv + argc);
   ViewerState state = StartUp(args, viewerPath);
 
-  RegisterMessageScheme();
+  registerMessageScheme();
   // The engine lists its start-up switches at the info level; nobody reads that.
   QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
   // Qt sees only the program name: the message path is not one of its options.
@@ -61,9 +61,9 @@ int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   QApplication::setApplicationName("vellox");
   QApplication::setDesktopFileName("vellox");
   QApplication app(qtArgc, qtArgv);
-  QApplication::setWindowIcon(ApplicationIcon());
+  QApplication::setWindowIcon(applicationIcon());
 
-  const std::string programFolder = FolderOf(viewerPath);
+  const std::string programFolder = folderOf(viewerPath);
   const std::string languageHome =
       LanguageHome(programFolder, programFolder + "/" VELLOX_DATA_FROM_PROGRAM);
   const InterfaceStrings strings =

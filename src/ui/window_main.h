@@ -11,6 +11,6 @@ class MainWindow;
 // argv: the window program, the viewer's path, then the viewer's arguments.
 // `prepare` sees the main window before it is shown (benchmarks hook in
 // there). Returns the exit status.
-int RunWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare = {});
+int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare = {});
 
 }  // namespace vellox

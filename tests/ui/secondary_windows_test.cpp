@@ -81,7 +81,7 @@ void SecondaryWindowsTest::sourceTextDecoding_data() {
 void SecondaryWindowsTest::sourceTextDecoding() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
-  QCOMPARE(SourceText(bytes), text);
+  QCOMPARE(sourceText(bytes), text);
 }
 
 void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
@@ -163,7 +163,7 @@ void SecondaryWindowsTest::settingsListTheLanguageFiles() {
   for (const char* name : {"Lang/eng.lng", "Lang/fra.lng", "Lang/Deutsch.lng", "deutsch.lng",
                            "extra/more/deep.lng", "a/b/c/too-deep.lng", "Lang/notes.txt"})
     WriteBytes(home + '/' + name, "[Main]\n");
-  QCOMPARE(LanguageNames(home.toStdString()),
+  QCOMPARE(languageNames(home.toStdString()),
            QStringList({"", "deep", "Deutsch", "deutsch", "eng", "fra"}));
 }
 

@@ -37,10 +37,10 @@ void ToolTabBarTest::init() {
   bar_->resize(600, 128);
   file_ = bar_->AddTab("Fichier");
   tools_ = bar_->AddTab("Outils");
-  open_ = new ToolButton("Open", ToolPicture("open"), file_->Sheet());
+  open_ = new ToolButton("Open", toolPicture("open"), file_->Sheet());
   new ToolSeparator(file_->Sheet());
-  wide_ = new ToolButton("A much longer caption", ToolPicture("print"), file_->Sheet());
-  after_ = new ToolButton("Fermer", ToolPicture("close"), file_->Sheet());
+  wide_ = new ToolButton("A much longer caption", toolPicture("print"), file_->Sheet());
+  after_ = new ToolButton("Fermer", toolPicture("close"), file_->Sheet());
   bar_->show();
   QVERIFY(QTest::qWaitForWindowExposed(bar_.get()));
 }

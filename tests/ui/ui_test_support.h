@@ -145,7 +145,7 @@ inline ViewerState NewState(bool linksDisabled = true) {
   int main(int argc, char** argv) {                             \
     vellox::testing::UiTestEnvironment environment;             \
     vellox::testing::gEnvironment = &environment;               \
-    vellox::RegisterMessageScheme();                            \
+    vellox::registerMessageScheme();                            \
     QApplication app(argc, argv);                               \
     TestClass test;                                             \
     return QTest::qExec(&test, argc, argv);                     \

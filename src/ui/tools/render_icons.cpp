@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   const QString root = QString::fromLocal8Bit(argv[2]);
   for (const int size : vellox::kApplicationIconSizes) {
     const QString folder = QString("%1/hicolor/%2x%2/apps").arg(root).arg(size);
-    const QImage image = vellox::ApplicationIconImage(size, svg);
+    const QImage image = vellox::applicationIconImage(size, svg);
     if (image.isNull() || !QDir().mkpath(folder) || !image.save(folder + "/vellox.png", "PNG")) {
       std::fprintf(stderr, "vellox-render-icons: cannot draw %s at %d pixels into %s\n", argv[1],
                    size, qPrintable(folder));
