@@ -68,7 +68,7 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   saveAllPanel_->resize(kSaveAllWidth, kCollapsedHeight);
-  saveAll_ = ToolButton::Small(toQString(strings_[UiText::SaveAllButton]),
+  saveAll_ = ToolButton::small(toQString(strings_[UiText::SaveAllButton]),
                                toolPicture("save", devicePixelRatioF()), saveAllPanel_);
   connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::SaveAll);
   saveAllPanel_->hide();

@@ -168,9 +168,9 @@ QString MainWindow::Title() const { return toQString(strings_[UiText::Title]); }
 void MainWindow::BuildToolBar() {
   const QColor grey(128, 128, 128);
   ToolTabBar::Palette colours;
-  colours.Background = colours.Tab = colours.Hover = colours.ActiveTabText = grey;
-  colours.HoverText = QColor(255, 166, 0);
-  toolBar_->SetColours(colours);
+  colours.background = colours.tab = colours.hover = colours.activeTabText = grey;
+  colours.hoverText = QColor(255, 166, 0);
+  toolBar_->setColours(colours);
 
   const qreal ratio = devicePixelRatioF();
   const auto button = [&](QWidget* page, UiText text, const char* picture) {
@@ -180,13 +180,13 @@ void MainWindow::BuildToolBar() {
     connect(b, &ToolButton::clicked, this, run);
   };
 
-  QWidget* file = toolBar_->AddTab(toQString(strings_[UiText::FileTab]))->Sheet();
+  QWidget* file = toolBar_->addTab(toQString(strings_[UiText::FileTab]))->sheet();
   command(button(file, UiText::OpenButton, "open"), &MainWindow::ChooseAndOpenFile);
   command(button(file, UiText::CloseButton, "close"), &MainWindow::CloseFile);
   new ToolSeparator(file);
   command(button(file, UiText::PrintButton, "print"), &MainWindow::PrintMessage);
 
-  QWidget* tools = toolBar_->AddTab(toQString(strings_[UiText::ToolsTab]))->Sheet();
+  QWidget* tools = toolBar_->addTab(toQString(strings_[UiText::ToolsTab]))->sheet();
   command(button(tools, UiText::ExportButton, "export"), &MainWindow::ExportMessage);
   command(button(tools, UiText::SourceButton, "source"), &MainWindow::ShowSource);
   new ToolSeparator(tools);
@@ -194,7 +194,7 @@ void MainWindow::BuildToolBar() {
   command(button(tools, UiText::UpdateButton, "update"), &MainWindow::StartUpdater);
   new ToolSeparator(tools);
   command(button(tools, UiText::AboutButton, "about"), &MainWindow::ShowAbout);
-  toolBar_->SetActiveIndex(0);
+  toolBar_->setActiveIndex(0);
 }
 
 ToolButton* MainWindow::CommandButton(UiText text) const {

@@ -35,13 +35,13 @@ ToolButton::ToolButton(const QString& caption, const QPixmap& picture, QWidget* 
     : ToolButton(caption, picture, page, Unplaced{}) {
   const int left = nextToolLeft(page, this);
   const int height = page->height() - 2 * kTop;
-  const int width = std::max(CaptionWidth() + 4, height - 16);
+  const int width = std::max(captionWidth() + 4, height - 16);
   setGeometry(left, kTop, width, height);
   label_->setGeometry(0, height - kLabelHeight, width, kLabelHeight);
   picture_->setGeometry(1, 1, width - 2, height - kLabelHeight - 2);
 }
 
-ToolButton* ToolButton::Small(const QString& caption, const QPixmap& picture, QWidget* panel) {
+ToolButton* ToolButton::small(const QString& caption, const QPixmap& picture, QWidget* panel) {
   auto* button = new ToolButton(caption, picture, panel, Unplaced{});
   const int width = panel->width() - 4;
   const int height = panel->height() - 4;
@@ -50,7 +50,7 @@ ToolButton* ToolButton::Small(const QString& caption, const QPixmap& picture, QW
   button->label_->setGeometry(kSmallLabelLeft, (height - kSmallLabelHeight) / 2,
                               width - kSmallLabelLeft, kSmallLabelHeight);
   button->picture_->setGeometry(2, 3, 16, 16);
-  button->ShowColours();
+  button->showColours();
   return button;
 }
 
@@ -65,46 +65,46 @@ ToolButton::ToolButton(const QString& caption, const QPixmap& picture, QWidget* 
   picture_->setAlignment(Qt::AlignCenter);
   picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
   picture_->setPixmap(pixmap_);
-  ShowColours();
+  showColours();
 }
 
-int ToolButton::CaptionWidth() const {
+int ToolButton::captionWidth() const {
   return label_->fontMetrics().horizontalAdvance(label_->text());
 }
 
-void ToolButton::ShowColours() {
+void ToolButton::showColours() {
   const bool lit = hovered_ && isEnabled();
-  label_->SetTextColour(isEnabled() ? (lit ? hoverText_ : normalText_)
+  label_->setTextColour(isEnabled() ? (lit ? hoverText_ : normalText_)
                                     : palette().color(QPalette::Disabled, QPalette::WindowText));
   update();
 }
 
-void ToolButton::Sink(bool down) {
+void ToolButton::sink(bool down) {
   picture_->move(picture_->pos() + (down ? QPoint(1, 1) : QPoint(-1, -1)));
 }
 
 void ToolButton::enterEvent(QEnterEvent* event) {
   hovered_ = true;
-  ShowColours();
+  showColours();
   QWidget::enterEvent(event);
 }
 
 void ToolButton::leaveEvent(QEvent* event) {
   hovered_ = false;
-  ShowColours();
+  showColours();
   QWidget::leaveEvent(event);
 }
 
 void ToolButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   pressed_ = true;
-  Sink(true);
+  sink(true);
 }
 
 void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !pressed_) return;
   pressed_ = false;
-  Sink(false);
+  sink(false);
   if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
@@ -121,7 +121,7 @@ void ToolButton::changeEvent(QEvent* event) {
     picture_->setPixmap(isEnabled() ? pixmap_
                                     : style()->generatedIconPixmap(QIcon::Disabled, pixmap_, &option));
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    ShowColours();
+    showColours();
   }
   QWidget::changeEvent(event);
 }

@@ -27,16 +27,16 @@ class ToolButton : public QWidget {
 
   // A small button filling `panel` (but for a 2-pixel margin), its picture
   // at the left.
-  static ToolButton* Small(const QString& caption, const QPixmap& picture, QWidget* panel);
+  static ToolButton* small(const QString& caption, const QPixmap& picture, QWidget* panel);
 
-  QLabel* Picture() const { return picture_; }
-  ToolLabel* Label() const { return label_; }
+  QLabel* picture() const { return picture_; }
+  ToolLabel* label() const { return label_; }
   // Width of the caption in its font.
-  int CaptionWidth() const;
+  int captionWidth() const;
   // The colours while the mouse is away and while it is over the button.
-  QColor NormalColour() const { return normal_; }
-  QColor HoverColour() const { return hover_; }
-  bool Hovered() const { return hovered_; }
+  QColor normalColour() const { return normal_; }
+  QColor hoverColour() const { return hover_; }
+  bool hovered() const { return hovered_; }
 
  signals:
   void clicked();
@@ -52,8 +52,8 @@ class ToolButton : public QWidget {
  private:
   struct Unplaced {};
   ToolButton(const QString& caption, const QPixmap& picture, QWidget* parent, Unplaced);
-  void ShowColours();
-  void Sink(bool down);
+  void showColours();
+  void sink(bool down);
 
   QLabel* picture_;
   ToolLabel* label_;

@@ -12,7 +12,7 @@ ToolLabel::ToolLabel(const QString& text, QWidget* parent) : QLabel(text, parent
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ToolLabel::SetTextColour(const QColor& colour) {
+void ToolLabel::setTextColour(const QColor& colour) {
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, colour);
   setPalette(colours);

@@ -11,7 +11,7 @@ class ToolLabel : public QLabel {
  public:
   explicit ToolLabel(const QString& text, QWidget* parent = nullptr);
 
-  void SetTextColour(const QColor& colour);
+  void setTextColour(const QColor& colour);
 };
 
 }  // namespace vellox

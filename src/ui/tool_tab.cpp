@@ -17,14 +17,14 @@ ToolTab::ToolTab(const QString& caption, QWidget* bar)
   sheet_->hide();
 }
 
-void ToolTab::SetLook(const Look& look) {
+void ToolTab::setLook(const Look& look) {
   look_ = look;
   update();
 }
 
-QColor ToolTab::Background() const { return Lit() ? look_.HoverBackground : look_.Background; }
+QColor ToolTab::background() const { return lit() ? look_.hoverBackground : look_.background; }
 
-QColor ToolTab::TextColour() const { return Lit() ? look_.HoverText : look_.Text; }
+QColor ToolTab::textColour() const { return lit() ? look_.hoverText : look_.text; }
 
 void ToolTab::enterEvent(QEnterEvent* event) {
   hovered_ = true;
@@ -50,8 +50,8 @@ void ToolTab::mouseReleaseEvent(QMouseEvent* event) {
 
 void ToolTab::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Background());
-  painter.setPen(TextColour());
+  painter.fillRect(rect(), background());
+  painter.setPen(textColour());
   painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 

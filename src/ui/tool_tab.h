@@ -13,22 +13,22 @@ class ToolTab : public QWidget {
 
  public:
   struct Look {
-    QColor Background, Text;            // at rest
-    QColor HoverBackground, HoverText;  // under the mouse
-    bool Active = false;                // the active tab never lights up
+    QColor background, text;            // at rest
+    QColor hoverBackground, hoverText;  // under the mouse
+    bool active = false;                // the active tab never lights up
   };
 
   // The tab and its page are children of `bar`.
   ToolTab(const QString& caption, QWidget* bar);
 
-  QString Caption() const { return caption_; }
+  QString caption() const { return caption_; }
   // The page of buttons, below the tabs.
-  QWidget* Sheet() const { return sheet_; }
+  QWidget* sheet() const { return sheet_; }
 
-  void SetLook(const Look& look);
+  void setLook(const Look& look);
   // The colours shown now.
-  QColor Background() const;
-  QColor TextColour() const;
+  QColor background() const;
+  QColor textColour() const;
 
  signals:
   void clicked();
@@ -41,7 +41,7 @@ class ToolTab : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool Lit() const { return hovered_ && !look_.Active; }
+  bool lit() const { return hovered_ && !look_.active; }
 
   QString caption_;
   QWidget* sheet_;

@@ -15,31 +15,31 @@ class ToolTabBar : public QWidget {
 
  public:
   struct Palette {
-    QColor Tab{42, 87, 154};
-    QColor TabText{Qt::white};
-    QColor ActiveTab{243, 243, 243};
-    QColor ActiveTabText{42, 87, 154};
-    QColor Hover{42, 87, 154};
-    QColor HoverText{221, 238, 255};
-    QColor Page{243, 243, 243};
-    QColor Background{42, 87, 154};
+    QColor tab{42, 87, 154};
+    QColor tabText{Qt::white};
+    QColor activeTab{243, 243, 243};
+    QColor activeTabText{42, 87, 154};
+    QColor hover{42, 87, 154};
+    QColor hoverText{221, 238, 255};
+    QColor page{243, 243, 243};
+    QColor background{42, 87, 154};
   };
 
   explicit ToolTabBar(QWidget* parent = nullptr);
 
   // Adds a tab at the end; its page is below the tabs, hidden unless the
   // tab is the active one.
-  ToolTab* AddTab(const QString& caption);
+  ToolTab* addTab(const QString& caption);
 
-  int TabCount() const { return static_cast<int>(tabs_.size()); }
-  ToolTab* Tab(int index) const { return tabs_.at(static_cast<size_t>(index)); }
-  int IndexOf(const ToolTab* tab) const;
+  int tabCount() const { return static_cast<int>(tabs_.size()); }
+  ToolTab* tab(int index) const { return tabs_.at(static_cast<size_t>(index)); }
+  int indexOf(const ToolTab* tab) const;
 
-  int ActiveIndex() const { return activeIndex_; }
-  void SetActiveIndex(int index);
+  int activeIndex() const { return activeIndex_; }
+  void setActiveIndex(int index);
 
-  const Palette& Colours() const { return colours_; }
-  void SetColours(const Palette& colours);
+  const Palette& colours() const { return colours_; }
+  void setColours(const Palette& colours);
 
   static constexpr int kTabHeight = 33;
   static constexpr int kTabWidth = 80;
@@ -56,8 +56,8 @@ class ToolTabBar : public QWidget {
 
  private:
   // Colours of every tab and which page shows, from the active index.
-  void UpdateTabs();
-  void PlaceSheet(ToolTab* tab);
+  void updateTabs();
+  void placeSheet(ToolTab* tab);
 
   std::vector<ToolTab*> tabs_;  // children of the bar
   int activeIndex_ = 0;

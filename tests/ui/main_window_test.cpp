@@ -249,7 +249,7 @@ void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
   QTRY_COMPARE(pane->height(), 3 * 17 + 31);
   QVERIFY(pane->SaveAllButton()->isVisible());
-  QCOMPARE(pane->SaveAllButton()->Label()->text(), QString("Tout enregistrer..."));
+  QCOMPARE(pane->SaveAllButton()->label()->text(), QString("Tout enregistrer..."));
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
   QTRY_COMPARE(pane->height(), 25);
   QVERIFY(!pane->SaveAllButton()->isVisible());
