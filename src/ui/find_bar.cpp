@@ -52,26 +52,26 @@ FindBar::FindBar(const InterfaceStrings& strings, QWidget* parent)
 
   // Typing searches from where the last match was, as one expects of a
   // find-as-you-type box.
-  connect(box_, &QLineEdit::textChanged, this, [this] { Find(false); });
-  connect(next_, &QToolButton::clicked, this, [this] { Find(false); });
-  connect(previous_, &QToolButton::clicked, this, [this] { Find(true); });
+  connect(box_, &QLineEdit::textChanged, this, [this] { find(false); });
+  connect(next_, &QToolButton::clicked, this, [this] { find(false); });
+  connect(previous_, &QToolButton::clicked, this, [this] { find(true); });
   // The page takes the same text again for "next" whatever the case rule
   // says: ending the search first makes the new rule count.
   connect(matchCase_, &QCheckBox::toggled, this, [this] {
     emit findRequested(QString(), {});
-    Find(false);
+    find(false);
   });
-  connect(close, &QToolButton::clicked, this, &FindBar::Close);
+  connect(close, &QToolButton::clicked, this, &FindBar::closeBar);
 }
 
-void FindBar::Open() {
+void FindBar::open() {
   show();
   box_->setFocus(Qt::ShortcutFocusReason);
   box_->selectAll();
-  if (!box_->text().isEmpty()) Find(false);
+  if (!box_->text().isEmpty()) find(false);
 }
 
-void FindBar::Find(bool backward) {
+void FindBar::find(bool backward) {
   QWebEnginePage::FindFlags flags;
   if (backward) flags |= QWebEnginePage::FindBackward;
   if (matchCase_->isChecked()) flags |= QWebEnginePage::FindCaseSensitively;
@@ -79,11 +79,11 @@ void FindBar::Find(bool backward) {
   emit findRequested(box_->text(), flags);
 }
 
-void FindBar::Refresh() {
-  if (!box_->text().isEmpty()) Find(false);
+void FindBar::refresh() {
+  if (!box_->text().isEmpty()) find(false);
 }
 
-void FindBar::ShowResult(int active, int matches) {
+void FindBar::showResult(int active, int matches) {
   if (box_->text().isEmpty())
     count_->clear();
   else if (matches == 0)
@@ -92,7 +92,7 @@ void FindBar::ShowResult(int active, int matches) {
     count_->setText(QString("%1/%2").arg(active).arg(matches));
 }
 
-void FindBar::Close() {
+void FindBar::closeBar() {
   hide();
   emit findRequested(QString(), {});
   emit closed();
@@ -100,7 +100,7 @@ void FindBar::Close() {
 
 void FindBar::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    Close();
+    closeBar();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -110,11 +110,11 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == box_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      Find(key->modifiers() & Qt::ShiftModifier);
+      find(key->modifiers() & Qt::ShiftModifier);
       return true;
     }
     if (key->key() == Qt::Key_Escape) {
-      Close();
+      closeBar();
       return true;
     }
   }

@@ -22,17 +22,17 @@ class FindBar : public QWidget {
   FindBar(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
   // Shows the bar with its text selected, ready for typing.
-  void Open();
+  void open();
 
-  QLineEdit* SearchBox() const { return box_; }
-  QCheckBox* MatchCase() const { return matchCase_; }
-  QLabel* Count() const { return count_; }
+  QLineEdit* searchBox() const { return box_; }
+  QCheckBox* matchCase() const { return matchCase_; }
+  QLabel* count() const { return count_; }
 
  public slots:
   // What the page found: the active match (from 1) of `matches`.
-  void ShowResult(int active, int matches);
+  void showResult(int active, int matches);
   // Searches again for the text in the box, as for a new document.
-  void Refresh();
+  void refresh();
 
  signals:
   // Find `text` from the current match on (backward with FindBackward); an
@@ -45,8 +45,8 @@ class FindBar : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Find(bool backward);
-  void Close();
+  void find(bool backward);
+  void closeBar();
 
   const InterfaceStrings& strings_;
   QLineEdit* box_;

@@ -121,14 +121,14 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   layout->addWidget(remoteBar_);
   layout->addWidget(splitter_, 1);
 
-  view_->SetLinksEnabled(!state_.LinksDisabled);
-  view_->SetRemoteContentAlwaysAllowed(state_.RemoteContentAllowed);
+  view_->setLinksEnabled(!state_.LinksDisabled);
+  view_->setRemoteContentAlwaysAllowed(state_.RemoteContentAllowed);
   connect(view_, &MessageView::externalLinkActivated, this,
           [](const QUrl& url) { QDesktopServices::openUrl(url); });
   connect(view_, &MessageView::remoteContentBlocked, remoteBar_, &QWidget::show);
   connect(remoteBar_, &RemoteContentBar::showRemoteContentRequested, this, [this] {
     remoteBar_->hide();
-    view_->ShowRemoteContent();
+    view_->showRemoteContent();
   });
   connect(view_, &MessageView::filesDropped, this, &MainWindow::OpenDroppedFiles);
   connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::SetFooterHeight);
@@ -146,12 +146,12 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
           });
   connect(view_->page(), &QWebEnginePage::findTextFinished, findBar_,
           [this](const QWebEngineFindTextResult& result) {
-            findBar_->ShowResult(result.activeMatch(), result.numberOfMatches());
+            findBar_->showResult(result.activeMatch(), result.numberOfMatches());
           });
   connect(findBar_, &FindBar::closed, view_, qOverload<>(&QWidget::setFocus));
   // A new document is searched again for what the bar holds.
   connect(view_, &MessageView::documentLoaded, findBar_, [this] {
-    if (findBar_->isVisible()) findBar_->Refresh();
+    if (findBar_->isVisible()) findBar_->refresh();
   });
   setAcceptDrops(true);
 }
@@ -249,10 +249,10 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   remoteBar_->hide();
   subject_ = message.Subject;
   // Before the view loads: the copy follows the view's document.
-  printCopy_->SetHeader(HasPrintHeader(state.FileName)
+  printCopy_->setHeader(HasPrintHeader(state.FileName)
                             ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
-  view_->ShowDocument(message.Html, state.WorkFolder, !state.FileName.empty());
+  view_->showDocument(message.Html, state.WorkFolder, !state.FileName.empty());
   header_->SetTexts(HeaderTextsOf(message));
   attachments_->SetAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);

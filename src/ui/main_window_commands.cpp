@@ -61,7 +61,7 @@ void MainWindow::ReportPrintError() {
 void MainWindow::PrintMessage() {
   if (state_.FileName.empty() || printing_) return;
   CommandScope scope(printing_);
-  if (!printCopy_->Prepare()) {
+  if (!printCopy_->prepare()) {
     ReportPrintError();
     return;
   }
@@ -70,20 +70,20 @@ void MainWindow::PrintMessage() {
   CommandScope::Pause();
   const bool accepted = dialog.exec() == QDialog::Accepted;
   CommandScope::Resume();
-  if (accepted && !printCopy_->PrintOn(&printer)) ReportPrintError();
+  if (accepted && !printCopy_->printOn(&printer)) ReportPrintError();
 }
 
 void MainWindow::PreviewMessage() {
   if (state_.FileName.empty() || printing_) return;
   CommandScope scope(printing_);
   // A preview that cannot be made shows empty pages; nothing more is said.
-  if (!printCopy_->Prepare()) return;
+  if (!printCopy_->prepare()) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");
   preview.resize(size() * 9 / 10);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* target) { printCopy_->PrintOn(target); });
+          [this](QPrinter* target) { printCopy_->printOn(target); });
   CommandScope::Pause();
   preview.exec();
   CommandScope::Resume();
@@ -99,17 +99,17 @@ void MainWindow::ExportMessage() {
 }
 
 bool MainWindow::ExportTo(const QString& path) {
-  if (!printCopy_->Prepare()) return false;
+  if (!printCopy_->prepare()) return false;
   const std::string file = toUtf8(path);
   switch (ExportFormatOf(file)) {
     case ExportFormat::Pdf:
-      return printCopy_->SavePdf(path);
+      return printCopy_->savePdf(path);
     case ExportFormat::Text: {
-      const QString text = printCopy_->BodyText();
+      const QString text = printCopy_->bodyText();
       return !text.isNull() && WriteTextExport(file, toUtf8(text));
     }
     case ExportFormat::Html: {
-      const QString html = printCopy_->BodyHtml();
+      const QString html = printCopy_->bodyHtml();
       return !html.isNull() && WriteHtmlExport(file, toUtf8(html), state_.WorkFolder);
     }
   }
@@ -158,11 +158,11 @@ void MainWindow::ShowSettings() {
   state_.Language = values.Language;
   SaveSettings(state_);
 
-  view_->SetLinksEnabled(!state_.LinksDisabled);
-  view_->SetRemoteContentAlwaysAllowed(state_.RemoteContentAllowed);
+  view_->setLinksEnabled(!state_.LinksDisabled);
+  view_->setRemoteContentAlwaysAllowed(state_.RemoteContentAllowed);
   if (remoteNowAllowed && remoteBar_->isVisible()) {
     remoteBar_->hide();
-    view_->ShowRemoteContent();
+    view_->showRemoteContent();
   }
   if (!languageChanged) return;
   // The texts are read once per run: a new run shows the same file in the
@@ -193,6 +193,6 @@ void MainWindow::StartUpdater() {
   launcher_(updater, {QString::number(QCoreApplication::applicationPid())});
 }
 
-void MainWindow::OpenFindBar() { findBar_->Open(); }
+void MainWindow::OpenFindBar() { findBar_->open(); }
 
 }  // namespace vellox

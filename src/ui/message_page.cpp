@@ -16,7 +16,7 @@ class NewWindowCatcher : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (!caught_) {
       caught_ = true;
-      page_->RefuseNavigation(url, true);
+      page_->refuseNavigation(url, true);
       deleteLater();
     }
     return false;
@@ -51,7 +51,7 @@ MessagePage::MessagePage(QWebEngineProfile* profile, QObject* parent)
   s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
 }
 
-void MessagePage::RefuseNavigation(const QUrl& url, bool clicked) {
+void MessagePage::refuseNavigation(const QUrl& url, bool clicked) {
   // Only a click hands a link on: a refresh header or a form must not make
   // the desktop open anything by merely showing a message.
   if (clicked && linksEnabled_ && isExternalLink(url)) emit externalLinkActivated(url);
@@ -64,7 +64,7 @@ bool MessagePage::acceptNavigationRequest(const QUrl& url, NavigationType type,
   // Frames start out blank; the main frame never needs to.
   if (!isMainFrame && url.toString().compare("about:blank", Qt::CaseInsensitive) == 0)
     return true;
-  RefuseNavigation(url, type == NavigationTypeLinkClicked);
+  refuseNavigation(url, type == NavigationTypeLinkClicked);
   return false;
 }
 

@@ -18,13 +18,13 @@ class MessagePage : public QWebEnginePage {
  public:
   MessagePage(QWebEngineProfile* profile, QObject* parent);
 
-  void SetLinksEnabled(bool enabled) { linksEnabled_ = enabled; }
-  bool LinksEnabled() const { return linksEnabled_; }
+  void setLinksEnabled(bool enabled) { linksEnabled_ = enabled; }
+  bool linksEnabled() const { return linksEnabled_; }
   // The one address the main frame may load.
-  void SetDocumentUrl(const QUrl& url) { documentUrl_ = url; }
+  void setDocumentUrl(const QUrl& url) { documentUrl_ = url; }
 
   // Refuses a navigation, passing a clicked link on when that is allowed.
-  void RefuseNavigation(const QUrl& url, bool clicked);
+  void refuseNavigation(const QUrl& url, bool clicked);
 
  signals:
   void externalLinkActivated(const QUrl& url);

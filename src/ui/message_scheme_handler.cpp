@@ -29,7 +29,7 @@ void registerMessageScheme() {
 
 MessageSchemeHandler::MessageSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
 
-QUrl MessageSchemeHandler::SetDocument(QByteArray html, const QString& workFolder) {
+QUrl MessageSchemeHandler::setDocument(QByteArray html, const QString& workFolder) {
   html_ = std::move(html);
   const QString canonical = workFolder.isEmpty() ? QString() : QDir(workFolder).canonicalPath();
   workFolder_ = canonical.isEmpty() ? QString() : canonical + '/';
@@ -37,7 +37,7 @@ QUrl MessageSchemeHandler::SetDocument(QByteArray html, const QString& workFolde
   return documentUrl_;
 }
 
-QString MessageSchemeHandler::ServableFile(const QString& path) const {
+QString MessageSchemeHandler::servableFile(const QString& path) const {
   if (workFolder_.isEmpty() || !path.startsWith('/')) return {};
   const QFileInfo info(path);
   const QString canonical = info.canonicalFilePath();
@@ -57,7 +57,7 @@ void MessageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->reply("text/html;charset=utf-8", buffer);
     return;
   }
-  const QString file = ServableFile(url.path(QUrl::FullyDecoded));
+  const QString file = servableFile(url.path(QUrl::FullyDecoded));
   if (file.isEmpty()) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -24,17 +24,17 @@ class MessageSchemeHandler : public QWebEngineUrlSchemeHandler {
   // Makes `html` (UTF-8) the document and `workFolder` the one folder whose
   // files may be served; returns the document's address, new for every call
   // so that no cache can give back an earlier message.
-  QUrl SetDocument(QByteArray html, const QString& workFolder);
+  QUrl setDocument(QByteArray html, const QString& workFolder);
 
   // The current document's address.
-  QUrl DocumentUrl() const { return documentUrl_; }
+  QUrl documentUrl() const { return documentUrl_; }
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
   // The file's canonical path when it lies inside the work folder (links
   // resolved on both sides), else "".
-  QString ServableFile(const QString& path) const;
+  QString servableFile(const QString& path) const;
 
   QByteArray html_;
   QString workFolder_;  // canonical, ends with "/"; "" when nothing may be served

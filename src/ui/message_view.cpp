@@ -53,7 +53,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
           &MessageView::remoteContentBlocked);
   // A refused navigation ends a "load" of its own; only our document's count.
   connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.url() != handler_->DocumentUrl()) return;
+    if (info.url() != handler_->documentUrl()) return;
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
       emit documentLoaded(true);
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -67,28 +67,28 @@ MessageView::~MessageView() {
   delete page_;
 }
 
-void MessageView::ShowDocument(const std::string& html, const std::string& workFolder,
+void MessageView::showDocument(const std::string& html, const std::string& workFolder,
                                bool fileOpen) {
   fileOpen_ = fileOpen;
-  filter_->Reset(remoteAlwaysAllowed_);
-  const QUrl url = handler_->SetDocument(QByteArray(html.data(), static_cast<qsizetype>(html.size())),
+  filter_->reset(remoteAlwaysAllowed_);
+  const QUrl url = handler_->setDocument(QByteArray(html.data(), static_cast<qsizetype>(html.size())),
                                          toQString(workFolder));
-  page_->SetDocumentUrl(url);
+  page_->setDocumentUrl(url);
   page_->load(url);
   emit documentRequested(url);
 }
 
-void MessageView::ShowRemoteContent() {
-  filter_->AllowRemote();
-  page_->load(handler_->DocumentUrl());
-  emit documentRequested(handler_->DocumentUrl());
+void MessageView::showRemoteContent() {
+  filter_->allowRemote();
+  page_->load(handler_->documentUrl());
+  emit documentRequested(handler_->documentUrl());
 }
 
-void MessageView::SetLinksEnabled(bool enabled) { page_->SetLinksEnabled(enabled); }
+void MessageView::setLinksEnabled(bool enabled) { page_->setLinksEnabled(enabled); }
 
-void MessageView::SelectAll() { page_->triggerAction(QWebEnginePage::SelectAll); }
+void MessageView::selectAll() { page_->triggerAction(QWebEnginePage::SelectAll); }
 
-void MessageView::Copy() { page_->triggerAction(QWebEnginePage::Copy); }
+void MessageView::copy() { page_->triggerAction(QWebEnginePage::Copy); }
 
 void MessageView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
@@ -96,8 +96,8 @@ void MessageView::contextMenuEvent(QContextMenuEvent* event) {
   if (!fileOpen_) return;
   setFocus();
   QMenu menu(this);
-  menu.addAction(toQString(strings_[UiText::SelectAllItem]), this, &MessageView::SelectAll);
-  QAction* copy = menu.addAction(toQString(strings_[UiText::CopyItem]), this, &MessageView::Copy);
+  menu.addAction(toQString(strings_[UiText::SelectAllItem]), this, &MessageView::selectAll);
+  QAction* copy = menu.addAction(toQString(strings_[UiText::CopyItem]), this, &MessageView::copy);
   copy->setEnabled(page_->hasSelection());
   menu.addSeparator();
   const auto addCommand = [&](UiText text, void (MessageView::*signal)()) {

@@ -28,22 +28,22 @@ class MessageView : public QWebEngineView {
 
   // Shows `html` (UTF-8; "" for an empty page) with the pictures of
   // `workFolder`. `fileOpen` decides whether a right click offers the menu.
-  void ShowDocument(const std::string& html, const std::string& workFolder, bool fileOpen);
+  void showDocument(const std::string& html, const std::string& workFolder, bool fileOpen);
   // Loads the document again with http and https allowed, for this
   // document only.
-  void ShowRemoteContent();
+  void showRemoteContent();
 
-  void SetLinksEnabled(bool enabled);
+  void setLinksEnabled(bool enabled);
   // Whether every document may fetch remote content without asking.
-  void SetRemoteContentAlwaysAllowed(bool allowed) { remoteAlwaysAllowed_ = allowed; }
+  void setRemoteContentAlwaysAllowed(bool allowed) { remoteAlwaysAllowed_ = allowed; }
 
-  void SelectAll();
-  void Copy();
+  void selectAll();
+  void copy();
 
   // What a companion page of the same document (the print copy) shares: the
   // profile that serves the document and the filter of remote content.
-  QWebEngineProfile* Profile() const { return profile_; }
-  RemoteContentFilter* ContentFilter() const { return filter_; }
+  QWebEngineProfile* profile() const { return profile_; }
+  RemoteContentFilter* contentFilter() const { return filter_; }
 
  signals:
   // A link the user clicked that the desktop should open.

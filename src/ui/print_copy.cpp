@@ -35,7 +35,7 @@ constexpr int kWaitLimitMs = 60000;
 template <typename T>
 class Pending {
  public:
-  std::function<void(T)> Setter() const {
+  std::function<void(T)> setter() const {
     return [state = state_](T value) {
       if (state->done) return;
       state->done = true;
@@ -44,7 +44,7 @@ class Pending {
     };
   }
 
-  std::optional<T> Wait(QWebEnginePage* page, int limitMs = kWaitLimitMs) {
+  std::optional<T> wait(QWebEnginePage* page, int limitMs = kWaitLimitMs) {
     if (!state_->done) {
       QEventLoop loop;
       QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
@@ -85,14 +85,14 @@ QWebEngineScript headerScript(const QString& html) {
 }  // namespace
 
 PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
-    : QWebEngineView(parent), page_(new MessagePage(source->Profile(), this)) {
+    : QWebEngineView(parent), page_(new MessagePage(source->profile(), this)) {
   setObjectName("printCopy");
-  page_->setUrlRequestInterceptor(source->ContentFilter());
+  page_->setUrlRequestInterceptor(source->contentFilter());
   setPage(page_);
   // Never shown: it exists for the commands, not for the eye.
   hide();
   setAttribute(Qt::WA_DontShowOnScreen);
-  connect(source, &MessageView::documentRequested, this, &PrintCopy::Follow);
+  connect(source, &MessageView::documentRequested, this, &PrintCopy::follow);
 }
 
 PrintCopy::~PrintCopy() {
@@ -100,18 +100,18 @@ PrintCopy::~PrintCopy() {
   delete page_;
 }
 
-void PrintCopy::SetHeader(const QString& html) {
+void PrintCopy::setHeader(const QString& html) {
   QWebEngineScriptCollection& scripts = page_->scripts();
   for (const QWebEngineScript& old : scripts.find(kHeaderScriptName)) scripts.remove(old);
   if (!html.isEmpty()) scripts.insert(headerScript(html));
 }
 
-void PrintCopy::Follow(const QUrl& url) {
+void PrintCopy::follow(const QUrl& url) {
   documentUrl_ = url;
   loadedUrl_.clear();
 }
 
-bool PrintCopy::Prepare() {
+bool PrintCopy::prepare() {
   if (documentUrl_.isEmpty()) return false;
   if (loadedUrl_ == documentUrl_) return true;
   if (busy_) return false;
@@ -120,14 +120,14 @@ bool PrintCopy::Prepare() {
   Pending<bool> loaded;
   const QMetaObject::Connection done = connect(
       page_, &QWebEnginePage::loadingChanged, this,
-      [url, set = loaded.Setter()](const QWebEngineLoadingInfo& info) {
+      [url, set = loaded.setter()](const QWebEngineLoadingInfo& info) {
         if (info.url() != url) return;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) set(true);
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) set(false);
       });
-  page_->SetDocumentUrl(url);
+  page_->setDocumentUrl(url);
   page_->load(url);
-  const std::optional<bool> ok = loaded.Wait(page_);
+  const std::optional<bool> ok = loaded.wait(page_);
   disconnect(done);
   busy_ = false;
   // The view may have moved on to another document meanwhile.
@@ -135,42 +135,42 @@ bool PrintCopy::Prepare() {
   return loadedUrl_ == documentUrl_;
 }
 
-QVariant PrintCopy::Evaluate(const QString& script) {
+QVariant PrintCopy::evaluate(const QString& script) {
   Pending<QVariant> result;
-  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.Setter());
-  return result.Wait(page_).value_or(QVariant());
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.setter());
+  return result.wait(page_).value_or(QVariant());
 }
 
-QString PrintCopy::BodyHtml() {
-  const QVariant html = Evaluate("document.body ? document.body.innerHTML : ''");
+QString PrintCopy::bodyHtml() {
+  const QVariant html = evaluate("document.body ? document.body.innerHTML : ''");
   return html.isValid() ? html.toString() : QString();
 }
 
-QString PrintCopy::BodyText() {
-  const QVariant text = Evaluate("document.body ? document.body.innerText : ''");
+QString PrintCopy::bodyText() {
+  const QVariant text = evaluate("document.body ? document.body.innerText : ''");
   return text.isValid() ? text.toString() : QString();
 }
 
-bool PrintCopy::PrintOn(QPrinter* printer) {
+bool PrintCopy::printOn(QPrinter* printer) {
   Pending<bool> printed;
   const QMetaObject::Connection done =
-      connect(this, &QWebEngineView::printFinished, this, printed.Setter());
+      connect(this, &QWebEngineView::printFinished, this, printed.setter());
   print(printer);
-  const std::optional<bool> ok = printed.Wait(page_, 0);
+  const std::optional<bool> ok = printed.wait(page_, 0);
   disconnect(done);
   return ok.value_or(false);
 }
 
-bool PrintCopy::SavePdf(const QString& path) {
+bool PrintCopy::savePdf(const QString& path) {
   Pending<bool> written;
   const QMetaObject::Connection done =
       connect(page_, &QWebEnginePage::pdfPrintingFinished, this,
-              [path, set = written.Setter()](const QString& file, bool success) {
+              [path, set = written.setter()](const QString& file, bool success) {
                 if (file == path) set(success);
               });
   page_->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-  const std::optional<bool> ok = written.Wait(page_, 0);
+  const std::optional<bool> ok = written.wait(page_, 0);
   disconnect(done);
   return ok.value_or(false);
 }

@@ -28,27 +28,27 @@ class PrintCopy : public QWebEngineView {
   // The block put at the top of the body of the documents loaded from now
   // on ("" for none). Inserted by a script of our own, which runs while the
   // message's scripts are off.
-  void SetHeader(const QString& html);
+  void setHeader(const QString& html);
 
   // Loads the view's current document when the copy does not hold it yet,
   // and waits (handling events) until it is loaded. False when there is no
   // document or it failed to load.
-  bool Prepare();
+  bool prepare();
 
   // The body's markup and its rendered text, header block included. Null
   // strings when the page cannot be read.
-  QString BodyHtml();
-  QString BodyText();
+  QString bodyHtml();
+  QString bodyText();
 
   // Prints on `printer` (a real one, a file, or a preview's) and waits until
   // done. True when it succeeded.
-  bool PrintOn(QPrinter* printer);
+  bool printOn(QPrinter* printer);
   // Writes a PDF of the copy, A4, and waits until done. True when written.
-  bool SavePdf(const QString& path);
+  bool savePdf(const QString& path);
 
  private:
-  void Follow(const QUrl& url);
-  QVariant Evaluate(const QString& script);
+  void follow(const QUrl& url);
+  QVariant evaluate(const QString& script);
 
   MessagePage* page_;
   QUrl documentUrl_;  // the view's document

@@ -16,7 +16,7 @@ class RemoteContentBar : public QFrame {
  public:
   RemoteContentBar(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
-  QPushButton* ShowButton() const { return button_; }
+  QPushButton* showButton() const { return button_; }
 
  signals:
   void showRemoteContentRequested();

@@ -9,7 +9,7 @@ namespace vellox {
 RemoteContentFilter::RemoteContentFilter(QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent) {}
 
-void RemoteContentFilter::Reset(bool remoteAllowed) {
+void RemoteContentFilter::reset(bool remoteAllowed) {
   remoteAllowed_ = remoteAllowed;
   blockedSinceReset_ = false;
   ++generation_;

@@ -15,9 +15,9 @@ class RemoteContentFilter : public QWebEngineUrlRequestInterceptor {
 
   // For each new document: whether http and https may be fetched, and the
   // record of blocked requests cleared.
-  void Reset(bool remoteAllowed);
-  void AllowRemote() { remoteAllowed_ = true; }
-  bool RemoteAllowed() const { return remoteAllowed_; }
+  void reset(bool remoteAllowed);
+  void allowRemote() { remoteAllowed_ = true; }
+  bool remoteAllowed() const { return remoteAllowed_; }
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 

@@ -168,7 +168,7 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
   QCOMPARE(web.requests, QStringList());
 
   // Shown for this message on request...
-  QTest::mouseClick(bar->ShowButton(), Qt::LeftButton);
+  QTest::mouseClick(bar->showButton(), Qt::LeftButton);
   QVERIFY(WaitForDocument(loaded));
   QTRY_VERIFY(web.requests.contains("GET /pixel.png HTTP/1.1"));
   QVERIFY(web.requests.contains("GET /style.css HTTP/1.1"));
@@ -267,7 +267,7 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
   const QStringList later = {"Afficher la source", "Imprimer...", "Aperçu avant impression...",
                              "Exporter..."};
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier (disabled)"}) + later);
-  window.View()->SelectAll();
+  window.View()->selectAll();
   QTRY_VERIFY(window.View()->page()->hasSelection());
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier"}) + later);
 }

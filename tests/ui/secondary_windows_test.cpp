@@ -140,21 +140,21 @@ void SecondaryWindowsTest::findBarCountsMatches() {
   QVERIFY(!bar->isVisible());
   QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
   QTRY_VERIFY(bar->isVisible());
-  QTRY_VERIFY(bar->SearchBox()->hasFocus());
+  QTRY_VERIFY(bar->searchBox()->hasFocus());
 
-  QTest::keyClicks(bar->SearchBox(), "apple");
-  QTRY_COMPARE(bar->Count()->text(), QString("1/4"));
-  QTest::keyClick(bar->SearchBox(), Qt::Key_Return);
-  QTRY_COMPARE(bar->Count()->text(), QString("2/4"));
-  QTest::keyClick(bar->SearchBox(), Qt::Key_Return, Qt::ShiftModifier);
-  QTRY_COMPARE(bar->Count()->text(), QString("1/4"));
-  QTest::mouseClick(bar->MatchCase(), Qt::LeftButton);
-  QTRY_COMPARE(bar->Count()->text().section('/', 1), QString("2"));
+  QTest::keyClicks(bar->searchBox(), "apple");
+  QTRY_COMPARE(bar->count()->text(), QString("1/4"));
+  QTest::keyClick(bar->searchBox(), Qt::Key_Return);
+  QTRY_COMPARE(bar->count()->text(), QString("2/4"));
+  QTest::keyClick(bar->searchBox(), Qt::Key_Return, Qt::ShiftModifier);
+  QTRY_COMPARE(bar->count()->text(), QString("1/4"));
+  QTest::mouseClick(bar->matchCase(), Qt::LeftButton);
+  QTRY_COMPARE(bar->count()->text().section('/', 1), QString("2"));
   Shoot(&window, "find-bar");
 
-  QTest::keyClicks(bar->SearchBox(), "zzz");
-  QTRY_COMPARE(bar->Count()->text(), QString("Aucun résultat"));
-  QTest::keyClick(bar->SearchBox(), Qt::Key_Escape);
+  QTest::keyClicks(bar->searchBox(), "zzz");
+  QTRY_COMPARE(bar->count()->text(), QString("Aucun résultat"));
+  QTest::keyClick(bar->searchBox(), Qt::Key_Escape);
   QVERIFY(!bar->isVisible());
 }
 
