@@ -16,7 +16,7 @@
 namespace vellox {
 
 inline void QuitAtFirstPaint(MainWindow& window) {
-  QObject::connect(window.View(), &MessageView::documentLoaded, &window, [](bool ok) {
+  QObject::connect(window.view(), &MessageView::documentLoaded, &window, [](bool ok) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,

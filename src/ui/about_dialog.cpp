@@ -79,7 +79,7 @@ QLabel* makeLink(const QString& text, const QString& hint, QWidget* parent, int 
 
 }  // namespace
 
-AboutLinks AboutLinks::Default() {
+AboutLinks AboutLinks::defaultLinks() {
   return {QUrl(VELLOX_WEB_SITE), VELLOX_CONTACT, QUrl(VELLOX_DONATION_PAGE)};
 }
 
@@ -126,11 +126,11 @@ AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWid
   notice->setAlignment(Qt::AlignCenter);
   setColour(notice, QPalette::WindowText, QColor(110, 110, 110));
 
-  QString siteText = links_.Site.host() + links_.Site.path();
+  QString siteText = links_.site.host() + links_.site.path();
   if (siteText.endsWith('/')) siteText.chop(1);
   site_ = makeLink(siteText, "Aller sur le site web", this, 24, 202);
   site_->setObjectName("site");
-  email_ = makeLink(links_.Email, "Contacter le développeur", this, 24, 218);
+  email_ = makeLink(links_.email, "Contacter le développeur", this, 24, 218);
   email_->setObjectName("email");
 
   donation_ = new QLabel(this);
@@ -162,24 +162,24 @@ AboutDialog::AboutDialog(const InterfaceStrings& strings, AboutLinks links, QWid
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == site_) emit openRequested(links_.Site);
-    if (watched == email_) emit openRequested(QUrl("mailto:" + links_.Email));
-    if (watched == donation_ || watched == donationCaption_) Donate();
+    if (watched == site_) emit openRequested(links_.site);
+    if (watched == email_) emit openRequested(QUrl("mailto:" + links_.email));
+    if (watched == donation_ || watched == donationCaption_) donate();
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void AboutDialog::Donate() {
-  emit openRequested(links_.Donation);
-  Stamp("Merci");
+void AboutDialog::donate() {
+  emit openRequested(links_.donation);
+  stamp("Merci");
 }
 
 void AboutDialog::done(int result) {
-  Stamp("A propos");
+  stamp("A propos");
   QDialog::done(result);
 }
 
-void AboutDialog::Stamp(const char* name) {
+void AboutDialog::stamp(const char* name) {
   WriteRegistryString(title_, name, ReminderStamp(std::chrono::system_clock::now()));
 }
 

@@ -16,25 +16,25 @@ namespace vellox {
 
 // Where the about window's links lead; set when the program is built.
 struct AboutLinks {
-  QUrl Site;
-  QString Email;
-  QUrl Donation;
-  static AboutLinks Default();
+  QUrl site;
+  QString email;
+  QUrl donation;
+  static AboutLinks defaultLinks();
 };
 
 class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  AboutDialog(const InterfaceStrings& strings, AboutLinks links = AboutLinks::Default(),
+  AboutDialog(const InterfaceStrings& strings, AboutLinks links = AboutLinks::defaultLinks(),
               QWidget* parent = nullptr);
 
-  QLabel* Version() const { return version_; }
-  QLabel* Site() const { return site_; }
-  QLabel* Email() const { return email_; }
-  QLabel* Donation() const { return donation_; }
-  QLabel* DonationCaption() const { return donationCaption_; }
-  QPushButton* CloseButton() const { return close_; }
+  QLabel* version() const { return version_; }
+  QLabel* site() const { return site_; }
+  QLabel* email() const { return email_; }
+  QLabel* donation() const { return donation_; }
+  QLabel* donationCaption() const { return donationCaption_; }
+  QPushButton* closeButton() const { return close_; }
 
   // Stamps "A propos" on every way out (the button, Esc, the title bar).
   void done(int result) override;
@@ -47,8 +47,8 @@ class AboutDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Donate();
-  void Stamp(const char* name);
+  void donate();
+  void stamp(const char* name);
 
   std::string title_;
   AboutLinks links_;

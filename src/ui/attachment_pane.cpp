@@ -70,7 +70,7 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   saveAllPanel_->resize(kSaveAllWidth, kCollapsedHeight);
   saveAll_ = ToolButton::small(toQString(strings_[UiText::SaveAllButton]),
                                toolPicture("save", devicePixelRatioF()), saveAllPanel_);
-  connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::SaveAll);
+  connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::saveAll);
   saveAllPanel_->hide();
 
   frame_->setAutoFillBackground(true);
@@ -94,13 +94,13 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setIconSize(QSize(16, 16));
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list_, &QTreeWidget::customContextMenuRequested, this, &AttachmentPane::ShowMenu);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, &AttachmentPane::OpenSelected);
+  connect(list_, &QTreeWidget::customContextMenuRequested, this, &AttachmentPane::showMenu);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, &AttachmentPane::openSelected);
 }
 
-int AttachmentPane::RowCount() const { return list_->topLevelItemCount(); }
+int AttachmentPane::rowCount() const { return list_->topLevelItemCount(); }
 
-void AttachmentPane::SetAttachments(const std::vector<ExtractedAttachment>& attachments) {
+void AttachmentPane::setAttachments(const std::vector<ExtractedAttachment>& attachments) {
   list_->clear();
   caption_->setText(toQString(WithNumber(strings_[UiText::AttachmentCount],
                                          static_cast<long long>(attachments.size()))));
@@ -121,15 +121,15 @@ void AttachmentPane::SetAttachments(const std::vector<ExtractedAttachment>& atta
   emit heightRequested(kCollapsedHeight);
 }
 
-void AttachmentPane::Toggle() {
-  const int rows = RowCount();
+void AttachmentPane::toggle() {
+  const int rows = rowCount();
   const int wanted =
-      rows == 0 || height() != kCollapsedHeight ? kCollapsedHeight : OpenHeight(rows);
+      rows == 0 || height() != kCollapsedHeight ? kCollapsedHeight : openHeight(rows);
   emit heightRequested(wanted);
 }
 
 void AttachmentPane::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && event->position().y() < kCollapsedHeight) Toggle();
+  if (event->button() == Qt::LeftButton && event->position().y() < kCollapsedHeight) toggle();
 }
 
 void AttachmentPane::resizeEvent(QResizeEvent* event) {
@@ -139,30 +139,30 @@ void AttachmentPane::resizeEvent(QResizeEvent* event) {
   frame_->setGeometry(0, kCollapsedHeight, width(), std::max(0, height() - kCollapsedHeight));
 }
 
-QString AttachmentPane::SelectedPath() const {
+QString AttachmentPane::selectedPath() const {
   const QList<QTreeWidgetItem*> selected = list_->selectedItems();
   return selected.isEmpty() ? QString() : selected.first()->data(0, kPathRole).toString();
 }
 
-void AttachmentPane::ShowMenu(const QPoint& position) {
-  const bool selected = !SelectedPath().isEmpty();
+void AttachmentPane::showMenu(const QPoint& position) {
+  const bool selected = !selectedPath().isEmpty();
   QMenu menu(this);
-  menu.addAction(toQString(strings_[UiText::OpenItem]), this, &AttachmentPane::OpenSelected)
+  menu.addAction(toQString(strings_[UiText::OpenItem]), this, &AttachmentPane::openSelected)
       ->setEnabled(selected);
   menu.addSeparator();
-  menu.addAction(toQString(strings_[UiText::SaveAsItem]), this, &AttachmentPane::SaveSelectedAs)
+  menu.addAction(toQString(strings_[UiText::SaveAsItem]), this, &AttachmentPane::saveSelectedAs)
       ->setEnabled(selected);
-  menu.addAction(toQString(strings_[UiText::SaveAllItem]), this, &AttachmentPane::SaveAll);
+  menu.addAction(toQString(strings_[UiText::SaveAllItem]), this, &AttachmentPane::saveAll);
   menu.exec(list_->viewport()->mapToGlobal(position));
 }
 
-void AttachmentPane::OpenSelected() {
-  const QString path = SelectedPath();
+void AttachmentPane::openSelected() {
+  const QString path = selectedPath();
   if (isFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void AttachmentPane::SaveSelectedAs() {
-  const QString source = SelectedPath();
+void AttachmentPane::saveSelectedAs() {
+  const QString source = selectedPath();
   if (source.isEmpty()) return;
   // The dialog itself asks before a file is replaced.
   const QString target = QFileDialog::getSaveFileName(this, QString(), QFileInfo(source).fileName(),
@@ -171,13 +171,13 @@ void AttachmentPane::SaveSelectedAs() {
   CopyFileBytes(toUtf8(source), toUtf8(target));
 }
 
-void AttachmentPane::SaveAll() {
+void AttachmentPane::saveAll() {
   const QString folder =
       QFileDialog::getExistingDirectory(this, toQString(strings_[UiText::SaveAllFolderPrompt]));
   if (folder.isEmpty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(toUtf8(folder), ignored);
-  for (int i = 0; i < RowCount(); ++i) {
+  for (int i = 0; i < rowCount(); ++i) {
     const QString source = list_->topLevelItem(i)->data(0, kPathRole).toString();
     if (!isFile(source)) continue;
     const QString name = QFileInfo(source).fileName();

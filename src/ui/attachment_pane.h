@@ -25,27 +25,27 @@ class AttachmentPane : public QWidget {
  public:
   static constexpr int kCollapsedHeight = 25;
   // Height that shows every row: 17 pixels a row, the caption row and the frame.
-  static int OpenHeight(int rows) { return rows * 17 + 31; }
+  static int openHeight(int rows) { return rows * 17 + 31; }
 
   AttachmentPane(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
   // One row per file, in order: name, size, the desktop's icon for its type.
   // The caption counts them. Then the pane collapses.
-  void SetAttachments(const std::vector<ExtractedAttachment>& attachments);
+  void setAttachments(const std::vector<ExtractedAttachment>& attachments);
 
   // Opens the pane to show every row, or collapses it (always collapsed
   // without rows).
-  void Toggle();
+  void toggle();
 
-  int RowCount() const;
-  QTreeWidget* List() const { return list_; }
-  QLabel* Caption() const { return caption_; }
-  ToolButton* SaveAllButton() const { return saveAll_; }
+  int rowCount() const;
+  QTreeWidget* list() const { return list_; }
+  QLabel* caption() const { return caption_; }
+  ToolButton* saveAllButton() const { return saveAll_; }
 
  public slots:
-  void OpenSelected();
-  void SaveSelectedAs();
-  void SaveAll();
+  void openSelected();
+  void saveSelectedAs();
+  void saveAll();
 
  signals:
   // The footer height the pane asks for; whoever lays out the window gives it.
@@ -56,8 +56,8 @@ class AttachmentPane : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QString SelectedPath() const;
-  void ShowMenu(const QPoint& position);
+  QString selectedPath() const;
+  void showMenu(const QPoint& position);
 
   const InterfaceStrings& strings_;
   QLabel* toggle_;

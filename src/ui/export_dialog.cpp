@@ -22,24 +22,24 @@ ExportDialog::ExportDialog(QWidget* parent) : QFileDialog(parent) {
   setFileMode(QFileDialog::AnyFile);
   setNameFilters(qtDialogFilter(kFilter).split(";;"));
   setSizeGripEnabled(true);
-  connect(this, &QFileDialog::filterSelected, this, &ExportDialog::FollowType);
-  FollowType(selectedNameFilter());
+  connect(this, &QFileDialog::filterSelected, this, &ExportDialog::followType);
+  followType(selectedNameFilter());
 }
 
-int ExportDialog::TypeIndex() const {
+int ExportDialog::typeIndex() const {
   return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
 }
 
-std::string ExportDialog::TypeExtension() const {
+std::string ExportDialog::typeExtension() const {
   try {
-    return FilterExtension(kFilter, TypeIndex());
+    return FilterExtension(kFilter, typeIndex());
   } catch (const std::out_of_range&) {
     return {};
   }
 }
 
-void ExportDialog::FollowType(const QString&) {
-  const std::string extension = TypeExtension();
+void ExportDialog::followType(const QString&) {
+  const std::string extension = typeExtension();
   // Also what the dialog adds to a bare name before it asks about replacing
   // a file, so that the question is about the file really written.
   setDefaultSuffix(extension.size() > 1 ? toQString(extension.substr(1)) : QString());
@@ -48,17 +48,17 @@ void ExportDialog::FollowType(const QString&) {
   selectFile(QFileInfo(toQString(WithExportExtension(toUtf8(current), extension))).fileName());
 }
 
-QString ExportDialog::Choose(const QString& proposedName) {
+QString ExportDialog::choose(const QString& proposedName) {
   // The proposal shows its extension, so that a subject such as "v1.2
   // notes" is not taken for a name with one.
   selectFile(proposedName.isEmpty()
                  ? QString()
-                 : toQString(WithExportExtension(toUtf8(proposedName), TypeExtension())));
+                 : toQString(WithExportExtension(toUtf8(proposedName), typeExtension())));
   if (exec() != QDialog::Accepted) return {};
   const QString chosen = selectedFiles().value(0);
   if (chosen.isEmpty() || QFileInfo(chosen).fileName().isEmpty()) return {};
   const std::string path = toUtf8(chosen);
-  return HasExtension(path) ? chosen : toQString(WithExportExtension(path, TypeExtension()));
+  return HasExtension(path) ? chosen : toQString(WithExportExtension(path, typeExtension()));
 }
 
 }  // namespace vellox

@@ -20,15 +20,15 @@ class ExportDialog : public QFileDialog {
 
   // Shows the dialog with `proposedName` in the name box. The chosen path,
   // given the chosen type's extension when it has none; "" when cancelled.
-  QString Choose(const QString& proposedName);
+  QString choose(const QString& proposedName);
 
   // The chosen type, counting from 1 in the order of kFilter.
-  int TypeIndex() const;
+  int typeIndex() const;
 
  private:
   // The name box takes the extension of the type now chosen.
-  void FollowType(const QString& qtFilter);
-  std::string TypeExtension() const;
+  void followType(const QString& qtFilter);
+  std::string typeExtension() const;
 };
 
 }  // namespace vellox

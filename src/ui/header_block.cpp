@@ -34,17 +34,17 @@ HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent) : QWi
   small.setPixelSize(11);
   setFont(small);
 
-  from_ = MakeRow(strings[UiText::From], "from");
-  to_ = MakeRow(strings[UiText::To], "to");
-  cc_ = MakeRow(strings[UiText::Cc], "cc");
-  bcc_ = MakeRow(strings[UiText::Bcc], "bcc");
-  subject_ = MakeRow(strings[UiText::Subject], "subject");
-  date_ = MakeRow(strings[UiText::Date], "date");
+  from_ = makeRow(strings[UiText::From], "from");
+  to_ = makeRow(strings[UiText::To], "to");
+  cc_ = makeRow(strings[UiText::Cc], "cc");
+  bcc_ = makeRow(strings[UiText::Bcc], "bcc");
+  subject_ = makeRow(strings[UiText::Subject], "subject");
+  date_ = makeRow(strings[UiText::Date], "date");
   date_.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Arrange();
+  arrange();
 }
 
-HeaderBlock::Row HeaderBlock::MakeRow(const std::string& caption, const char* name) {
+HeaderBlock::Row HeaderBlock::makeRow(const std::string& caption, const char* name) {
   Row row{new QLabel(toQString(caption), this), new QLineEdit(this)};
   QPalette captionColours = row.caption->palette();
   captionColours.setColor(QPalette::WindowText, kCaptionColour);
@@ -64,7 +64,7 @@ HeaderBlock::Row HeaderBlock::MakeRow(const std::string& caption, const char* na
   return row;
 }
 
-void HeaderBlock::SetTexts(const HeaderTexts& texts) {
+void HeaderBlock::setTexts(const HeaderTexts& texts) {
   const auto set = [](const Row& row, const std::string& text) {
     row.value->setText(toQString(text));
     row.value->setCursorPosition(0);  // long values show their start
@@ -75,10 +75,10 @@ void HeaderBlock::SetTexts(const HeaderTexts& texts) {
   set(bcc_, texts.Bcc);
   set(subject_, texts.Subject);
   set(date_, texts.Date);
-  Arrange();
+  arrange();
 }
 
-void HeaderBlock::Arrange() {
+void HeaderBlock::arrange() {
   const bool showCc = !cc_.value->text().isEmpty();
   const bool showBcc = !bcc_.value->text().isEmpty();
   const int extraRows = int(showCc) + int(showBcc);
@@ -109,10 +109,10 @@ void HeaderBlock::Arrange() {
   widen(subject_);
   if (showCc) widen(cc_);
   if (showBcc) widen(bcc_);
-  PlaceRows();
+  placeRows();
 }
 
-void HeaderBlock::PlaceRows() {
+void HeaderBlock::placeRows() {
   const int subjectTop = height() - kSubjectFromBottom;
   subject_.caption->move(kCaptionLeft, subjectTop + 1);
   subject_.value->setGeometry(valueColumn_, subjectTop,
@@ -134,7 +134,7 @@ void HeaderBlock::PlaceRows() {
 
 void HeaderBlock::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  PlaceRows();
+  placeRows();
 }
 
 void HeaderBlock::paintEvent(QPaintEvent* event) {

@@ -22,10 +22,10 @@ class HeaderBlock : public QWidget {
  public:
   HeaderBlock(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
-  void SetTexts(const HeaderTexts& texts);
+  void setTexts(const HeaderTexts& texts);
 
   // The value column's left edge.
-  int ValueColumn() const { return valueColumn_; }
+  int valueColumn() const { return valueColumn_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -37,11 +37,11 @@ class HeaderBlock : public QWidget {
     QLineEdit* value;
   };
 
-  Row MakeRow(const std::string& caption, const char* name);
+  Row makeRow(const std::string& caption, const char* name);
   // Heights and the Cc/Bcc rows from the texts, then the value column.
-  void Arrange();
+  void arrange();
   // Positions that follow the width: the date at the right, the subject's width.
-  void PlaceRows();
+  void placeRows();
 
   Row from_, to_, cc_, bcc_, subject_, date_;
   int valueColumn_ = 54;

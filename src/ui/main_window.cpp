@@ -78,14 +78,14 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
                        QWidget* parent)
     : QWidget(parent), state_(state), strings_(strings), opener_(state, std::move(readers)) {
   setObjectName("mainWindow");
-  setWindowTitle(Title());
+  setWindowTitle(title());
   setWindowIcon(applicationIcon());
   resize(kDesignWidth, windowHeight());
 
   toolBar_ = new ToolTabBar(this);
   toolBar_->setFixedHeight(kToolBarHeight);
   toolBar_->resize(kDesignWidth, kToolBarHeight);
-  BuildToolBar();
+  buildToolBar();
 
   header_ = new HeaderBlock(strings_, this);
   remoteBar_ = new RemoteContentBar(strings_, this);
@@ -130,16 +130,16 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
     remoteBar_->hide();
     view_->showRemoteContent();
   });
-  connect(view_, &MessageView::filesDropped, this, &MainWindow::OpenDroppedFiles);
-  connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::SetFooterHeight);
+  connect(view_, &MessageView::filesDropped, this, &MainWindow::openDroppedFiles);
+  connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::setFooterHeight);
 
-  connect(view_, &MessageView::showSourceRequested, this, &MainWindow::ShowSource);
-  connect(view_, &MessageView::printRequested, this, &MainWindow::PrintMessage);
-  connect(view_, &MessageView::printPreviewRequested, this, &MainWindow::PreviewMessage);
-  connect(view_, &MessageView::exportRequested, this, &MainWindow::ExportMessage);
+  connect(view_, &MessageView::showSourceRequested, this, &MainWindow::showSource);
+  connect(view_, &MessageView::printRequested, this, &MainWindow::printMessage);
+  connect(view_, &MessageView::printPreviewRequested, this, &MainWindow::previewMessage);
+  connect(view_, &MessageView::exportRequested, this, &MainWindow::exportMessage);
 
   auto* find = new QShortcut(QKeySequence::Find, this);
-  connect(find, &QShortcut::activated, this, &MainWindow::OpenFindBar);
+  connect(find, &QShortcut::activated, this, &MainWindow::openFindBar);
   connect(findBar_, &FindBar::findRequested, this,
           [this](const QString& text, QWebEnginePage::FindFlags flags) {
             view_->page()->findText(text, flags);
@@ -163,9 +163,9 @@ MainWindow::~MainWindow() {
   opener_.RemoveCurrentWorkFolder();
 }
 
-QString MainWindow::Title() const { return toQString(strings_[UiText::Title]); }
+QString MainWindow::title() const { return toQString(strings_[UiText::Title]); }
 
-void MainWindow::BuildToolBar() {
+void MainWindow::buildToolBar() {
   const QColor grey(128, 128, 128);
   ToolTabBar::Palette colours;
   colours.background = colours.tab = colours.hover = colours.activeTabText = grey;
@@ -181,64 +181,64 @@ void MainWindow::BuildToolBar() {
   };
 
   QWidget* file = toolBar_->addTab(toQString(strings_[UiText::FileTab]))->sheet();
-  command(button(file, UiText::OpenButton, "open"), &MainWindow::ChooseAndOpenFile);
-  command(button(file, UiText::CloseButton, "close"), &MainWindow::CloseFile);
+  command(button(file, UiText::OpenButton, "open"), &MainWindow::chooseAndOpenFile);
+  command(button(file, UiText::CloseButton, "close"), &MainWindow::closeFile);
   new ToolSeparator(file);
-  command(button(file, UiText::PrintButton, "print"), &MainWindow::PrintMessage);
+  command(button(file, UiText::PrintButton, "print"), &MainWindow::printMessage);
 
   QWidget* tools = toolBar_->addTab(toQString(strings_[UiText::ToolsTab]))->sheet();
-  command(button(tools, UiText::ExportButton, "export"), &MainWindow::ExportMessage);
-  command(button(tools, UiText::SourceButton, "source"), &MainWindow::ShowSource);
+  command(button(tools, UiText::ExportButton, "export"), &MainWindow::exportMessage);
+  command(button(tools, UiText::SourceButton, "source"), &MainWindow::showSource);
   new ToolSeparator(tools);
-  command(button(tools, UiText::SettingsButton, "settings"), &MainWindow::ShowSettings);
-  command(button(tools, UiText::UpdateButton, "update"), &MainWindow::StartUpdater);
+  command(button(tools, UiText::SettingsButton, "settings"), &MainWindow::showSettings);
+  command(button(tools, UiText::UpdateButton, "update"), &MainWindow::startUpdater);
   new ToolSeparator(tools);
-  command(button(tools, UiText::AboutButton, "about"), &MainWindow::ShowAbout);
+  command(button(tools, UiText::AboutButton, "about"), &MainWindow::showAbout);
   toolBar_->setActiveIndex(0);
 }
 
-ToolButton* MainWindow::CommandButton(UiText text) const {
+ToolButton* MainWindow::commandButton(UiText text) const {
   for (ToolButton* button : toolBar_->findChildren<ToolButton*>())
     if (button->objectName() == toQString(strings_[text])) return button;
   return nullptr;
 }
 
-void MainWindow::OpenFile(const std::string& path) { RequestOpen({path, true}); }
+void MainWindow::openFile(const std::string& path) { requestOpen({path, true}); }
 
-void MainWindow::CloseFile() { RequestOpen({std::string(), true}); }
+void MainWindow::closeFile() { requestOpen({std::string(), true}); }
 
-void MainWindow::OpenDroppedFiles(const QList<QUrl>& urls) {
+void MainWindow::openDroppedFiles(const QList<QUrl>& urls) {
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   const QString path = urls.first().toLocalFile().trimmed();
-  if (isOpenableDrop(path)) RequestOpen({toUtf8(path), false});
+  if (isOpenableDrop(path)) requestOpen({toUtf8(path), false});
 }
 
-void MainWindow::RequestOpen(OpenRequest request) {
+void MainWindow::requestOpen(OpenRequest request) {
   pending_.push_back(std::move(request));
   if (opening_) return;
   opening_ = true;
   while (!pending_.empty()) {
     const OpenRequest next = std::move(pending_.front());
     pending_.pop_front();
-    RunOpen(next);
+    runOpen(next);
   }
   opening_ = false;
 }
 
-void MainWindow::RunOpen(const OpenRequest& request) {
+void MainWindow::runOpen(const OpenRequest& request) {
   state_.FileName = request.path;
   try {
     opener_.OpenMessageFile(request.path, this);
   } catch (const std::exception& e) {
     // The window keeps whatever was filled before the failure.
-    if (request.reportErrors) QMessageBox::critical(this, Title(), QString::fromUtf8(e.what()));
+    if (request.reportErrors) QMessageBox::critical(this, title(), QString::fromUtf8(e.what()));
   }
 }
 
-void MainWindow::ChooseAndOpenFile() {
+void MainWindow::chooseAndOpenFile() {
   const QString path =
       QFileDialog::getOpenFileName(this, QString(), QString(), qtDialogFilter(kOpenFilter));
-  if (!path.isEmpty()) OpenFile(toUtf8(path));
+  if (!path.isEmpty()) openFile(toUtf8(path));
 }
 
 void MainWindow::BeginOpen() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -253,13 +253,13 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
                             ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
   view_->showDocument(message.Html, state.WorkFolder, !state.FileName.empty());
-  header_->SetTexts(HeaderTextsOf(message));
-  attachments_->SetAttachments(message.Attachments);
+  header_->setTexts(HeaderTextsOf(message));
+  attachments_->setAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);
-  setWindowTitle(name.empty() ? Title() : toQString(name) + " - " + Title());
+  setWindowTitle(name.empty() ? title() : toQString(name) + " - " + title());
 }
 
-void MainWindow::SetFooterHeight(int height) {
+void MainWindow::setFooterHeight(int height) {
   const QList<int> sizes = splitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   splitter_->setSizes({std::max(0, total - height), height});
@@ -270,7 +270,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   for (const QPointer<SourceWindow>& window : sources_)
     if (window) window->close();
   // Read under the title in force, which a language file may have changed.
-  const std::string lastShown = ReadRegistryString(toUtf8(Title()), "A propos");
+  const std::string lastShown = ReadRegistryString(toUtf8(title()), "A propos");
   if (state_.ReminderDue && AboutReminderDue(lastShown, clock_())) {
     hide();
     emit aboutReminderDue();
@@ -285,7 +285,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasUrls()) return;
   event->acceptProposedAction();
-  OpenDroppedFiles(event->mimeData()->urls());
+  openDroppedFiles(event->mimeData()->urls());
 }
 
 }  // namespace vellox

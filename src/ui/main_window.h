@@ -42,7 +42,7 @@ class MainWindow : public QWidget, public MessageWindow {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-  // `state` and `strings` outlive the window. Opens nothing yet: OpenFile
+  // `state` and `strings` outlive the window. Opens nothing yet: openFile
   // does, once the window is shown.
   MainWindow(ViewerState& state, const InterfaceStrings& strings, MessageReaders readers = MessageReaders::Default(),
              QWidget* parent = nullptr);
@@ -52,42 +52,42 @@ class MainWindow : public QWidget, public MessageWindow {
   // Opens a file (or, with "", empties the window) the way the open command
   // does; a failure is reported in a message box. An open asked for while
   // another one runs (from a message box, say) waits until it is done.
-  void OpenFile(const std::string& path);
+  void openFile(const std::string& path);
   // The close command: no file, an empty window.
-  void CloseFile();
+  void closeFile();
   // The files of a drop: the first one opens when it is a message, an HTML
   // or a text file; failures are not reported.
-  void OpenDroppedFiles(const QList<QUrl>& urls);
+  void openDroppedFiles(const QList<QUrl>& urls);
 
   // The commands of the tool bar and of the view's menu. Those that need a
   // file do nothing while none is open.
-  void PrintMessage();
-  void PreviewMessage();
-  void ExportMessage();
-  void ShowSource();
-  void ShowSettings();
-  void ShowAbout();
-  void StartUpdater();
-  void OpenFindBar();
+  void printMessage();
+  void previewMessage();
+  void exportMessage();
+  void showSource();
+  void showSettings();
+  void showAbout();
+  void startUpdater();
+  void openFindBar();
 
   // The clock the donation reminder reads.
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  void setClock(Clock clock) { clock_ = std::move(clock); }
   // How the viewer starts itself again and the updater.
-  void SetLauncher(ProgramLauncher launcher) { launcher_ = std::move(launcher); }
+  void setLauncher(ProgramLauncher launcher) { launcher_ = std::move(launcher); }
   // The folder whose language files the settings window lists.
-  void SetLanguageHome(std::string home) { languageHome_ = std::move(home); }
+  void setLanguageHome(std::string home) { languageHome_ = std::move(home); }
 
-  HeaderBlock* Header() const { return header_; }
-  MessageView* View() const { return view_; }
-  RemoteContentBar* RemoteBar() const { return remoteBar_; }
-  AttachmentPane* Attachments() const { return attachments_; }
-  ToolTabBar* ToolBar() const { return toolBar_; }
-  PrintCopy* Copy() const { return printCopy_; }
-  FindBar* Finder() const { return findBar_; }
+  HeaderBlock* header() const { return header_; }
+  MessageView* view() const { return view_; }
+  RemoteContentBar* remoteBar() const { return remoteBar_; }
+  AttachmentPane* attachments() const { return attachments_; }
+  ToolTabBar* toolBar() const { return toolBar_; }
+  PrintCopy* copy() const { return printCopy_; }
+  FindBar* finder() const { return findBar_; }
   // The source windows still open, oldest first.
-  std::vector<SourceWindow*> SourceWindows() const;
+  std::vector<SourceWindow*> sourceWindows() const;
   // The tool button of a command ("Imprimer", "Exporter...", ...), by its text.
-  ToolButton* CommandButton(UiText text) const;
+  ToolButton* commandButton(UiText text) const;
 
   // MessageWindow
   void BeginOpen() override;
@@ -110,14 +110,14 @@ class MainWindow : public QWidget, public MessageWindow {
     bool reportErrors;
   };
 
-  void BuildToolBar();
-  void RequestOpen(OpenRequest request);
-  void RunOpen(const OpenRequest& request);
-  void ChooseAndOpenFile();
-  void SetFooterHeight(int height);
-  QString Title() const;
-  void ReportPrintError();
-  bool ExportTo(const QString& path);
+  void buildToolBar();
+  void requestOpen(OpenRequest request);
+  void runOpen(const OpenRequest& request);
+  void chooseAndOpenFile();
+  void setFooterHeight(int height);
+  QString title() const;
+  void reportPrintError();
+  bool exportTo(const QString& path);
 
   ViewerState& state_;
   const InterfaceStrings& strings_;

@@ -45,8 +45,8 @@ class CommandScope {
   CommandScope(const CommandScope&) = delete;
   CommandScope& operator=(const CommandScope&) = delete;
   // While a dialog of the command waits for the user.
-  static void Pause() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  static void Resume() { QApplication::restoreOverrideCursor(); }
+  static void pause() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  static void resume() { QApplication::restoreOverrideCursor(); }
 
  private:
   bool& running_;
@@ -54,26 +54,26 @@ class CommandScope {
 
 }  // namespace
 
-void MainWindow::ReportPrintError() {
-  QMessageBox::critical(this, Title(), QString::fromUtf8(kPrintError));
+void MainWindow::reportPrintError() {
+  QMessageBox::critical(this, title(), QString::fromUtf8(kPrintError));
 }
 
-void MainWindow::PrintMessage() {
+void MainWindow::printMessage() {
   if (state_.FileName.empty() || printing_) return;
   CommandScope scope(printing_);
   if (!printCopy_->prepare()) {
-    ReportPrintError();
+    reportPrintError();
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
-  CommandScope::Pause();
+  CommandScope::pause();
   const bool accepted = dialog.exec() == QDialog::Accepted;
-  CommandScope::Resume();
-  if (accepted && !printCopy_->printOn(&printer)) ReportPrintError();
+  CommandScope::resume();
+  if (accepted && !printCopy_->printOn(&printer)) reportPrintError();
 }
 
-void MainWindow::PreviewMessage() {
+void MainWindow::previewMessage() {
   if (state_.FileName.empty() || printing_) return;
   CommandScope scope(printing_);
   // A preview that cannot be made shows empty pages; nothing more is said.
@@ -84,21 +84,21 @@ void MainWindow::PreviewMessage() {
   preview.resize(size() * 9 / 10);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { printCopy_->printOn(target); });
-  CommandScope::Pause();
+  CommandScope::pause();
   preview.exec();
-  CommandScope::Resume();
+  CommandScope::resume();
 }
 
-void MainWindow::ExportMessage() {
+void MainWindow::exportMessage() {
   if (state_.FileName.empty() || printing_) return;
   if (exportDialog_ == nullptr) exportDialog_ = new ExportDialog(this);
-  const QString path = exportDialog_->Choose(toQString(SanitizeFileName(subject_)));
+  const QString path = exportDialog_->choose(toQString(SanitizeFileName(subject_)));
   if (path.isEmpty()) return;
   CommandScope scope(printing_);
-  if (!ExportTo(path)) ReportPrintError();
+  if (!exportTo(path)) reportPrintError();
 }
 
-bool MainWindow::ExportTo(const QString& path) {
+bool MainWindow::exportTo(const QString& path) {
   if (!printCopy_->prepare()) return false;
   const std::string file = toUtf8(path);
   switch (ExportFormatOf(file)) {
@@ -116,7 +116,7 @@ bool MainWindow::ExportTo(const QString& path) {
   return false;
 }
 
-void MainWindow::ShowSource() {
+void MainWindow::showSource() {
   const QString path = toQString(state_.FileName);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
   // No parent: a window of its own beside the main one, not above it.
@@ -124,20 +124,20 @@ void MainWindow::ShowSource() {
   window->setWindowIcon(windowIcon());
   window->resize(size());
   window->move(frameGeometry().center() - window->rect().center());
-  window->Load(path);
+  window->load(path);
   window->show();
   sources_.erase(std::remove(sources_.begin(), sources_.end(), nullptr), sources_.end());
   sources_.emplace_back(window);
 }
 
-std::vector<SourceWindow*> MainWindow::SourceWindows() const {
+std::vector<SourceWindow*> MainWindow::sourceWindows() const {
   std::vector<SourceWindow*> open;
   for (const QPointer<SourceWindow>& window : sources_)
     if (window) open.push_back(window.data());
   return open;
 }
 
-void MainWindow::ShowSettings() {
+void MainWindow::showSettings() {
   if (settings_ == nullptr) {
     const std::string home = languageHome_.empty()
                                  ? toUtf8(QFileInfo(toQString(state_.ProgramPath)).absolutePath())
@@ -146,16 +146,16 @@ void MainWindow::ShowSettings() {
   }
   SettingsValues values{state_.Language, state_.LinksDisabled, state_.RemoteContentAllowed,
                         state_.WorkRoot};
-  if (!settings_->Edit(values)) return;
+  if (!settings_->edit(values)) return;
 
   const bool languageChanged =
-      QString::compare(toQString(state_.Language), toQString(values.Language),
+      QString::compare(toQString(state_.Language), toQString(values.language),
                        Qt::CaseInsensitive) != 0;
-  if (!values.WorkRoot.empty()) state_.WorkRoot = values.WorkRoot;
-  state_.LinksDisabled = values.LinksDisabled;
-  const bool remoteNowAllowed = values.RemoteContentAllowed && !state_.RemoteContentAllowed;
-  state_.RemoteContentAllowed = values.RemoteContentAllowed;
-  state_.Language = values.Language;
+  if (!values.workRoot.empty()) state_.WorkRoot = values.workRoot;
+  state_.LinksDisabled = values.linksDisabled;
+  const bool remoteNowAllowed = values.remoteContentAllowed && !state_.RemoteContentAllowed;
+  state_.RemoteContentAllowed = values.remoteContentAllowed;
+  state_.Language = values.language;
   SaveSettings(state_);
 
   view_->setLinksEnabled(!state_.LinksDisabled);
@@ -172,20 +172,20 @@ void MainWindow::ShowSettings() {
   if (launcher_(toQString(state_.ProgramPath), arguments)) close();
 }
 
-void MainWindow::ShowAbout() {
+void MainWindow::showAbout() {
   if (about_ == nullptr) {
-    about_ = new AboutDialog(strings_, AboutLinks::Default(), this);
+    about_ = new AboutDialog(strings_, AboutLinks::defaultLinks(), this);
     connect(about_, &AboutDialog::openRequested, this,
             [](const QUrl& url) { QDesktopServices::openUrl(url); });
   }
   about_->exec();
 }
 
-void MainWindow::StartUpdater() {
+void MainWindow::startUpdater() {
   const QString updater = updaterPath(state_.ProgramPath);
   const QFileInfo file(updater);
   if (state_.ProgramPath.empty() || !file.isFile() || !file.isExecutable()) {
-    QMessageBox::information(this, Title(), QString::fromUtf8(kUpdaterMissing));
+    QMessageBox::information(this, title(), QString::fromUtf8(kUpdaterMissing));
     return;
   }
   // The updater asks this process to close before it installs, and starts
@@ -193,6 +193,6 @@ void MainWindow::StartUpdater() {
   launcher_(updater, {QString::number(QCoreApplication::applicationPid())});
 }
 
-void MainWindow::OpenFindBar() { findBar_->open(); }
+void MainWindow::openFindBar() { findBar_->open(); }
 
 }  // namespace vellox

@@ -111,19 +111,19 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool SettingsDialog::Edit(SettingsValues& values) {
-  workFolder_->setText(toQString(values.WorkRoot));
-  linksDisabled_->setChecked(values.LinksDisabled);
-  remoteContent_->setChecked(values.RemoteContentAllowed);
+bool SettingsDialog::edit(SettingsValues& values) {
+  workFolder_->setText(toQString(values.workRoot));
+  linksDisabled_->setChecked(values.linksDisabled);
+  remoteContent_->setChecked(values.remoteContentAllowed);
   language_->setCurrentIndex(static_cast<int>(
-      language_->findText(toQString(values.Language), Qt::MatchFixedString)));
+      language_->findText(toQString(values.language), Qt::MatchFixedString)));
   if (exec() != QDialog::Accepted) return false;
 
   const std::string folder(toUtf8(workFolder_->text().trimmed()));
-  values.WorkRoot = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-  values.LinksDisabled = linksDisabled_->isChecked();
-  values.RemoteContentAllowed = remoteContent_->isChecked();
-  values.Language = toUtf8(language_->currentText());
+  values.workRoot = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  values.linksDisabled = linksDisabled_->isChecked();
+  values.remoteContentAllowed = remoteContent_->isChecked();
+  values.language = toUtf8(language_->currentText());
   return true;
 }
 

@@ -16,10 +16,10 @@ class QLineEdit;
 namespace vellox {
 
 struct SettingsValues {
-  std::string Language;  // "" lets the desktop's language decide
-  bool LinksDisabled = true;
-  bool RemoteContentAllowed = false;
-  std::string WorkRoot;
+  std::string language;  // "" lets the desktop's language decide
+  bool linksDisabled = true;
+  bool remoteContentAllowed = false;
+  std::string workRoot;
 };
 
 // The language names of the ".lng" files under `home` and its sub-folders
@@ -36,12 +36,12 @@ class SettingsDialog : public QDialog {
                  QWidget* parent = nullptr);
 
   // Shows `values` and waits for the user. On OK, true with `values` updated.
-  bool Edit(SettingsValues& values);
+  bool edit(SettingsValues& values);
 
-  QComboBox* LanguageList() const { return language_; }
-  QCheckBox* LinksDisabled() const { return linksDisabled_; }
-  QCheckBox* RemoteContent() const { return remoteContent_; }
-  QLineEdit* WorkFolder() const { return workFolder_; }
+  QComboBox* languageList() const { return language_; }
+  QCheckBox* linksDisabled() const { return linksDisabled_; }
+  QCheckBox* remoteContent() const { return remoteContent_; }
+  QLineEdit* workFolder() const { return workFolder_; }
 
  private:
   QComboBox* language_;

@@ -39,7 +39,7 @@ SourceWindow::SourceWindow(QWidget* parent) : QWidget(parent), text_(new QPlainT
   layout->addWidget(text_);
 }
 
-bool SourceWindow::Load(const QString& path) {
+bool SourceWindow::load(const QString& path) {
   setWindowTitle("Source - " + path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;

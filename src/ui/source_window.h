@@ -24,9 +24,9 @@ class SourceWindow : public QWidget {
 
   // Shows the file's text, captioned "Source - <path>". False when the file
   // cannot be read (the window is then left empty).
-  bool Load(const QString& path);
+  bool load(const QString& path);
 
-  QPlainTextEdit* Text() const { return text_; }
+  QPlainTextEdit* text() const { return text_; }
 
  private:
   QPlainTextEdit* text_;

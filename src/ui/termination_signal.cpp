@@ -35,7 +35,7 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
   writeEnd_ = ends[1];
   gWriteEnd = writeEnd_;
   notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignal::Drain);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignal::drain);
 
   struct sigaction action {};
   action.sa_handler = onTerminate;
@@ -53,7 +53,7 @@ TerminationSignal::~TerminationSignal() {
   close(writeEnd_);
 }
 
-void TerminationSignal::Drain() {
+void TerminationSignal::drain() {
   char bytes[16];
   while (read(readEnd_, bytes, sizeof bytes) > 0) {
   }

@@ -23,7 +23,7 @@ class TerminationSignal : public QObject {
   void received();
 
  private:
-  void Drain();
+  void drain();
 
   int readEnd_ = -1;
   int writeEnd_ = -1;

@@ -69,9 +69,9 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   const InterfaceStrings strings =
       LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
   MainWindow window(state, strings);
-  window.SetLanguageHome(languageHome);
+  window.setLanguageHome(languageHome);
   // The main window is hidden by then; the about window shows on its own.
-  QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::ShowAbout);
+  QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::showAbout);
   TerminationSignal termination;
   QObject::connect(&termination, &TerminationSignal::received, &window,
                    &QWidget::close);
@@ -79,7 +79,7 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   window.show();
   // The open waits until the window has been shown, as a queued call.
   QMetaObject::invokeMethod(
-      &window, [&window, &state] { window.OpenFile(state.FileName); }, Qt::QueuedConnection);
+      &window, [&window, &state] { window.openFile(state.FileName); }, Qt::QueuedConnection);
   return app.exec();
 }
 

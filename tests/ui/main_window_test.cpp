@@ -93,7 +93,7 @@ void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
   MainWindow window(state, strings_);
   QVERIFY(ShowAndOpen(window, file));
 
-  HeaderBlock* header = window.Header();
+  HeaderBlock* header = window.header();
   const auto field = [&](const char* name) { return header->findChild<QLineEdit*>(name); };
   const auto caption = [&](const char* name) {
     return header->findChild<QLabel*>(QString(name) + "Caption");
@@ -119,14 +119,14 @@ void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
   int widest = 0;
   for (const char* name : {"from", "to", "cc", "bcc", "subject"}) {
     if (!field(name)->isVisible()) continue;
-    QCOMPARE(field(name)->x(), header->ValueColumn());
+    QCOMPARE(field(name)->x(), header->valueColumn());
     widest = std::max(widest, caption(name)->geometry().right() + 1);
   }
-  QCOMPARE(header->ValueColumn(), widest + 10);
+  QCOMPARE(header->valueColumn(), widest + 10);
 
-  AttachmentPane* pane = window.Attachments();
-  QCOMPARE(pane->Caption()->text(), QString("2 fichier(s) joint(s)"));
-  QTreeWidget* list = pane->List();
+  AttachmentPane* pane = window.attachments();
+  QCOMPARE(pane->caption()->text(), QString("2 fichier(s) joint(s)"));
+  QTreeWidget* list = pane->list();
   QCOMPARE(list->topLevelItemCount(), 2);
   QCOMPARE(list->topLevelItem(0)->text(0), QString("report.pdf"));
   QCOMPARE(list->topLevelItem(0)->text(1), QString("3 ko"));
@@ -135,10 +135,10 @@ void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
   QCOMPARE(window.windowTitle(), QString("meeting - Vellox"));
 
   // The close command empties everything.
-  window.CloseFile();
+  window.closeFile();
   QCOMPARE(window.windowTitle(), QString("Vellox"));
   QCOMPARE(field("from")->text(), QString());
-  QCOMPARE(pane->Caption()->text(), QString("0 fichier(s) joint(s)"));
+  QCOMPARE(pane->caption()->text(), QString("0 fichier(s) joint(s)"));
   QCOMPARE(list->topLevelItemCount(), 0);
 }
 
@@ -157,7 +157,7 @@ void MainWindowTest::displaysALargeHtmlMessage() {
   ViewerState state = NewState();
   MainWindow window(state, strings_);
   QVERIFY(ShowAndOpen(window, file));
-  const QString text = PageText(window.View()->page());
+  const QString text = PageText(window.view()->page());
   QVERIFY(text.startsWith("Paragraph 0 of a long newsletter"));
   QCOMPARE(text.count("of a long newsletter, with bold words and a link."), paragraphs);
   QVERIFY(text.endsWith("END-OF-THE-LARGE-MESSAGE"));
@@ -171,7 +171,7 @@ void MainWindowTest::droppedTextFileShowsAsText() {
 
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
   const auto drop = [&](const QList<QUrl>& urls) {
     QMimeData data;
@@ -185,7 +185,7 @@ void MainWindowTest::droppedTextFileShowsAsText() {
   drop({QUrl::fromLocalFile(note), QUrl::fromLocalFile(pdf)});
   QVERIFY(WaitForDocument(loaded));
   QCOMPARE(window.windowTitle(), QString("note - Vellox"));
-  QCOMPARE(PageText(window.View()->page()), QString("Plain <b>not bold</b>\nsecond line\n"));
+  QCOMPARE(PageText(window.view()->page()), QString("Plain <b>not bold</b>\nsecond line\n"));
 
   // A file of another kind is not opened.
   drop({QUrl::fromLocalFile(pdf)});
@@ -215,15 +215,15 @@ void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
     QVERIFY(box != nullptr);
     reported = box->text();
     // A file opened while the report is up waits for the first open to end.
-    window.OpenFile(good.toStdString());
+    window.openFile(good.toStdString());
     titleWhileReported = window.windowTitle();
     box->button(QMessageBox::Ok)->click();
   }});
-  window.OpenFile(bad.toStdString());
+  window.openFile(bad.toStdString());
   QCOMPARE(reported, QString("Cannot read bad.eml"));
   QCOMPARE(titleWhileReported, QString("Vellox"));
   QCOMPARE(window.windowTitle(), QString("good - Vellox"));
-  QCOMPARE(window.Header()->findChild<QLineEdit*>("subject")->text(), QString("good"));
+  QCOMPARE(window.header()->findChild<QLineEdit*>("subject")->text(), QString("good"));
 }
 
 void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
@@ -240,21 +240,21 @@ void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
   ViewerState state = NewState();
   MainWindow window(state, strings_);
   window.show();
-  window.OpenFile(file.toStdString());
-  AttachmentPane* pane = window.Attachments();
+  window.openFile(file.toStdString());
+  AttachmentPane* pane = window.attachments();
   QTRY_COMPARE(pane->height(), 25);
-  QVERIFY(!pane->SaveAllButton()->isVisible());
+  QVERIFY(!pane->saveAllButton()->isVisible());
 
   // The caption strip opens the pane to show the three rows, and closes it.
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
   QTRY_COMPARE(pane->height(), 3 * 17 + 31);
-  QVERIFY(pane->SaveAllButton()->isVisible());
-  QCOMPARE(pane->SaveAllButton()->label()->text(), QString("Tout enregistrer..."));
+  QVERIFY(pane->saveAllButton()->isVisible());
+  QCOMPARE(pane->saveAllButton()->label()->text(), QString("Tout enregistrer..."));
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
   QTRY_COMPARE(pane->height(), 25);
-  QVERIFY(!pane->SaveAllButton()->isVisible());
+  QVERIFY(!pane->saveAllButton()->isVisible());
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
-  QTRY_VERIFY(pane->SaveAllButton()->isVisible());
+  QTRY_VERIFY(pane->saveAllButton()->isVisible());
 
   QStringList questions;
   const auto answer = [&questions](QMessageBox::StandardButton button) {
@@ -277,7 +277,7 @@ void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
       answer(QMessageBox::No),
       answer(QMessageBox::Yes),
   });
-  QTest::mouseClick(pane->SaveAllButton(), Qt::LeftButton, {}, QPoint(60, 10));
+  QTest::mouseClick(pane->saveAllButton(), Qt::LeftButton, {}, QPoint(60, 10));
   QCOMPARE(answers.Unused(), size_t(0));
   QCOMPARE(questions, QStringList({"b.txt existe déjà.\nVoulez-vous le remplacer\u00A0?",
                                    "c.txt existe déjà.\nVoulez-vous le remplacer\u00A0?"}));
@@ -306,7 +306,7 @@ void MainWindowTest::reminderAtClose() {
   state.ReminderDue = !thanked;
   MainWindow window(state, strings_);
   // 31 August 2024, 10:00 in Paris.
-  window.SetClock([] { return std::chrono::system_clock::from_time_t(1725091200); });
+  window.setClock([] { return std::chrono::system_clock::from_time_t(1725091200); });
   QSignalSpy reminder(&window, &MainWindow::aboutReminderDue);
   bool hiddenFirst = false;
   connect(&window, &MainWindow::aboutReminderDue, this,
@@ -325,7 +325,7 @@ void MainWindowTest::terminationClosesTheWindowAndTheWorkFolderGoes() {
     TerminationSignal termination;
     connect(&termination, &TerminationSignal::received, &window, &QWidget::close);
     window.show();
-    window.OpenFile("");
+    window.openFile("");
     workFolder = state.WorkFolder;
     QVERIFY(QDir(QString::fromStdString(workFolder)).exists());
     QCOMPARE(window.windowTitle(), QString("Vellox"));

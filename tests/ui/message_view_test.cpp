@@ -128,13 +128,13 @@ void MessageViewTest::clickedLinks() {
 
   ViewerState state = NewState(!linksEnabled);
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
-  const QUrl shown = window.View()->url();
+  const QUrl shown = window.view()->url();
 
-  QWidget* surface = window.View()->focusProxy();
+  QWidget* surface = window.view()->focusProxy();
   QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
   if (opened.isEmpty()) {
     QTest::qWait(400);
@@ -143,8 +143,8 @@ void MessageViewTest::clickedLinks() {
     QTRY_COMPARE(desktop_.urls, QList<QUrl>{QUrl(opened)});
   }
   // The message stays on display whatever happened.
-  QCOMPARE(window.View()->url(), shown);
-  QCOMPARE(PageText(window.View()->page()), QString("the link"));
+  QCOMPARE(window.view()->url(), shown);
+  QCOMPARE(PageText(window.view()->page()), QString("the link"));
   QVERIFY(loaded.isEmpty());
 }
 
@@ -158,11 +158,11 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
 
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
-  RemoteContentBar* bar = window.RemoteBar();
+  RemoteContentBar* bar = window.remoteBar();
   QTRY_VERIFY(bar->isVisible());
   QTest::qWait(300);
   QCOMPARE(web.requests, QStringList());
@@ -176,7 +176,7 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
 
   // ...and for this message only.
   web.requests.clear();
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
   QTRY_VERIFY(bar->isVisible());
   QTest::qWait(300);
@@ -186,12 +186,12 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
   ViewerState allowing = NewState();
   allowing.RemoteContentAllowed = true;
   MainWindow trusting(allowing, strings_);
-  QSignalSpy trustingLoaded(trusting.View(), &MessageView::documentLoaded);
+  QSignalSpy trustingLoaded(trusting.view(), &MessageView::documentLoaded);
   trusting.show();
-  trusting.OpenFile(file.toStdString());
+  trusting.openFile(file.toStdString());
   QVERIFY(WaitForDocument(trustingLoaded));
   QTRY_VERIFY(web.requests.contains("GET /pixel.png HTTP/1.1"));
-  QVERIFY(!trusting.RemoteBar()->isVisible());
+  QVERIFY(!trusting.remoteBar()->isVisible());
 }
 
 void MessageViewTest::inlinePicturesShowAndNothingElseLoads() {
@@ -217,14 +217,14 @@ void MessageViewTest::inlinePicturesShowAndNothingElseLoads() {
   MainWindow window(state, strings_);
   QVERIFY(ShowAndOpen(window, file));
   const QStringList widths =
-      Inspect(window.View()->page(),
+      Inspect(window.view()->page(),
               "['inline', 'path', 'file', 'data'].map("
               "  id => id + '=' + document.getElementById(id).naturalWidth).join(' ')")
           .toString()
           .split(' ');
   QCOMPARE(widths, QStringList({"inline=20", "path=0", "file=0", "data=4"}));
-  QCOMPARE(Inspect(window.View()->page(), "document.title").toString(), QString());
-  QCOMPARE(Inspect(window.View()->page(), "document.body.style.borderStyle").toString(),
+  QCOMPARE(Inspect(window.view()->page(), "document.title").toString(), QString());
+  QCOMPARE(Inspect(window.view()->page(), "document.body.style.borderStyle").toString(),
            QString("none"));
 }
 
@@ -233,9 +233,9 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
   WriteBytes(file, "<html><body><p>Some text to select</p></body></html>");
   ViewerState state = NewState();
   MainWindow window(state, strings_);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
-  window.CloseFile();  // the empty window, no file
+  window.closeFile();  // the empty window, no file
   QVERIFY(WaitForDocument(loaded));
   // The right click opens a menu modally: read it, then close it. The
   // surface that takes the mouse is made anew for each document.
@@ -253,7 +253,7 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
       menu->close();
     });
     poll.start(20);
-    QWidget* surface = window.View()->focusProxy();
+    QWidget* surface = window.view()->focusProxy();
     QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(20, 20));
     // Up to ten seconds for a menu that should come, half a second for one that should not.
     for (int waited = 0; !shown && waited < (expectMenu ? 10000 : 500); waited += 20)
@@ -262,13 +262,13 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
   };
   QCOMPARE(rightClick(false), QStringList());
 
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
   const QStringList later = {"Afficher la source", "Imprimer...", "Aperçu avant impression...",
                              "Exporter..."};
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier (disabled)"}) + later);
-  window.View()->selectAll();
-  QTRY_VERIFY(window.View()->page()->hasSelection());
+  window.view()->selectAll();
+  QTRY_VERIFY(window.view()->page()->hasSelection());
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier"}) + later);
 }
 

@@ -118,7 +118,7 @@ void PrintExportTest::htmlExportCarriesItsPictures() {
   QDir().mkpath(folder);
   // "#" would end a URL's path: the references must survive it.
   DialogAnswers answers({SaveAs(folder, "report #1.html", 0, nullptr)});
-  open.window.ExportMessage();
+  open.window.exportMessage();
   QCOMPARE(answers.Unused(), size_t(0));
 
   const QString exported = folder + "/report #1.html";
@@ -171,7 +171,7 @@ void PrintExportTest::textExportFollowsTheChosenType() {
   QDir().mkpath(folder);
   QString proposed;
   DialogAnswers answers({SaveAs(folder, typed, 1, &proposed)});
-  open.window.ExportMessage();
+  open.window.exportMessage();
   QCOMPARE(answers.Unused(), size_t(0));
 
   if (header) QCOMPARE(proposed, QString("Budget (2025) & co.txt"));
@@ -190,7 +190,7 @@ void PrintExportTest::pdfExportHoldsHeaderAndBody() {
   const QString folder = gEnvironment->Path("pdf-out");
   QDir().mkpath(folder);
   DialogAnswers answers({SaveAs(folder, "budget.pdf", 2, nullptr)});
-  open.window.ExportMessage();
+  open.window.exportMessage();
   QCOMPARE(answers.Unused(), size_t(0));
 
   const QString pdf = folder + "/budget.pdf";
@@ -216,7 +216,7 @@ void PrintExportTest::printsThroughThePrintDialog() {
     file->setText(pdf);
     QMetaObject::invokeMethod(dialog, "accept");
   }});
-  open.window.PrintMessage();
+  open.window.printMessage();
   QCOMPARE(answers.Unused(), size_t(0));
 
   // The engine prints pages as pictures: look at the first one.
@@ -252,7 +252,7 @@ void PrintExportTest::previewShowsPages() {
       dialog->grab().save(qEnvironmentVariable("VELLOX_SHOTS") + "/print-preview.png");
     dialog->close();
   }});
-  open.window.PreviewMessage();
+  open.window.previewMessage();
   QCOMPARE(answers.Unused(), size_t(0));
   QCOMPARE(pages, 1);
 }
@@ -267,13 +267,13 @@ void PrintExportTest::nothingHappensWithoutAFile() {
     dialogShown = true;
     dialog->close();
   }});
-  window.PrintMessage();
-  window.PreviewMessage();
-  window.ExportMessage();
-  window.ShowSource();
+  window.printMessage();
+  window.previewMessage();
+  window.exportMessage();
+  window.showSource();
   QTest::qWait(100);
   QVERIFY(!dialogShown);
-  QVERIFY(window.SourceWindows().empty());
+  QVERIFY(window.sourceWindows().empty());
 }
 
 }  // namespace vellox

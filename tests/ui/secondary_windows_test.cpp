@@ -97,15 +97,15 @@ void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
   MainWindow window(state, strings);
   QVERIFY(ShowAndOpen(window, file));
 
-  window.ShowSource();
-  window.ShowSource();
-  const std::vector<SourceWindow*> sources = window.SourceWindows();
+  window.showSource();
+  window.showSource();
+  const std::vector<SourceWindow*> sources = window.sourceWindows();
   QCOMPARE(sources.size(), size_t(2));
   SourceWindow* source = sources.front();
   QVERIFY(QTest::qWaitForWindowExposed(source));
   QCOMPARE(source->windowTitle(), "Source - " + file);
   QCOMPARE(source->size(), window.size());
-  QPlainTextEdit* text = source->Text();
+  QPlainTextEdit* text = source->text();
   QVERIFY(text->isReadOnly());
   QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(text->toPlainText().contains("Subject: Café\n"));
@@ -114,8 +114,8 @@ void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
 
   // A closed source window is gone; the others go with the main window.
   source->close();
-  QTRY_COMPARE(window.SourceWindows().size(), size_t(1));
-  QPointer<SourceWindow> second = window.SourceWindows().front();
+  QTRY_COMPARE(window.sourceWindows().size(), size_t(1));
+  QPointer<SourceWindow> second = window.sourceWindows().front();
   window.close();
   QTRY_VERIFY(second.isNull());
 }
@@ -128,15 +128,15 @@ void SecondaryWindowsTest::findBarCountsMatches() {
   InterfaceStrings strings;
   ViewerState state = NewState();
   MainWindow window(state, strings);
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
 
-  FindBar* bar = window.Finder();
+  FindBar* bar = window.finder();
   QVERIFY(!bar->isVisible());
   QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
   QTRY_VERIFY(bar->isVisible());
@@ -191,9 +191,9 @@ void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
       gEnvironment->Path(QString("settings-%1.ini").arg(QTest::currentDataTag())).toStdString();
   state.Language = language.toStdString();
   MainWindow window(state, strings);
-  window.SetLanguageHome(home.toStdString());
+  window.setLanguageHome(home.toStdString());
   QStringList started;
-  window.SetLauncher([&started](const QString& program, const QStringList& arguments) {
+  window.setLauncher([&started](const QString& program, const QStringList& arguments) {
     started << program << arguments;
     return true;
   });
@@ -202,17 +202,17 @@ void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
   DialogAnswers answers({[&](QWidget* dialog) {
     auto* settings = qobject_cast<SettingsDialog*>(dialog);
     QVERIFY(settings != nullptr);
-    QCOMPARE(settings->LanguageList()->currentText().toLower(), language.toLower());
-    QVERIFY(settings->LinksDisabled()->isChecked());
-    QVERIFY(!settings->WorkFolder()->isEnabled());
-    QCOMPARE(settings->WorkFolder()->text(), QString::fromStdString(state.WorkRoot));
+    QCOMPARE(settings->languageList()->currentText().toLower(), language.toLower());
+    QVERIFY(settings->linksDisabled()->isChecked());
+    QVERIFY(!settings->workFolder()->isEnabled());
+    QCOMPARE(settings->workFolder()->text(), QString::fromStdString(state.WorkRoot));
     Shoot(settings, "settings");
-    settings->LanguageList()->setCurrentIndex(settings->LanguageList()->findText(chosen));
-    QTest::mouseClick(settings->LinksDisabled(), Qt::LeftButton);
-    QTest::mouseClick(settings->RemoteContent(), Qt::LeftButton);
+    settings->languageList()->setCurrentIndex(settings->languageList()->findText(chosen));
+    QTest::mouseClick(settings->linksDisabled(), Qt::LeftButton);
+    QTest::mouseClick(settings->remoteContent(), Qt::LeftButton);
     QTest::mouseClick(settings->findChild<QPushButton*>("ok"), Qt::LeftButton);
   }});
-  window.ShowSettings();
+  window.showSettings();
   QCOMPARE(answers.Unused(), size_t(0));
 
   const QString saved = QString::fromUtf8(ReadBytes(QString::fromStdString(state.SettingsFile)));
@@ -239,20 +239,20 @@ void SecondaryWindowsTest::aboutLinksAndTimeStamps() {
   QVERIFY(QTest::qWaitForWindowExposed(&about));
   QCOMPARE(about.windowTitle(), QString("À propos de Vellox"));
   QCOMPARE(about.size(), QSize(434, 298));
-  QVERIFY(!about.Version()->text().isEmpty());
-  QCOMPARE(about.Version()->text().toStdString(), GetVersionInfoValue("FileVersion"));
-  QCOMPARE(about.Site()->text(), QString("site.example"));
-  QCOMPARE(about.DonationCaption()->text(), QString("Faire un don"));
+  QVERIFY(!about.version()->text().isEmpty());
+  QCOMPARE(about.version()->text().toStdString(), GetVersionInfoValue("FileVersion"));
+  QCOMPARE(about.site()->text(), QString("site.example"));
+  QCOMPARE(about.donationCaption()->text(), QString("Faire un don"));
   Shoot(&about, "about");
 
-  QTest::mouseClick(about.Site(), Qt::LeftButton);
-  QTest::mouseClick(about.Email(), Qt::LeftButton);
+  QTest::mouseClick(about.site(), Qt::LeftButton);
+  QTest::mouseClick(about.email(), Qt::LeftButton);
   QVERIFY(ReadRegistryString(kApplicationTitle, "Merci").empty());
   // The caption lies over the picture; both count as the donation link.
-  QTest::mouseClick(about.DonationCaption(), Qt::LeftButton);
+  QTest::mouseClick(about.donationCaption(), Qt::LeftButton);
   const std::string thanked = ReadRegistryString(kApplicationTitle, "Merci");
   QVERIFY(IsStamp(thanked));
-  QTest::mouseClick(about.Donation(), Qt::LeftButton, {}, QPoint(98, 40));
+  QTest::mouseClick(about.donation(), Qt::LeftButton, {}, QPoint(98, 40));
   QCOMPARE(opened.count(), 4);
   QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://site.example/"));
   QCOMPARE(opened.at(1).at(0).toUrl(), QUrl("mailto:me@site.example"));
@@ -260,7 +260,7 @@ void SecondaryWindowsTest::aboutLinksAndTimeStamps() {
   QCOMPARE(opened.at(3).at(0).toUrl(), QUrl("https://site.example/give"));
 
   QVERIFY(ReadRegistryString(kApplicationTitle, "A propos").empty());
-  QTest::mouseClick(about.CloseButton(), Qt::LeftButton);
+  QTest::mouseClick(about.closeButton(), Qt::LeftButton);
   QVERIFY(!about.isVisible());
   const std::string closed = ReadRegistryString(kApplicationTitle, "A propos");
   QVERIFY(IsStamp(closed));
@@ -280,7 +280,7 @@ void SecondaryWindowsTest::updaterStartsBesideTheViewer() {
     said = box->text();
     box->button(QMessageBox::Ok)->click();
   }});
-  window.StartUpdater();
+  window.startUpdater();
   QCOMPARE(answers.Unused(), size_t(0));
   QCOMPARE(said, QString("Module de mise à jour non trouvé."));
 
@@ -290,7 +290,7 @@ void SecondaryWindowsTest::updaterStartsBesideTheViewer() {
                                  "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n");
   QFile::setPermissions(folder + "/update", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   state.ProgramPath = (folder + "/vellox").toStdString();
-  window.StartUpdater();
+  window.startUpdater();
   QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(folder + "/arguments"),
                             QByteArray("1:" + QByteArray::number(getpid()) + "\n"), 10000);
 }

@@ -124,9 +124,9 @@ inline QByteArray ReadBytes(const QString& path) {
 
 // Shows `window` and opens `file` in it; true once its document has loaded.
 inline bool ShowAndOpen(MainWindow& window, const QString& file) {
-  QSignalSpy loaded(window.View(), &MessageView::documentLoaded);
+  QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   window.show();
-  window.OpenFile(file.toStdString());
+  window.openFile(file.toStdString());
   return WaitForDocument(loaded);
 }
 
