@@ -265,13 +265,18 @@ void MainWindow::setFooterHeight(int height) {
   splitter_->setSizes({std::max(0, total - height), height});
 }
 
+void MainWindow::closeForTermination() {
+  terminating_ = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The source windows belong to this window's run: they go with it.
   for (const QPointer<SourceWindow>& window : sources_)
     if (window) window->close();
   // Read under the title in force, which a language file may have changed.
   const std::string lastShown = ReadRegistryString(toUtf8(title()), "A propos");
-  if (state_.ReminderDue && AboutReminderDue(lastShown, clock_())) {
+  if (!terminating_ && state_.ReminderDue && AboutReminderDue(lastShown, clock_())) {
     hide();
     emit aboutReminderDue();
   }

@@ -59,6 +59,11 @@ class MainWindow : public QWidget, public MessageWindow {
   // or a text file; failures are not reported.
   void openDroppedFiles(const QList<QUrl>& urls);
 
+  // A termination signal (logout, shutdown, kill, the updater): the window
+  // closes at once, without the donation reminder, which belongs to a
+  // person closing it.
+  void closeForTermination();
+
   // The commands of the tool bar and of the view's menu. Those that need a
   // file do nothing while none is open.
   void printMessage();
@@ -125,6 +130,7 @@ class MainWindow : public QWidget, public MessageWindow {
   Clock clock_ = [] { return std::chrono::system_clock::now(); };
   std::deque<OpenRequest> pending_;
   bool opening_ = false;
+  bool terminating_ = false;
   ProgramLauncher launcher_ = startDetached;
   std::string languageHome_;
   std::string subject_;  // of the message shown: the name an export proposes

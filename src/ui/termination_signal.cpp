@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 #include <atomic>
+#include <iterator>
 #include <cerrno>
 
 namespace vellox {
@@ -13,7 +14,8 @@ namespace {
 
 // The handler may only touch what is async-signal-safe: one write to a pipe.
 std::atomic<int> gWriteEnd{-1};
-struct sigaction gPrevious {};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction gPrevious[std::size(kSignals)] {};
 
 void onTerminate(int) {
   const int saved = errno;
@@ -41,12 +43,12 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, &gPrevious);
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 TerminationSignal::~TerminationSignal() {
   if (readEnd_ < 0) return;
-  sigaction(SIGTERM, &gPrevious, nullptr);
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
   gWriteEnd = -1;
   notifier_.reset();  // before the descriptor it watches is closed
   close(readEnd_);

@@ -1,6 +1,7 @@
 #pragma once
-// Turns SIGTERM (sent by the updater before it replaces the program) into an
-// ordinary event of the event loop, so the window closes the normal way.
+// Turns the termination signals (SIGTERM at logout or shutdown, from kill or
+// from the updater before it replaces the program; SIGINT; SIGHUP when the
+// terminal goes) into an ordinary event of the event loop.
 
 #include <QObject>
 
@@ -16,7 +17,7 @@ class TerminationSignal : public QObject {
  public:
   // Installs the handler; only one object may exist at a time.
   explicit TerminationSignal(QObject* parent = nullptr);
-  // Puts back the handler that was there before.
+  // Puts back the handlers that were there before.
   ~TerminationSignal() override;
 
  signals:

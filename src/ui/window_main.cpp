@@ -72,9 +72,13 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   window.setLanguageHome(languageHome);
   // The main window is hidden by then; the about window shows on its own.
   QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::showAbout);
+  // A signal ends the run whatever is open (the about window of an earlier
+  // close included); the work folder goes with the window after exec().
   TerminationSignal termination;
-  QObject::connect(&termination, &TerminationSignal::received, &window,
-                   &QWidget::close);
+  QObject::connect(&termination, &TerminationSignal::received, &window, [&window] {
+    window.closeForTermination();
+    QCoreApplication::quit();
+  });
   if (prepare) prepare(window);
   window.show();
   // The open waits until the window has been shown, as a queued call.

@@ -318,12 +318,16 @@ void MainWindowTest::reminderAtClose() {
 }
 
 void MainWindowTest::terminationClosesTheWindowAndTheWorkFolderGoes() {
+  // The reminder is due: a person's close would show it, a signal does not.
+  WriteRegistryString(kApplicationTitle, "A propos", "");
   ViewerState state = NewState();
+  state.ReminderDue = true;
   std::string workFolder;
   {
     MainWindow window(state, strings_);
+    QSignalSpy reminder(&window, &MainWindow::aboutReminderDue);
     TerminationSignal termination;
-    connect(&termination, &TerminationSignal::received, &window, &QWidget::close);
+    connect(&termination, &TerminationSignal::received, &window, &MainWindow::closeForTermination);
     window.show();
     window.openFile("");
     workFolder = state.WorkFolder;
@@ -331,6 +335,7 @@ void MainWindowTest::terminationClosesTheWindowAndTheWorkFolderGoes() {
     QCOMPARE(window.windowTitle(), QString("Vellox"));
     ::raise(SIGTERM);
     QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(reminder.count(), 0);
   }
   QVERIFY(!QDir(QString::fromStdString(workFolder)).exists());
 }
