@@ -58,12 +58,20 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return joined;
 }
 
-std::string StartEvent(const std::string& fileName) {
-  return "Début du traitement du fichier \"" + fileName + "\" ...";
+// How the log names what it is working on: `fichier "a.eml"`, or
+// `message 3 du fichier "b.mbox"`.
+std::string LogSubject(const MessageOrigin& origin) {
+  const std::string file = "fichier \"" + origin.Path + "\"";
+  if (origin.MboxNumber == 0) return file;
+  return "message " + std::to_string(origin.MboxNumber) + " du " + file;
 }
 
-std::string ErrorEvent(const std::string& fileName, const std::string& error) {
-  return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
+std::string StartEvent(const MessageOrigin& origin) {
+  return "Début du traitement du " + LogSubject(origin) + " ...";
+}
+
+std::string ErrorEvent(const MessageOrigin& origin, const std::string& error) {
+  return "ERREUR lors du traitement du " + LogSubject(origin) + " : " + error;
 }
 
 struct MovedAttachments {
@@ -96,7 +104,8 @@ std::string DefectEvent(const Defect& defect) {
 
 MovedAttachments MoveAttachments(std::string folder,
                                  const std::vector<ExtractedAttachment>& attachments,
-                                 BatchLog& log, std::vector<std::string>& problems) {
+                                 FreeNumbers& numbers, BatchLog& log,
+                                 std::vector<std::string>& problems) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
       throw std::system_error(errno, std::generic_category(),
@@ -104,7 +113,6 @@ MovedAttachments MoveAttachments(std::string folder,
     if (folder.back() != '/') folder += '/';
   }
   MovedAttachments result;
-  FreeNumbers numbers;
   for (const ExtractedAttachment& attachment : attachments) {
     const std::string& ownName = attachment.Name;
     if (folder.empty()) {
@@ -133,6 +141,41 @@ void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& resu
   if (!error.empty()) result.Problems.push_back("the log was not written: " + error);
 }
 
+// The last field, the attachment names, and the record's line end.
+void CompleteRecord(std::string& record, const std::vector<std::string>& attachmentNames) {
+  record += kSeparator;
+  AppendField(record, JoinNames(attachmentNames));
+  record += "\r\n";
+}
+
+// Moves the attachments into the attachment folder, appends the record and
+// logs both.
+void WriteRecord(const ViewerState& state, const MessageOrigin& origin, std::string record,
+                 const std::vector<ExtractedAttachment>& attachments, FreeNumbers& numbers,
+                 BatchLog& log, ExportResult& result) {
+  MovedAttachments moved;
+  try {
+    moved = MoveAttachments(attachments.empty() ? std::string() : state.ExportAttachmentFolder,
+                            attachments, numbers, log, result.Problems);
+    CompleteRecord(record, moved.Names);
+    AppendCsvRecordLocked(state.ExportCsv, record, state.WorkRoot);
+    log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
+  } catch (const std::exception& e) {
+    log.Add(ErrorEvent(origin, e.what()));
+    result.Problems.push_back(std::string("no record written: ") + e.what());
+    result.Outcome = ExportOutcome::CsvFailed;
+    // No record names them: left there, a retry would find them in the way.
+    for (const std::string& placed : moved.Placed) unlink(placed.c_str());
+  }
+}
+
+void LogUnread(const MessageOrigin& origin, const std::string& error, BatchLog& log,
+               ExportResult& result) {
+  log.Add(ErrorEvent(origin, error));
+  result.Outcome = ExportOutcome::OpenFailed;
+  result.Problems.push_back(OriginText(origin) + ": " + error);
+}
+
 }  // namespace
 
 std::string BatchBody(const ExtractedMessage& message) {
@@ -140,32 +183,42 @@ std::string BatchBody(const ExtractedMessage& message) {
   return HtmlToText(message.Html);
 }
 
-std::string CsvRecord(const ExtractedMessage& message,
-                      const std::vector<std::string>& attachmentNames) {
+std::string OriginText(const MessageOrigin& origin) {
+  if (origin.MboxNumber == 0) return origin.Path;
+  return origin.Path + ", message " + std::to_string(origin.MboxNumber);
+}
+
+std::string CsvRecordFields(const ExtractedMessage& message) {
   const HeaderTexts texts = HeaderTextsOf(message);
   const std::string body = BatchBody(message);
-  const std::string names = JoinNames(attachmentNames);
   const std::string lists[] = {CsvAddressList(message.To, true), CsvAddressList(message.Cc, false),
                                CsvAddressList(message.Bcc, false)};
   const std::string_view fields[] = {texts.From,    lists[0],   lists[1], lists[2],
-                                     texts.Subject, texts.Date, body,     names};
+                                     texts.Subject, texts.Date, body};
   size_t size = 2;
   for (std::string_view field : fields) size += field.size() + 3;
   std::string record;
-  record.reserve(size + size / 8);  // room for doubled quotes and CR LF
+  // Room for doubled quotes and CR LF, and for the names that complete it.
+  record.reserve(size + size / 8 + 256);
   for (std::string_view field : fields) {
     if (!record.empty()) record += kSeparator;
     AppendField(record, field);
   }
-  record += "\r\n";
+  return record;
+}
+
+std::string CsvRecord(const ExtractedMessage& message,
+                      const std::vector<std::string>& attachmentNames) {
+  std::string record = CsvRecordFields(message);
+  CompleteRecord(record, attachmentNames);
   return record;
 }
 
 ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message) {
+  const MessageOrigin origin{state.FileName};
   BatchLog log;
-  log.Add(StartEvent(state.FileName));
+  log.Add(StartEvent(origin));
   for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
-  const std::vector<ExtractedAttachment>& attachments = message.Attachments;
   ExportResult result;
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
@@ -181,20 +234,25 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
     result.Problems.push_back("no record written: no /exportCSV= value");
     result.Outcome = ExportOutcome::NoCsvPath;
   } else {
-    MovedAttachments moved;
-    try {
-      moved = MoveAttachments(
-          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
-          result.Problems);
-      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(message, moved.Names), state.WorkRoot);
-      log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
-    } catch (const std::exception& e) {
-      log.Add(ErrorEvent(state.FileName, e.what()));
-      result.Problems.push_back(std::string("no record written: ") + e.what());
-      result.Outcome = ExportOutcome::CsvFailed;
-      // No record names them: left there, a retry would find them in the way.
-      for (const std::string& placed : moved.Placed) unlink(placed.c_str());
-    }
+    FreeNumbers numbers;
+    WriteRecord(state, origin, CsvRecordFields(message), message.Attachments, numbers, log,
+                result);
+  }
+  AppendLog(state, log, result);
+  return result;
+}
+
+ExportResult ExportReadyMessage(const ViewerState& state, ReadyMessage message,
+                                FreeNumbers& numbers) {
+  BatchLog log;
+  log.Add(StartEvent(message.Origin));
+  ExportResult result;
+  if (!message.Error.empty()) {
+    LogUnread(message.Origin, message.Error, log, result);
+  } else {
+    for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
+    WriteRecord(state, message.Origin, std::move(message.RecordFields), message.Attachments, numbers, log,
+                result);
   }
   AppendLog(state, log, result);
   return result;
@@ -202,11 +260,10 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
 
 ExportResult LogOpenFailure(const ViewerState& state, const std::string& error) {
   BatchLog log;
-  log.Add(StartEvent(state.FileName));
-  log.Add(ErrorEvent(state.FileName, error));
+  const MessageOrigin origin{state.FileName};
+  log.Add(StartEvent(origin));
   ExportResult result;
-  result.Outcome = ExportOutcome::OpenFailed;
-  result.Problems.push_back(state.FileName + ": " + error);
+  LogUnread(origin, error, log, result);
   AppendLog(state, log, result);
   return result;
 }

@@ -33,6 +33,8 @@ ViewerState StartUp(const std::vector<std::string>& args, const std::string& pro
   state.ExportAttachmentFolder = line.ExportAttachmentFolder;
   state.ExportLog = line.ExportLog;
   state.Batch = line.Batch;
+  state.Threads = line.Threads;
+  state.Mbox = line.Mbox;
   return state;
 }
 
