@@ -168,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
-        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false,
-                  "ne désigne pas un fichier ordinaire."},
+        // A folder is a run over its message files, of which it has none.
+        BatchCase{"EmptyFolder", "folder.eml", "/", kAll, 0, false,
+                  "\" : 0 message(s), 0 exporté(s), 0 refusé(s)\r\n"},
         BatchCase{"Fifo", "fifo.eml", "|", kAll, 1, false, "ne désigne pas un fichier ordinaire."},
         BatchCase{"EmptyPath", "", nullptr, kAll, 1, false, "n'existe pas."},
         BatchCase{"NoCsvPath", "note.txt", "x",
