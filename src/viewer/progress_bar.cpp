@@ -46,35 +46,42 @@ std::string GroupedCount(std::uint64_t count) {
 
 std::string ProgressText(std::uint64_t done, std::uint64_t total,
                          steady_clock::duration elapsed, size_t width) {
-  std::string text = GroupedCount(done) + "/" + GroupedCount(total) + " messages";
+  const std::string counts = GroupedCount(done) + "/" + GroupedCount(total) + " messages";
+  std::string rate, left;
   const double seconds = std::chrono::duration<double>(elapsed).count();
   if (done > 0 && seconds > 0) {
-    const double rate = static_cast<double>(done) / seconds;
-    char rateText[32];
-    if (rate < 10)
-      std::snprintf(rateText, sizeof rateText, "%.1f/s", rate);
+    const double perSecond = static_cast<double>(done) / seconds;
+    char text[32];
+    if (perSecond < 10)
+      std::snprintf(text, sizeof text, "  %.1f/s", perSecond);
     else
-      std::snprintf(rateText, sizeof rateText, "%s/s",
-                    GroupedCount(static_cast<std::uint64_t>(rate + 0.5)).c_str());
-    const double left = static_cast<double>(total - std::min(done, total)) / rate;
-    text += "  " + std::string(rateText) + "  " +
-            Duration(static_cast<std::uint64_t>(left + 0.999)) + " left";
+      std::snprintf(text, sizeof text, "  %s/s",
+                    GroupedCount(static_cast<std::uint64_t>(perSecond + 0.5)).c_str());
+    rate = text;
+    const double secondsLeft = static_cast<double>(total - std::min(done, total)) / perSecond;
+    left = "  " + Duration(static_cast<std::uint64_t>(secondsLeft + 0.999)) + " left";
   }
+  // What does not fit goes: the bar, then the rate, then the time left.
   const size_t room = width > 0 ? width - 1 : 0;
-  if (text.size() + 3 + kNarrowestBar > room) return text.substr(0, room);
-  const size_t barWidth = room - text.size() - 3;
-  const size_t filled =
-      total == 0 ? barWidth : static_cast<size_t>(barWidth * std::min(done, total) / total);
-  return "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] " + text;
+  const std::string text = counts + rate + left;
+  if (text.size() + 3 + kNarrowestBar <= room) {
+    const size_t barWidth = room - text.size() - 3;
+    const size_t filled =
+        total == 0 ? barWidth : static_cast<size_t>(barWidth * std::min(done, total) / total);
+    return "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] " + text;
+  }
+  for (const std::string& shorter : {text, counts + left})
+    if (shorter.size() <= room) return shorter;
+  return counts.substr(0, room);
 }
 
 ProgressBar::ProgressBar(int fd, bool terminal, Clock clock)
-    : fd_(fd), terminal_(terminal), clock_(std::move(clock)), start_(clock_()), lastDraw_(start_) {}
+    : fd_(fd), terminal_(terminal), clock_(std::move(clock)), start_(clock_()) {}
 
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
   if (!terminal_) return;
   const steady_clock::time_point now = clock_();
-  if (now - lastDraw_ < kRedrawInterval) return;
+  if (lastDraw_ && now - *lastDraw_ < kRedrawInterval) return;
   lastDraw_ = now;
   // Back to the line's start, the new text, and the rest of the old erased.
   WriteAll(fd_, "\r" + ProgressText(done, total, now - start_, TerminalWidth(fd_)) + "\x1b[K");

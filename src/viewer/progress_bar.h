@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vellox {
@@ -28,7 +29,7 @@ class ProgressBar {
   // `terminal`: whether `fd` is one (isatty); the time starts now.
   ProgressBar(int fd, bool terminal, Clock clock = std::chrono::steady_clock::now);
 
-  // Draws when the last drawing (or the start) is at least 100 ms old.
+  // Draws the first time, then when the last drawing is at least 100 ms old.
   void Update(std::uint64_t done, std::uint64_t total);
 
   // Erases the line when it is shown, so that other text can take its place;
@@ -40,7 +41,7 @@ class ProgressBar {
   bool terminal_;
   Clock clock_;
   std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point lastDraw_;
+  std::optional<std::chrono::steady_clock::time_point> lastDraw_;
   bool shown_ = false;
 };
 
