@@ -61,18 +61,16 @@ timed() {
     >>"$work/$name.runs"
 }
 
-gmime() { "$GMIME_PEER" --list "$work/out/gmime" <"$work/list.txt"; }
-ours() {
-  TMPDIR=$work/tmp "$vellox" "$work/in" "/exportCSV=$work/out/o.csv" "/exportPJ=$work/out/pj" \
-    "/exportLOG=$work/out/log.txt" "/threads=$1"
-}
+gmime=(sh -c '"$0" --list "$1" <"$2"' "$GMIME_PEER" "$work/out/gmime" "$work/list.txt")
+ours=(env "TMPDIR=$work/tmp" "$vellox" "$work/in" "/exportCSV=$work/out/o.csv"
+      "/exportPJ=$work/out/pj" "/exportLOG=$work/out/log.txt")
 
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r/$rounds ..." >&2
-  timed gmime gmime
-  timed ours-1 ours 1
+  timed gmime "${gmime[@]}"
+  timed ours-1 "${ours[@]}" /threads=1
   records=$(python3 -c 'import csv,sys; csv.field_size_limit(sys.maxsize); print(sum(1 for _ in csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), delimiter=";")))' "$work/out/o.csv")
-  timed "ours-$threads" ours "$threads"
+  timed "ours-$threads" "${ours[@]}" "/threads=$threads"
 done
 
 echo "shell loop, one process per message ..." >&2

@@ -3,7 +3,11 @@
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
@@ -15,6 +19,7 @@
 
 #include "present/extract_message.h"
 #include "shared/folder_delete.h"
+#include "shared/unique_fd.h"
 #include "viewer/exit_status.h"
 #include "viewer/open_message.h"
 
@@ -23,14 +28,39 @@ namespace {
 
 // How many messages each thread may read ahead of the writing.
 constexpr size_t kAheadPerThread = 4;
+// Records wait to be appended together until there are this many, or this
+// many bytes of them, or the first of them waited this long: a lock, a note
+// and an append for each record would cost more than reading the message.
+constexpr size_t kGroupRecords = 256;
+constexpr size_t kGroupBytes = 1 << 20;
+constexpr auto kGroupAge = std::chrono::milliseconds(200);
 
-// Reads one message into its own work folder and makes its record fields;
+// Empties a message's work folder for the message that gets it next; its
+// "img" folder stays. Making and removing a folder for each message would
+// cost a run more than all the files it writes.
+void EmptyWorkFolder(const std::string& folder) {
+  UniqueDir entries(opendir(folder.c_str()));
+  if (!entries) return;
+  const int fd = dirfd(entries.get());
+  while (const dirent* entry = readdir(entries.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (unlinkat(fd, entry->d_name, 0) == 0) continue;
+    const std::string path = folder + entry->d_name;
+    if (name == "img")
+      EmptyWorkFolder(path + "/");
+    else
+      DeleteFolder(path);
+  }
+}
+
+// Reads one message into its work folder and makes its record fields;
 // whatever fails is kept as the message's error for the writer to log.
 ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string& folder) {
   ReadyMessage ready;
   ready.Origin = batch.Origin(index);
   try {
-    if (mkdir(folder.c_str(), 0700) != 0)
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the work folder \"" + folder + "\"");
     const std::unique_ptr<ByteSource> source = batch.Open(index);
@@ -47,9 +77,11 @@ ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string&
 }
 
 // The threads share one queue of indexes and one window of slots: message i
-// waits in slot i % window until it is its turn to be written. Whichever
-// thread stores the message that is due takes the writer's part and writes
-// every message that is ready in order, then goes back to reading.
+// waits in slot i % window, and is read in work folder i % window, until it
+// is its turn to be written. Whichever thread stores the message that is due
+// takes the writer's part: it moves the attachments of every message that is
+// ready, in order, empties their work folders for the messages to come, and
+// appends their records in groups; then it goes back to reading.
 class OrderedExport {
  public:
   OrderedExport(const ViewerState& state, const MessageBatch& batch, size_t window,
@@ -69,7 +101,7 @@ class OrderedExport {
       size_t index = 0;
       {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return next_ >= count_ || next_ < written_ + window_; });
+        room_.wait(lock, [this] { return next_ >= count_ || next_ < staged_ + window_; });
         if (next_ >= count_) return;
         index = next_++;
       }
@@ -84,10 +116,15 @@ class OrderedExport {
     }
   }
 
+  // Appends what is still waiting; once every thread is done.
+  void Finish() { Append(); }
+
   const BatchTotals& Totals() const { return totals_; }
 
  private:
-  std::string FolderOf(size_t index) const { return workFolder_ + std::to_string(index) + "/"; }
+  std::string FolderOf(size_t index) const {
+    return workFolder_ + std::to_string(index % window_) + "/";
+  }
 
   void WriteWhatIsReady() {
     for (;;) {
@@ -95,25 +132,40 @@ class OrderedExport {
       size_t index = 0;
       {
         const std::lock_guard lock(mutex_);
-        std::optional<ReadyMessage>& slot = slots_[written_ % window_];
-        if (written_ >= count_ || !slot) {
+        std::optional<ReadyMessage>& slot = slots_[staged_ % window_];
+        if (staged_ >= count_ || !slot) {
           writing_ = false;
-          return;
+          break;
         }
         ready = std::move(*slot);
         slot.reset();
-        index = written_;
+        index = staged_;
       }
-      const ExportResult result = ExportReadyMessage(state_, std::move(ready), numbers_);
-      DeleteFolder(FolderOf(index));
-      Count(result);
-      watcher_.Written(index + 1, count_, result);
+      if (waiting_.empty()) firstWaiting_ = std::chrono::steady_clock::now();
+      waiting_.push_back(StageExport(state_, std::move(ready), numbers_));
+      waitingBytes_ += waiting_.back().Record.size();
+      EmptyWorkFolder(FolderOf(index));
+      if (waiting_.size() >= kGroupRecords || waitingBytes_ >= kGroupBytes) Append();
       {
         const std::lock_guard lock(mutex_);
-        ++written_;
+        ++staged_;
       }
       room_.notify_all();
     }
+    // Records do not wait long for the next message, however slow it is to read.
+    if (!waiting_.empty() && std::chrono::steady_clock::now() - firstWaiting_ >= kGroupAge)
+      Append();
+  }
+
+  void Append() {
+    if (waiting_.empty()) return;
+    AppendStaged(state_, waiting_);
+    for (const StagedExport& staged : waiting_) {
+      Count(staged.Result);
+      watcher_.Written(++written_, count_, staged.Result);
+    }
+    waiting_.clear();
+    waitingBytes_ = 0;
   }
 
   void Count(const ExportResult& result) {
@@ -137,12 +189,16 @@ class OrderedExport {
   std::mutex mutex_;
   std::condition_variable room_;  // the writing moved on: a slot is free
   size_t next_ = 0;               // the next message to read
-  size_t written_ = 0;            // the messages written so far
+  size_t staged_ = 0;             // the messages whose attachments are moved
   bool writing_ = false;          // a thread has the writer's part
   std::vector<std::optional<ReadyMessage>> slots_;
 
   // The writer's own, handed from thread to thread under the mutex.
   FreeNumbers numbers_;
+  std::vector<StagedExport> waiting_;  // staged, their records not appended yet
+  size_t waitingBytes_ = 0;
+  std::chrono::steady_clock::time_point firstWaiting_;
+  size_t written_ = 0;
   BatchTotals totals_;
 };
 
@@ -165,6 +221,7 @@ BatchTotals ExportBatch(const ViewerState& state, const MessageBatch& batch, uns
   for (size_t i = 1; i < used; ++i) helpers.emplace_back([&run] { run.Work(); });
   run.Work();
   for (std::thread& helper : helpers) helper.join();
+  run.Finish();
   return run.Totals();
 }
 

@@ -32,15 +32,18 @@ struct BatchTotals {
 // core this process may run on.
 unsigned DefaultThreadCount();
 
-// Exports every message of `batch` as ExportReadyMessage does. `threads`
-// threads read the messages and make their record fields, each in a folder
-// of its own in `workFolder` (ending with "/"), removed once the message is
-// written. The writing itself (attachment moves, the record under the CSV
-// file's lock, the log account) goes message after message in the batch's
+// Exports every message of `batch` as ExportMessageToCsv does a message
+// file (see StageExport). `threads` threads read the messages and make their
+// record fields, in work folders made in `workFolder` (ending with "/") and
+// emptied once the messages are staged. The writing itself (attachment
+// moves, records under the CSV file's lock, log accounts) goes in the batch's
 // order, whatever the number of threads, so that the records, and the
-// attachment names decided as they are written, come out the same every
-// time. Reading runs at most a few messages per thread ahead of the writing,
-// which bounds the memory a run holds whatever the number of messages.
+// attachment names decided as they are moved, come out the same every time.
+// Consecutive records are appended together, each whole, in groups of a
+// few hundred at most, none waiting more than a fraction of a second once
+// its message is read. Reading runs at most a few messages per thread ahead
+// of the writing, which bounds the memory a run holds whatever the number of
+// messages.
 BatchTotals ExportBatch(const ViewerState& state, const MessageBatch& batch, unsigned threads,
                         const std::string& workFolder, BatchWatcher& watcher);
 

@@ -136,11 +136,6 @@ MovedAttachments MoveAttachments(std::string folder,
   return result;
 }
 
-void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& result) {
-  const std::string error = log.AppendTo(state.ExportLog);
-  if (!error.empty()) result.Problems.push_back("the log was not written: " + error);
-}
-
 // The last field, the attachment names, and the record's line end.
 void CompleteRecord(std::string& record, const std::vector<std::string>& attachmentNames) {
   record += kSeparator;
@@ -148,25 +143,33 @@ void CompleteRecord(std::string& record, const std::vector<std::string>& attachm
   record += "\r\n";
 }
 
-// Moves the attachments into the attachment folder, appends the record and
-// logs both.
-void WriteRecord(const ViewerState& state, const MessageOrigin& origin, std::string record,
+// What a message whose record cannot be written logs, and the attachments
+// moved for it that go again.
+void FailRecord(StagedExport& staged, const std::string& error) {
+  staged.Log.Add(ErrorEvent(staged.Origin, error));
+  staged.Result.Problems.push_back("no record written: " + error);
+  staged.Result.Outcome = ExportOutcome::CsvFailed;
+  staged.Record.clear();
+  // No record names them: left there, a retry would find them in the way.
+  for (const std::string& placed : staged.Placed) unlink(placed.c_str());
+  staged.Placed.clear();
+}
+
+// Moves the attachments into the attachment folder and completes the record.
+void StageRecord(const ViewerState& state, std::string fields,
                  const std::vector<ExtractedAttachment>& attachments, FreeNumbers& numbers,
-                 BatchLog& log, ExportResult& result) {
+                 StagedExport& staged) {
   MovedAttachments moved;
   try {
     moved = MoveAttachments(attachments.empty() ? std::string() : state.ExportAttachmentFolder,
-                            attachments, numbers, log, result.Problems);
-    CompleteRecord(record, moved.Names);
-    AppendCsvRecordLocked(state.ExportCsv, record, state.WorkRoot);
-    log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
+                            attachments, numbers, staged.Log, staged.Result.Problems);
   } catch (const std::exception& e) {
-    log.Add(ErrorEvent(origin, e.what()));
-    result.Problems.push_back(std::string("no record written: ") + e.what());
-    result.Outcome = ExportOutcome::CsvFailed;
-    // No record names them: left there, a retry would find them in the way.
-    for (const std::string& placed : moved.Placed) unlink(placed.c_str());
+    FailRecord(staged, e.what());
+    return;
   }
+  CompleteRecord(fields, moved.Names);
+  staged.Record = std::move(fields);
+  staged.Placed = std::move(moved.Placed);
 }
 
 void LogUnread(const MessageOrigin& origin, const std::string& error, BatchLog& log,
@@ -215,57 +218,79 @@ std::string CsvRecord(const ExtractedMessage& message,
 }
 
 ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message) {
-  const MessageOrigin origin{state.FileName};
-  BatchLog log;
-  log.Add(StartEvent(origin));
-  for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
-  ExportResult result;
+  std::vector<StagedExport> staged(1);
+  StagedExport& one = staged.front();
+  one.Origin = {state.FileName};
+  one.Log.Add(StartEvent(one.Origin));
+  for (const Defect& defect : message.Defects) one.Log.Add(DefectEvent(defect));
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
-    log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
-    result.Problems.push_back("\"" + state.FileName + "\": no such file");
-    result.Outcome = ExportOutcome::MessageMissing;
+    one.Log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
+    one.Result.Problems.push_back("\"" + state.FileName + "\": no such file");
+    one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (file == MessageFile::NotRegular) {
-    log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
-    result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
-    result.Outcome = ExportOutcome::MessageMissing;
+    one.Log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
+    one.Result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
+    one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
-    log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
-    result.Problems.push_back("no record written: no /exportCSV= value");
-    result.Outcome = ExportOutcome::NoCsvPath;
+    one.Log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
+    one.Result.Problems.push_back("no record written: no /exportCSV= value");
+    one.Result.Outcome = ExportOutcome::NoCsvPath;
   } else {
     FreeNumbers numbers;
-    WriteRecord(state, origin, CsvRecordFields(message), message.Attachments, numbers, log,
-                result);
+    StageRecord(state, CsvRecordFields(message), message.Attachments, numbers, one);
   }
-  AppendLog(state, log, result);
-  return result;
+  AppendStaged(state, staged);
+  return one.Result;
 }
 
-ExportResult ExportReadyMessage(const ViewerState& state, ReadyMessage message,
-                                FreeNumbers& numbers) {
-  BatchLog log;
-  log.Add(StartEvent(message.Origin));
-  ExportResult result;
+StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNumbers& numbers) {
+  StagedExport staged;
+  staged.Origin = std::move(message.Origin);
+  staged.Log.Add(StartEvent(staged.Origin));
   if (!message.Error.empty()) {
-    LogUnread(message.Origin, message.Error, log, result);
+    LogUnread(staged.Origin, message.Error, staged.Log, staged.Result);
   } else {
-    for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
-    WriteRecord(state, message.Origin, std::move(message.RecordFields), message.Attachments, numbers, log,
-                result);
+    for (const Defect& defect : message.Defects) staged.Log.Add(DefectEvent(defect));
+    StageRecord(state, std::move(message.RecordFields), message.Attachments, numbers, staged);
   }
-  AppendLog(state, log, result);
-  return result;
+  return staged;
+}
+
+void AppendStaged(const ViewerState& state, std::vector<StagedExport>& staged) {
+  std::string records;
+  for (const StagedExport& one : staged) records += one.Record;
+  if (!records.empty()) {
+    try {
+      AppendCsvRecordLocked(state.ExportCsv, records, state.WorkRoot);
+      for (StagedExport& one : staged)
+        if (!one.Record.empty())
+          one.Log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv +
+                      "\"");
+    } catch (const std::exception& e) {
+      for (StagedExport& one : staged)
+        if (!one.Record.empty()) FailRecord(one, e.what());
+    }
+  }
+  if (state.ExportLog.empty()) return;
+  std::string accounts;
+  for (const StagedExport& one : staged) accounts += one.Log.Text();
+  try {
+    AppendLinesLocked(state.ExportLog, accounts);
+  } catch (const std::exception& e) {
+    for (StagedExport& one : staged)
+      one.Result.Problems.push_back(std::string("the log was not written: ") + e.what());
+  }
 }
 
 ExportResult LogOpenFailure(const ViewerState& state, const std::string& error) {
-  BatchLog log;
-  const MessageOrigin origin{state.FileName};
-  log.Add(StartEvent(origin));
-  ExportResult result;
-  LogUnread(origin, error, log, result);
-  AppendLog(state, log, result);
-  return result;
+  std::vector<StagedExport> staged(1);
+  StagedExport& one = staged.front();
+  one.Origin = {state.FileName};
+  one.Log.Add(StartEvent(one.Origin));
+  LogUnread(one.Origin, error, one.Log, one.Result);
+  AppendStaged(state, staged);
+  return one.Result;
 }
 
 }  // namespace vellox

@@ -7,6 +7,7 @@
 
 #include "present/extract_message.h"
 #include "viewer/attachment_move.h"
+#include "viewer/batch_log.h"
 #include "viewer/viewer_state.h"
 
 namespace vellox {
@@ -73,13 +74,30 @@ struct ReadyMessage {
 // names each defect the reader found in the message.
 ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message);
 
-// Exports one message of a run as ExportMessageToCsv does a message file,
-// with the same record and log lines; the log names the message by its
-// origin. Attachment names come from `numbers`, which the run's messages
-// share in the order they are written. A message that could not be read is
-// logged as LogOpenFailure does. The CSV path must not be empty.
-ExportResult ExportReadyMessage(const ViewerState& state, ReadyMessage message,
-                                FreeNumbers& numbers);
+// One message of a run over many, its attachments moved and its record
+// complete, waiting to be appended with the messages that follow it.
+struct StagedExport {
+  MessageOrigin Origin;
+  BatchLog Log;                     // its account so far
+  std::string Record;               // "" when there is none to write
+  std::vector<std::string> Placed;  // the attachments moved for the record
+  ExportResult Result;
+};
+
+// Does for one message of a run what ExportMessageToCsv does for a message
+// file before its record is appended: the same log lines, the log naming the
+// message by its origin, the attachments moved. Their names come from
+// `numbers`, which the run's messages share in the order they are staged. A
+// message that could not be read is logged as LogOpenFailure does. The CSV
+// path must not be empty.
+StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNumbers& numbers);
+
+// Appends the records of `staged`, in order, in one append under the CSV
+// file's lock (see AppendCsvRecordLocked), then their log accounts in one
+// append under the log's, and completes each message's account and result as
+// ExportMessageToCsv does: when the records cannot be written, each of them
+// fails, its attachments removed again.
+void AppendStaged(const ViewerState& state, std::vector<StagedExport>& staged);
 
 // Logs a message that could not be opened (the start event and the error) and
 // returns the outcome, with the error and a failed log write as problems.

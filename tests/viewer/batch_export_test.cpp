@@ -97,36 +97,40 @@ TEST_F(BatchRunTest, MessagesAreWrittenInOrderAndToldOnce) {
   for (size_t i = 0; i < kMessages; ++i) counts[i] = i + 1;
   EXPECT_EQ(recorder.told, counts);
   EXPECT_EQ(Subjects(testing::ReadCsv(ReadFile(state.ExportCsv))), expected);
-  EXPECT_TRUE(testing::FolderEntries(work).empty());  // each message's folder went with it
+  // The messages' work folders are kept for the next ones, emptied.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(work))
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
 // A run killed while it writes a record: the records before it are whole,
 // the next run closes the cut one before its own, and removes the folder
 // the killed run worked in.
 TEST_F(BatchRunTest, AKilledRunLeavesWholeRecordsAndTheNextCleansUp) {
-  for (const char* name : {"1", "2", "3", "4", "5"})
-    WriteFile(in + "/" + name + ".eml", Message(name, std::string(*name == '3' ? 200000 : 10, 'x')));
+  for (const char* name : {"1", "2", "3", "4", "5"}) {
+    const size_t size = *name == '3' ? 200000 : 10;
+    WriteFile(in + "/" + name + ".eml", Message(name, std::string(size, 'x')));
+  }
   state.Threads = "4";
 
+  static std::string csv;  // for the hook, which takes nothing
+  csv = state.ExportCsv;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Records 1 and 2 are a piece each; record 3 is cut after its first.
+    // Killed once the file holds more than records 1 and 2, in the middle
+    // of record 3, however the records are grouped.
     SetRecordPieceHookForTests([] {
-      static int pieces = 0;
-      if (++pieces == 3) raise(SIGKILL);
+      struct stat st {};
+      if (stat(csv.c_str(), &st) == 0 && st.st_size > 100000) raise(SIGKILL);
     });
     _exit(RunBatch(state));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  // Two records, then the first 64 KiB of the third.
-  const std::string left = ReadFile(state.ExportCsv);
-  size_t third = 0;
-  for (int n = 0; n < 3; ++n) third = left.find("\" <a@x>\";", n == 0 ? 0 : third + 1);
-  ASSERT_NE(third, std::string::npos);
-  EXPECT_EQ(left.size() - third, size_t{1} << 16);
+  const testing::CsvRecords cut = testing::ReadCsv(ReadFile(state.ExportCsv));
+  ASSERT_EQ(Subjects(cut), (std::vector<std::string>{"1", "2", "3"}));
+  ASSERT_LT(cut[2].size(), 8u);
   // The killed run's folder is still there, and the note of where its record starts.
   size_t folders = 0, notes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(workRoot)) {
@@ -134,14 +138,14 @@ TEST_F(BatchRunTest, AKilledRunLeavesWholeRecordsAndTheNextCleansUp) {
     notes += entry.path().extension() == ".pending";
   }
   EXPECT_EQ(folders, 1u);
-  EXPECT_EQ(notes, 1u);  // the root's lock and the killed run's folder
+  EXPECT_EQ(notes, 1u);
 
   ASSERT_EQ(RunBatch(state), kExitRecordWritten);
   const testing::CsvRecords records = testing::ReadCsv(ReadFile(state.ExportCsv));
   EXPECT_EQ(Subjects(records),
             (std::vector<std::string>{"1", "2", "3", "1", "2", "3", "4", "5"}));
   for (size_t i = 0; i < records.size(); ++i)
-    EXPECT_EQ(records[i].size(), i == 2 ? 7u : 8u) << "record " << i;  // the cut one lost its last field
+    EXPECT_EQ(records[i].size(), i == 2 ? 7u : 8u) << "record " << i;  // the cut one lost a field
   EXPECT_EQ(testing::FolderEntries(workRoot), std::set<std::string>{".lock"});
 }
 
