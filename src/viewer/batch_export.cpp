@@ -128,21 +128,28 @@ class OrderedExport {
 
   void WriteWhatIsReady() {
     for (;;) {
-      ReadyMessage ready;
+      std::optional<ReadyMessage> ready;
       size_t index = 0;
       {
         const std::lock_guard lock(mutex_);
         std::optional<ReadyMessage>& slot = slots_[staged_ % window_];
-        if (staged_ >= count_ || !slot) {
+        if (staged_ < count_ && slot) {
+          ready = std::move(slot);
+          slot.reset();
+          index = staged_;
+        } else if (!GroupIsDue()) {
           writing_ = false;
-          break;
+          return;
         }
-        ready = std::move(*slot);
-        slot.reset();
-        index = staged_;
+      }
+      if (!ready) {
+        // Records do not wait long for the next message, however slow it
+        // is to read. Still the writer: nobody else may append meanwhile.
+        Append();
+        continue;
       }
       if (waiting_.empty()) firstWaiting_ = std::chrono::steady_clock::now();
-      waiting_.push_back(StageExport(state_, std::move(ready), numbers_));
+      waiting_.push_back(StageExport(state_, std::move(*ready), numbers_));
       waitingBytes_ += waiting_.back().Record.size();
       EmptyWorkFolder(FolderOf(index));
       if (waiting_.size() >= kGroupRecords || waitingBytes_ >= kGroupBytes) Append();
@@ -152,9 +159,10 @@ class OrderedExport {
       }
       room_.notify_all();
     }
-    // Records do not wait long for the next message, however slow it is to read.
-    if (!waiting_.empty() && std::chrono::steady_clock::now() - firstWaiting_ >= kGroupAge)
-      Append();
+  }
+
+  bool GroupIsDue() const {
+    return !waiting_.empty() && std::chrono::steady_clock::now() - firstWaiting_ >= kGroupAge;
   }
 
   void Append() {
