@@ -1,14 +1,13 @@
 #include "viewer/batch_export.h"
 
+#include <dirent.h>
 #include <sched.h>
 #include <sys/stat.h>
-
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>

@@ -229,7 +229,8 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
     one.Result.Problems.push_back("\"" + state.FileName + "\": no such file");
     one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (file == MessageFile::NotRegular) {
-    one.Log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
+    one.Log.Add("ERREUR le chemin \"" + state.FileName +
+                "\" ne désigne pas un fichier ordinaire.");
     one.Result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
     one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {

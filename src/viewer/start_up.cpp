@@ -103,7 +103,8 @@ int RunOverMany(ViewerState& state, unsigned threads, bool mbox) {
   MessageBatch batch;
   WorkFolder work;
   try {
-    batch = mbox ? MessageBatch::FromMbox(state.FileName) : MessageBatch::FromFolder(state.FileName);
+    batch = mbox ? MessageBatch::FromMbox(state.FileName)
+                 : MessageBatch::FromFolder(state.FileName);
     work = CreateWorkFolder(state.WorkRoot, std::chrono::system_clock::now());
   } catch (const std::exception& e) {
     const ExportResult result = LogOpenFailure(state, e.what());

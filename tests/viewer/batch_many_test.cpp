@@ -102,8 +102,8 @@ TEST_F(BatchManyTest, AFolderGivesWhatOneRunPerMessageGivesWhateverTheThreads) {
   // 0-long.eml B.eml a-1.eml a.eml a/b/deep.EML a/z.eml: "-" sorts before "." and "/".
   const std::vector<std::string> order = {"long", "upper", "dash", "plain", "deep", "z"};
 
-  for (const char* threads : {"1", "4"}) {
-    const ProgramRun run = Run(in, std::string("t") + threads, {"/threads=" + std::string(threads)});
+  for (const std::string threads : {"1", "4"}) {
+    const ProgramRun run = Run(in, "t" + threads, {"/threads=" + threads});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "vellox: 6 exported, 0 refused\n");
   }
@@ -125,8 +125,8 @@ TEST_F(BatchManyTest, AFolderGivesWhatOneRunPerMessageGivesWhateverTheThreads) {
   // The same accounts, and the totals after them.
   const std::string log = LogEvents(dir / "t1/l.txt", dir / "t1/", "OUT/");
   EXPECT_EQ(LogEvents(dir / "t4/l.txt", dir / "t4/", "OUT/"), log);
-  const std::string totals =
-      "T\tFin du traitement du dossier \"" + in + "\" : 6 message(s), 6 exporté(s), 0 refusé(s)\r\n\r\n";
+  const std::string totals = "T\tFin du traitement du dossier \"" + in +
+                             "\" : 6 message(s), 6 exporté(s), 0 refusé(s)\r\n\r\n";
   ASSERT_TRUE(log.ends_with(totals)) << log;
   EXPECT_EQ(log.substr(0, log.size() - totals.size()),
             LogEvents(dir / "single/l.txt", dir / "single/", "OUT/"));
@@ -216,7 +216,8 @@ TEST_F(BatchManyTest, ThreadsMustBeAWholeNumber) {
 TEST_F(BatchManyTest, TheProgressLineIsDrawnOnATerminalOnly) {
   const std::string in = dir / "in";
   fs::create_directories(in);
-  for (const char* name : {"1.eml", "2.eml", "3.eml"}) WriteFile(in + "/" + name, Message(name, "x"));
+  for (const char* name : {"1.eml", "2.eml", "3.eml"})
+    WriteFile(in + "/" + name, Message(name, "x"));
 
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);

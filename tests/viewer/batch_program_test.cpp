@@ -29,8 +29,9 @@ using testing::WriteFile;
 TEST_F(BatchProgramTest, HelpAndVersionAlone) {
   const ProgramRun help = Vellox({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example", "\n4 record written",
-                           "FOLDER", "/threads=N", "/mbox", "worst of its messages"})
+  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example",
+                           "\n4 record written", "FOLDER", "/threads=N", "/mbox",
+                           "worst of its messages"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   const ProgramRun version = Vellox({"--version"});
   EXPECT_EQ(version.status, 0);
