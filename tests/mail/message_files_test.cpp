@@ -2,6 +2,7 @@
 #include "mail/message_files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,13 +63,31 @@ TEST(ListMessageFiles, MessagesBelowTheFolderInByteOrderLinksLeftAlone) {
 }
 
 // A file the walk cannot read to tell is listed: the run that reads it says
-// it could not, where a skip would say nothing.
+// it could not, where a skip would say nothing. Root reads every file: as
+// root, the walk runs in a child that is nobody.
 TEST(ListMessageFiles, AnUnreadableFileWithoutExtensionIsListed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   WriteFile(dir / "secret", "Subject: x\n\n");
+  WriteFile(dir / "plain", "not a message\n");
   chmod((dir / "secret").c_str(), 0);
-  EXPECT_EQ(ListMessageFiles(dir.Path()), std::vector<std::string>{dir / "secret"});
+  const std::vector<std::string> expected = {dir / "secret"};
+  if (geteuid() != 0) {
+    EXPECT_EQ(ListMessageFiles(dir.Path()), expected);
+    return;
+  }
+  constexpr unsigned kNobody = 65534;
+  for (const char* name : {"", "secret", "plain"})
+    ASSERT_EQ(chown((dir / name).c_str(), kNobody, kNobody), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool same = setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
+                      ListMessageFiles(dir.Path()) == expected;
+    _exit(same ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
