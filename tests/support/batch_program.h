@@ -104,10 +104,12 @@ class BatchProgramTest : public ::testing::Test {
     constexpr unsigned kNobody = 65534;
     mkdir((dir / "tmp").c_str(), 0700);  // theirs too
     std::error_code ignored;
+    std::vector<std::string> paths = {dir.Path()};
     for (auto it = std::filesystem::recursive_directory_iterator(dir.Path(), ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-      lchown(it->path().c_str(), kNobody, kNobody);
-    lchown(dir.Path().c_str(), kNobody, kNobody);
+      paths.push_back(it->path());
+    for (const std::string& path : paths)
+      if (lchown(path.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "cannot give " << path;
     return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
 
