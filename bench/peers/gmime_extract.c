@@ -2,6 +2,12 @@
  * Benchmark peer: extraction of one message with GMime 3.
  *
  *   gmime_extract MESSAGE.eml OUTDIR
+ *   gmime_extract --list OUTDIR < PATHS
+ *
+ * The second form reads many messages in one process, one path a line on
+ * standard input, each into OUTDIR/NNNNNN/ (its number in the list); the
+ * files are written without the fsync a file stream's flush does, as the
+ * batch export writes its own (a disk would otherwise time the fsyncs).
  *
  * Parses the message, walks every part (into attached messages too), decodes
  * each leaf part's transfer encoding and writes it into OUTDIR: text parts
@@ -21,6 +27,7 @@ struct walk {
   const char *outdir;
   unsigned index;
   int failed;
+  int durable; /* flush file streams, which fsyncs them */
 };
 
 /* The last path component of name with anything unsafe replaced. */
@@ -48,7 +55,8 @@ static void write_part(GMimePart *part, struct walk *w) {
     w->failed = 1;
     return;
   }
-  GMimeStream *file = g_mime_stream_fs_new(fd); /* owns fd */
+  /* Both own fd; a pipe stream's flush writes out what it holds without an fsync. */
+  GMimeStream *file = w->durable ? g_mime_stream_fs_new(fd) : g_mime_stream_pipe_new(fd);
   GMimeStream *sink = file;
   GMimeDataWrapper *content = g_mime_part_get_content(part);
 
@@ -85,31 +93,27 @@ static void walk_object(GMimeObject *object, struct walk *w) {
   }
 }
 
-int main(int argc, char **argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: %s MESSAGE.eml OUTDIR\n", argv[0]);
-    return 2;
-  }
-  int fd = open(argv[1], O_RDONLY);
+/* Extracts one message into outdir (made when missing); 0 on success. */
+static int extract(const char *path, const char *outdir, int durable) {
+  int fd = open(path, O_RDONLY);
   if (fd < 0) {
-    fprintf(stderr, "gmime_extract: %s: %s\n", argv[1], strerror(errno));
+    fprintf(stderr, "gmime_extract: %s: %s\n", path, strerror(errno));
     return 1;
   }
-  if (mkdir(argv[2], 0755) < 0 && errno != EEXIST) {
-    fprintf(stderr, "gmime_extract: %s: %s\n", argv[2], strerror(errno));
+  if (mkdir(outdir, 0755) < 0 && errno != EEXIST) {
+    fprintf(stderr, "gmime_extract: %s: %s\n", outdir, strerror(errno));
+    close(fd);
     return 1;
   }
-
-  g_mime_init();
   GMimeStream *stream = g_mime_stream_fs_new(fd); /* owns fd */
   GMimeParser *parser = g_mime_parser_new_with_stream(stream);
   /* Parts refer to the file instead of holding copies of their content. */
   g_mime_parser_set_persist_stream(parser, TRUE);
   GMimeMessage *message = g_mime_parser_construct_message(parser, NULL);
 
-  struct walk w = {argv[2], 0, 0};
+  struct walk w = {outdir, 0, 0, durable};
   if (!message) {
-    fprintf(stderr, "gmime_extract: %s: not a message\n", argv[1]);
+    fprintf(stderr, "gmime_extract: %s: not a message\n", path);
     w.failed = 1;
   } else if (g_mime_message_get_mime_part(message)) {
     walk_object(g_mime_message_get_mime_part(message), &w);
@@ -118,6 +122,34 @@ int main(int argc, char **argv) {
   if (message) g_object_unref(message);
   g_object_unref(parser);
   g_object_unref(stream);
-  g_mime_shutdown();
   return w.failed;
+}
+
+int main(int argc, char **argv) {
+  if (argc == 3 && strcmp(argv[1], "--list") == 0) {
+    if (mkdir(argv[2], 0755) < 0 && errno != EEXIST) {
+      fprintf(stderr, "gmime_extract: %s: %s\n", argv[2], strerror(errno));
+      return 1;
+    }
+    g_mime_init();
+    char line[8192], outdir[8192];
+    unsigned number = 0, failed = 0;
+    while (fgets(line, sizeof line, stdin)) {
+      line[strcspn(line, "\n")] = '\0';
+      if (!*line) continue;
+      snprintf(outdir, sizeof outdir, "%s/%06u", argv[2], number++);
+      failed += extract(line, outdir, 0) != 0;
+    }
+    g_mime_shutdown();
+    return failed != 0;
+  }
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s MESSAGE.eml OUTDIR\n       %s --list OUTDIR < PATHS\n", argv[0],
+            argv[0]);
+    return 2;
+  }
+  g_mime_init();
+  const int failed = extract(argv[1], argv[2], 1);
+  g_mime_shutdown();
+  return failed;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -27,18 +28,19 @@ std::string NewTempFileName(const std::string& folder, int& fd) {
   if (prefix.back() != '/') prefix += '/';
   // The counter starts at the millisecond tick and then goes on from the last
   // name handed out, so a message with thousands of attachments does not
-  // probe every name already taken again for each new file.
-  static uint32_t next = static_cast<uint32_t>(
+  // probe every name already taken again for each new file. Threads reading
+  // messages side by side share it; O_EXCL settles a name two of them try.
+  static std::atomic<uint32_t> next = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now().time_since_epoch()).count());
-  uint32_t counter = next;
+  uint32_t counter = next.load(std::memory_order_relaxed);
   for (int attempt = 0; attempt < 100000; ++attempt, ++counter) {
     char name[24];
     std::snprintf(name, sizeof name, "Qvex%08X.tmp", counter);
     std::string path = prefix + name;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      next = counter + 1;
+      next.store(counter + 1, std::memory_order_relaxed);
       return path;
     }
     if (errno != EEXIST) break;

@@ -195,11 +195,8 @@ class Extraction {
   std::vector<bool> referenced_;
 };
 
-}  // namespace
-
-ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder) {
-  MakeImageFolder(workFolder);
-  FileSource source(fileName);
+// Reads the message into the work folder, whose image folder exists.
+ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) {
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
   Message message = ReadMessage(source, ReaderOptions{workFolder});
@@ -219,6 +216,19 @@ ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& 
   out.Date = message.Date;
   out.Defects = std::move(message.Defects);
   return out;
+}
+
+}  // namespace
+
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder) {
+  MakeImageFolder(workFolder);
+  FileSource source(fileName);
+  return ExtractFrom(source, workFolder);
+}
+
+ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder) {
+  MakeImageFolder(workFolder);
+  return ExtractFrom(source, workFolder);
 }
 
 }  // namespace vellox

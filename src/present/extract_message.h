@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/byte_source.h"
 #include "mail/mail_date.h"
 #include "mail/defect.h"
 #include "mail/email_address.h"
@@ -40,5 +41,9 @@ struct ExtractedMessage {
 // `workFolder` exists and ends with "/". Throws MailError when the file
 // cannot be read or an attachment cannot be written.
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder);
+
+// The same for a message read from `source` (one message of an mbox file,
+// say).
+ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder);
 
 }  // namespace vellox

@@ -1,6 +1,7 @@
 #include "shared/folder_scanner.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 
@@ -22,8 +23,9 @@ struct Entry {
 
 // The folder's entries, "." and ".." left out, read in full before any event
 // runs: a handler may delete or create files in the folder being walked.
-// A link to a folder counts as a folder.
-std::vector<Entry> ReadFolder(const std::string& folder) {
+// A link to a folder counts as a folder; without `followLinks` a link is
+// left out.
+std::vector<Entry> ReadFolder(const std::string& folder, bool followLinks) {
   std::vector<Entry> entries;
   UniqueDir stream(opendir(folder.empty() ? "/" : folder.c_str()));
   if (!stream) return entries;
@@ -32,7 +34,10 @@ std::vector<Entry> ReadFolder(const std::string& folder) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
     Entry entry{item->d_name};
     struct stat st {};
-    if (fstatat(fd, item->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    const bool known = fstatat(fd, item->d_name, &st, flags) == 0;
+    if (!followLinks && (item->d_type == DT_LNK || (known && S_ISLNK(st.st_mode)))) continue;
+    if (known && S_ISDIR(st.st_mode)) {
       entry.folder = true;
       entry.device = st.st_dev;
       entry.inode = st.st_ino;
@@ -93,14 +98,14 @@ void FolderScanner::Walk(std::string folder, int level) {
     if (pattern.empty()) continue;
 
     const std::string match = FnmatchPattern(pattern);
-    for (const Entry& entry : ReadFolder(folder)) {
+    for (const Entry& entry : ReadFolder(folder, FollowLinks)) {
       if (fnmatch(match.c_str(), entry.name.c_str(), FNM_CASEFOLD) != 0) continue;
       Pump();
       if (!entry.folder && OnFile) OnFile(*this, folder + "/" + entry.name);
     }
   }
 
-  for (const Entry& entry : ReadFolder(folder)) {
+  for (const Entry& entry : ReadFolder(folder, FollowLinks)) {
     if (!entry.folder) continue;
     const std::string sub = folder + "/" + entry.name;
     if (OnFolder) OnFolder(*this, sub);

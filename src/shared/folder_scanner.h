@@ -26,6 +26,10 @@ class FolderScanner {
   bool Recursive = true;
   // Deepest level walked, the start folder being level 0; negative: no limit.
   int MaxDepth = 10000;
+  // When false, a symbolic link below the start folder is neither reported
+  // nor walked, whatever it points to: a walk that exports what it finds
+  // must not leave the tree it was given. The start folder itself may be one.
+  bool FollowLinks = true;
 
   FolderScanEvent OnFile;   // a matching file, full path
   FolderScanEvent OnFolder;   // a sub-folder, full path, before its content

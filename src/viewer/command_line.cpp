@@ -20,6 +20,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return line;
   line.FileName = args.front();
   for (const std::string& argument : args) {
+    // Modifiers of a batch run: alone, they make none.
+    if (StartsText(argument, "/threads")) {
+      line.Threads = OptionValue(argument);
+      continue;
+    }
+    if (StartsText(argument, "/mbox")) {
+      line.Mbox = true;
+      continue;
+    }
     std::string* target = nullptr;
     if (StartsText(argument, "/exportCSV"))
       target = &line.ExportCsv;

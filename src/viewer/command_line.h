@@ -12,6 +12,8 @@ struct CommandLine {
   std::string ExportAttachmentFolder;   // /exportPJ=
   std::string ExportLog;  // /exportLOG=
   bool Batch = false;     // at least one batch option was given
+  std::string Threads;    // /threads=, as written ("" when not given)
+  bool Mbox = false;      // /mbox: the file is an mbox file whatever its name
 };
 
 // `args` excludes the program name. Every argument, the first included, is

@@ -58,12 +58,20 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return joined;
 }
 
-std::string StartEvent(const std::string& fileName) {
-  return "Début du traitement du fichier \"" + fileName + "\" ...";
+// How the log names what it is working on: `fichier "a.eml"`, or
+// `message 3 du fichier "b.mbox"`.
+std::string LogSubject(const MessageOrigin& origin) {
+  const std::string file = "fichier \"" + origin.Path + "\"";
+  if (origin.MboxNumber == 0) return file;
+  return "message " + std::to_string(origin.MboxNumber) + " du " + file;
 }
 
-std::string ErrorEvent(const std::string& fileName, const std::string& error) {
-  return "ERREUR lors du traitement du fichier \"" + fileName + "\" : " + error;
+std::string StartEvent(const MessageOrigin& origin) {
+  return "Début du traitement du " + LogSubject(origin) + " ...";
+}
+
+std::string ErrorEvent(const MessageOrigin& origin, const std::string& error) {
+  return "ERREUR lors du traitement du " + LogSubject(origin) + " : " + error;
 }
 
 struct MovedAttachments {
@@ -96,7 +104,8 @@ std::string DefectEvent(const Defect& defect) {
 
 MovedAttachments MoveAttachments(std::string folder,
                                  const std::vector<ExtractedAttachment>& attachments,
-                                 BatchLog& log, std::vector<std::string>& problems) {
+                                 FreeNumbers& numbers, BatchLog& log,
+                                 std::vector<std::string>& problems) {
   if (!folder.empty()) {
     if (!MakeFolders(folder, 0777))
       throw std::system_error(errno, std::generic_category(),
@@ -104,7 +113,6 @@ MovedAttachments MoveAttachments(std::string folder,
     if (folder.back() != '/') folder += '/';
   }
   MovedAttachments result;
-  FreeNumbers numbers;
   for (const ExtractedAttachment& attachment : attachments) {
     const std::string& ownName = attachment.Name;
     if (folder.empty()) {
@@ -128,9 +136,47 @@ MovedAttachments MoveAttachments(std::string folder,
   return result;
 }
 
-void AppendLog(const ViewerState& state, const BatchLog& log, ExportResult& result) {
-  const std::string error = log.AppendTo(state.ExportLog);
-  if (!error.empty()) result.Problems.push_back("the log was not written: " + error);
+// The last field, the attachment names, and the record's line end.
+void CompleteRecord(std::string& record, const std::vector<std::string>& attachmentNames) {
+  record += kSeparator;
+  AppendField(record, JoinNames(attachmentNames));
+  record += "\r\n";
+}
+
+// What a message whose record cannot be written logs, and the attachments
+// moved for it that go again.
+void FailRecord(StagedExport& staged, const std::string& error) {
+  staged.Log.Add(ErrorEvent(staged.Origin, error));
+  staged.Result.Problems.push_back("no record written: " + error);
+  staged.Result.Outcome = ExportOutcome::CsvFailed;
+  staged.Record.clear();
+  // No record names them: left there, a retry would find them in the way.
+  for (const std::string& placed : staged.Placed) unlink(placed.c_str());
+  staged.Placed.clear();
+}
+
+// Moves the attachments into the attachment folder and completes the record.
+void StageRecord(const ViewerState& state, std::string fields,
+                 const std::vector<ExtractedAttachment>& attachments, FreeNumbers& numbers,
+                 StagedExport& staged) {
+  MovedAttachments moved;
+  try {
+    moved = MoveAttachments(attachments.empty() ? std::string() : state.ExportAttachmentFolder,
+                            attachments, numbers, staged.Log, staged.Result.Problems);
+  } catch (const std::exception& e) {
+    FailRecord(staged, e.what());
+    return;
+  }
+  CompleteRecord(fields, moved.Names);
+  staged.Record = std::move(fields);
+  staged.Placed = std::move(moved.Placed);
+}
+
+void LogUnread(const MessageOrigin& origin, const std::string& error, BatchLog& log,
+               ExportResult& result) {
+  log.Add(ErrorEvent(origin, error));
+  result.Outcome = ExportOutcome::OpenFailed;
+  result.Problems.push_back(OriginText(origin) + ": " + error);
 }
 
 }  // namespace
@@ -140,75 +186,112 @@ std::string BatchBody(const ExtractedMessage& message) {
   return HtmlToText(message.Html);
 }
 
-std::string CsvRecord(const ExtractedMessage& message,
-                      const std::vector<std::string>& attachmentNames) {
+std::string OriginText(const MessageOrigin& origin) {
+  if (origin.MboxNumber == 0) return origin.Path;
+  return origin.Path + ", message " + std::to_string(origin.MboxNumber);
+}
+
+std::string CsvRecordFields(const ExtractedMessage& message) {
   const HeaderTexts texts = HeaderTextsOf(message);
   const std::string body = BatchBody(message);
-  const std::string names = JoinNames(attachmentNames);
   const std::string lists[] = {CsvAddressList(message.To, true), CsvAddressList(message.Cc, false),
                                CsvAddressList(message.Bcc, false)};
   const std::string_view fields[] = {texts.From,    lists[0],   lists[1], lists[2],
-                                     texts.Subject, texts.Date, body,     names};
+                                     texts.Subject, texts.Date, body};
   size_t size = 2;
   for (std::string_view field : fields) size += field.size() + 3;
   std::string record;
-  record.reserve(size + size / 8);  // room for doubled quotes and CR LF
+  // Room for doubled quotes and CR LF, and for the names that complete it.
+  record.reserve(size + size / 8 + 256);
   for (std::string_view field : fields) {
     if (!record.empty()) record += kSeparator;
     AppendField(record, field);
   }
-  record += "\r\n";
+  return record;
+}
+
+std::string CsvRecord(const ExtractedMessage& message,
+                      const std::vector<std::string>& attachmentNames) {
+  std::string record = CsvRecordFields(message);
+  CompleteRecord(record, attachmentNames);
   return record;
 }
 
 ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage& message) {
-  BatchLog log;
-  log.Add(StartEvent(state.FileName));
-  for (const Defect& defect : message.Defects) log.Add(DefectEvent(defect));
-  const std::vector<ExtractedAttachment>& attachments = message.Attachments;
-  ExportResult result;
+  std::vector<StagedExport> staged(1);
+  StagedExport& one = staged.front();
+  one.Origin = {state.FileName};
+  one.Log.Add(StartEvent(one.Origin));
+  for (const Defect& defect : message.Defects) one.Log.Add(DefectEvent(defect));
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
-    log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
-    result.Problems.push_back("\"" + state.FileName + "\": no such file");
-    result.Outcome = ExportOutcome::MessageMissing;
+    one.Log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
+    one.Result.Problems.push_back("\"" + state.FileName + "\": no such file");
+    one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (file == MessageFile::NotRegular) {
-    log.Add("ERREUR le chemin \"" + state.FileName + "\" ne désigne pas un fichier ordinaire.");
-    result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
-    result.Outcome = ExportOutcome::MessageMissing;
+    one.Log.Add("ERREUR le chemin \"" + state.FileName +
+                "\" ne désigne pas un fichier ordinaire.");
+    one.Result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
+    one.Result.Outcome = ExportOutcome::MessageMissing;
   } else if (state.ExportCsv.empty()) {
-    log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
-    result.Problems.push_back("no record written: no /exportCSV= value");
-    result.Outcome = ExportOutcome::NoCsvPath;
+    one.Log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
+    one.Result.Problems.push_back("no record written: no /exportCSV= value");
+    one.Result.Outcome = ExportOutcome::NoCsvPath;
   } else {
-    MovedAttachments moved;
+    FreeNumbers numbers;
+    StageRecord(state, CsvRecordFields(message), message.Attachments, numbers, one);
+  }
+  AppendStaged(state, staged);
+  return one.Result;
+}
+
+StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNumbers& numbers) {
+  StagedExport staged;
+  staged.Origin = std::move(message.Origin);
+  staged.Log.Add(StartEvent(staged.Origin));
+  if (!message.Error.empty()) {
+    LogUnread(staged.Origin, message.Error, staged.Log, staged.Result);
+  } else {
+    for (const Defect& defect : message.Defects) staged.Log.Add(DefectEvent(defect));
+    StageRecord(state, std::move(message.RecordFields), message.Attachments, numbers, staged);
+  }
+  return staged;
+}
+
+void AppendStaged(const ViewerState& state, std::vector<StagedExport>& staged) {
+  std::string records;
+  for (const StagedExport& one : staged) records += one.Record;
+  if (!records.empty()) {
     try {
-      moved = MoveAttachments(
-          attachments.empty() ? std::string() : state.ExportAttachmentFolder, attachments, log,
-          result.Problems);
-      AppendCsvRecordLocked(state.ExportCsv, CsvRecord(message, moved.Names), state.WorkRoot);
-      log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv + "\"");
+      AppendCsvRecordLocked(state.ExportCsv, records, state.WorkRoot);
+      for (StagedExport& one : staged)
+        if (!one.Record.empty())
+          one.Log.Add("Fin du traitement des informations exportées dans \"" + state.ExportCsv +
+                      "\"");
     } catch (const std::exception& e) {
-      log.Add(ErrorEvent(state.FileName, e.what()));
-      result.Problems.push_back(std::string("no record written: ") + e.what());
-      result.Outcome = ExportOutcome::CsvFailed;
-      // No record names them: left there, a retry would find them in the way.
-      for (const std::string& placed : moved.Placed) unlink(placed.c_str());
+      for (StagedExport& one : staged)
+        if (!one.Record.empty()) FailRecord(one, e.what());
     }
   }
-  AppendLog(state, log, result);
-  return result;
+  if (state.ExportLog.empty()) return;
+  std::string accounts;
+  for (const StagedExport& one : staged) accounts += one.Log.Text();
+  try {
+    AppendLinesLocked(state.ExportLog, accounts);
+  } catch (const std::exception& e) {
+    for (StagedExport& one : staged)
+      one.Result.Problems.push_back(std::string("the log was not written: ") + e.what());
+  }
 }
 
 ExportResult LogOpenFailure(const ViewerState& state, const std::string& error) {
-  BatchLog log;
-  log.Add(StartEvent(state.FileName));
-  log.Add(ErrorEvent(state.FileName, error));
-  ExportResult result;
-  result.Outcome = ExportOutcome::OpenFailed;
-  result.Problems.push_back(state.FileName + ": " + error);
-  AppendLog(state, log, result);
-  return result;
+  std::vector<StagedExport> staged(1);
+  StagedExport& one = staged.front();
+  one.Origin = {state.FileName};
+  one.Log.Add(StartEvent(one.Origin));
+  LogUnread(one.Origin, error, one.Log, one.Result);
+  AppendStaged(state, staged);
+  return one.Result;
 }
 
 }  // namespace vellox

@@ -15,14 +15,15 @@ namespace vellox {
 // Throws std::system_error with the path in its text.
 void AppendLinesLocked(const std::string& path, std::string_view lines);
 
-// Appends one CSV record (ending with CR LF) as AppendLinesLocked does, after
-// closing a record that a killed run left unfinished (with a quote when it
-// stopped inside a quoted field, and a line break), so that this record and
-// the ones after it read back as records of their own. While the record is
-// written, a note in `noteFolder` (a private folder of this user; "" for
-// none) tells where it starts, so the next run knows where an unfinished
-// record begins; without a note, a file that does not end with a line break
-// is read from its start to find out. Throws as AppendLinesLocked does.
+// Appends one CSV record, or several whole ones, ending with CR LF, as
+// AppendLinesLocked does, after closing a record that a killed run left
+// unfinished (with a quote when it stopped inside a quoted field, and a line
+// break), so that this record and the ones after it read back as records of
+// their own. While the record is written, a note in `noteFolder` (a private
+// folder of this user; "" for none) tells where it starts, so the next run
+// knows where an unfinished record begins; without a note, a file that does
+// not end with a line break is read from its start to find out. Throws as
+// AppendLinesLocked does.
 void AppendCsvRecordLocked(const std::string& path, std::string_view record,
                            const std::string& noteFolder);
 

@@ -39,6 +39,7 @@ int DumpMessage(const char* path) {
 
 constexpr const char* kUsage =
     "usage: vellox [MESSAGE] [/exportCSV=FILE] [/exportPJ=FOLDER] [/exportLOG=FILE]\n"
+    "              [/threads=N] [/mbox]\n"
     "       vellox --help | --version | --dump MESSAGE\n"
     "\n"
     "Without /export options MESSAGE (.eml, .htm, .html, .txt) opens in the window.\n"
@@ -48,13 +49,26 @@ constexpr const char* kUsage =
     "  /exportLOG=FILE   append a dated account of the run to FILE\n"
     "Option names ignore letter case; a later option of the same kind wins.\n"
     "\n"
-    "Example:\n"
+    "MESSAGE may also be a FOLDER: every message file below it (.eml, and files without\n"
+    "an extension that start with header fields; links are not followed) is exported,\n"
+    "one record each, in the byte order of their paths; or an MBOX file (.mbox, .mbx):\n"
+    "each of its messages is exported, in file order.\n"
+    "  /threads=N        read messages on N threads (default: one per core); the\n"
+    "                    records and attachment names are the same whatever N\n"
+    "  /mbox             MESSAGE is an mbox file whatever its name\n"
+    "A terminal shows a progress line; standard error ends with the counts.\n"
+    "\n"
+    "Examples:\n"
     "  vellox msg.eml /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
+    "  vellox ~/saved-mail /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
+    "  vellox Inbox /mbox /exportCSV=out.csv /threads=2\n"
     "\n"
     "Exit status of an export: 0 record written, 1 message could not be opened,\n"
     "3 CSV record not written (no /exportCSV= value, or an error: see the log),\n"
     "4 record written, but some attachments could not be moved or the log could not\n"
     "  be written (the reasons are on standard error, and in the log when it was written).\n"
+    "A folder or an mbox file exits with the worst of its messages' statuses\n"
+    "(0, then 4, then 1, then 3).\n"
     "2: usage errors, and an interactive run without a display or in a build without a window.\n";
 
 int PrintVersion() {

@@ -40,7 +40,9 @@ class OpenGuard {
 
 MessageReaders MessageReaders::Default() {
   MessageReaders readers;
-  readers.Extract = ExtractMessage;
+  readers.Extract = [](const std::string& file, const std::string& workFolder) {
+    return ExtractMessage(file, workFolder);
+  };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;
   return readers;

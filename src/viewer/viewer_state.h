@@ -16,6 +16,10 @@ struct ViewerState {
   std::string ExportLog;
   std::string ExportCsv;
   std::string ExportAttachmentFolder;
+  // A batch run over a folder or an mbox file: /threads= as written ("": one
+  // thread per core), and /mbox (the file is an mbox file whatever its name).
+  std::string Threads;
+  bool Mbox = false;
   std::string WorkRoot;   // ends with "/"
   bool LinksDisabled = false;
   std::string Language;

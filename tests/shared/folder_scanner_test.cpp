@@ -118,6 +118,19 @@ TEST_F(FolderScannerTest, ALinkLoopEndsAndALinkedFolderIsWalkedOnce) {
   EXPECT_NE(std::find(log.begin(), log.end(), "D sub/up"), log.end());
 }
 
+TEST_F(FolderScannerTest, WithoutFollowingLinksNoLinkIsReportedOrWalked) {
+  ASSERT_EQ(symlink("..", (root_ / "sub/up").c_str()), 0);
+  ASSERT_EQ(symlink("a.txt", (root_ / "link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (root_ / "dangling.txt").c_str()), 0);
+  scanner_.Filter = "*.txt";
+  scanner_.MaxDepth = -1;
+  scanner_.FollowLinks = false;
+  std::vector<std::string> log = Run();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"D sub", "D sub/deeper", "F a.txt", "F c.TXT",
+                                           "F sub/d.txt", "F sub/deeper/e.txt", "begin", "end"}));
+}
+
 TEST_F(FolderScannerTest, PumpsAfterEachEntryAndIgnoresANestedExecute) {
   scanner_.Filter = "*.*";
   int pumps = 0;

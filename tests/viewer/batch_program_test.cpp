@@ -13,82 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batch_program.h"
 #include "support/test_support.h"
 #include "shared/version_info.h"
-
-extern char** environ;
 
 namespace vellox {
 namespace {
 
+using testing::BatchProgramTest;
+using testing::ProgramRun;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class BatchProgramTest : public ::testing::Test {
- protected:
-  // Starts the program without waiting; the output goes to files in `dir`.
-  pid_t Start(const std::vector<std::string>& args, int tag, const std::string& cwd = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-          entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0)
-        continue;
-      env.push_back(entry);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (dir / "config"));
-    env.push_back("TMPDIR=" + (dir / "tmp"));
-    mkdir((dir / "tmp").c_str(), 0700);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {VELLOX_EXE};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = dir / ("out" + std::to_string(tag));
-    const std::string err = dir / ("err" + std::to_string(tag));
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-  }
-
-  ProgramRun Finish(pid_t pid, int tag) {
-    ProgramRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-      run.status = WEXITSTATUS(status);
-    run.out = ReadFile(dir / ("out" + std::to_string(tag)));
-    run.err = ReadFile(dir / ("err" + std::to_string(tag)));
-    return run;
-  }
-
-  ProgramRun Vellox(const std::vector<std::string>& args, const std::string& cwd = {}) {
-    return Finish(Start(args, 0, cwd), 0);
-  }
-
-  TempDir dir;
-};
-
 TEST_F(BatchProgramTest, HelpAndVersionAlone) {
   const ProgramRun help = Vellox({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example", "\n4 record written"})
+  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example",
+                           "\n4 record written", "FOLDER", "/threads=N", "/mbox",
+                           "worst of its messages"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   const ProgramRun version = Vellox({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -168,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
-        BatchCase{"Folder", "folder.eml", "/", kAll, 1, false,
-                  "ne désigne pas un fichier ordinaire."},
+        // A folder is a run over its message files, of which it has none.
+        BatchCase{"EmptyFolder", "folder.eml", "/", kAll, 0, false,
+                  "\" : 0 message(s), 0 exporté(s), 0 refusé(s)\r\n"},
         BatchCase{"Fifo", "fifo.eml", "|", kAll, 1, false, "ne désigne pas un fichier ordinaire."},
         BatchCase{"EmptyPath", "", nullptr, kAll, 1, false, "n'existe pas."},
         BatchCase{"NoCsvPath", "note.txt", "x",
@@ -227,15 +171,18 @@ TEST_F(BatchProgramTest, HtmlBodyIsRecordedAsText) {
 }
 
 TEST_F(BatchProgramTest, UnreadableMessageIsNotOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteFile(dir / "secret.eml", "Subject: x\r\n\r\nx\r\n");
   chmod((dir / "secret.eml").c_str(), 0);
+  testing::SpawnOptions options;
+  options.Prefix = AsUserWhoCannotReadEverything();
   const ProgramRun run = Vellox({dir / "secret.eml", "/exportCSV=" + (dir / "o.csv"),
-                          "/exportLOG=" + (dir / "l.txt")});
+                                 "/exportLOG=" + (dir / "l.txt")},
+                                options);
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "o.csv"));
   EXPECT_NE(ReadFile(dir / "l.txt").find("\tERREUR lors du traitement du fichier"),
             std::string::npos);
+  EXPECT_NE(run.err.find("secret.eml: Permission denied"), std::string::npos) << run.err;
 }
 
 TEST_F(BatchProgramTest, ParallelRunsSharingTheFilesLoseNothing) {

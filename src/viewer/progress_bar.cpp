@@ -1,0 +1,97 @@
+#include "viewer/progress_bar.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shared/file_copy.h"
+
+namespace vellox {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr size_t kDefaultWidth = 80;
+constexpr size_t kNarrowestBar = 10;  // inside its brackets
+
+size_t TerminalWidth(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kDefaultWidth;
+}
+
+// "0:08", "12:34", "3:04:05".
+std::string Duration(std::uint64_t seconds) {
+  char text[32];
+  const std::uint64_t h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  if (h > 0)
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(h),
+                  static_cast<unsigned long long>(m), static_cast<unsigned long long>(s));
+  else
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(m),
+                  static_cast<unsigned long long>(s));
+  return text;
+}
+
+}  // namespace
+
+std::string GroupedCount(std::uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string ProgressText(std::uint64_t done, std::uint64_t total,
+                         steady_clock::duration elapsed, size_t width) {
+  const std::string counts = GroupedCount(done) + "/" + GroupedCount(total) + " messages";
+  std::string rate, left;
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  if (done > 0 && seconds > 0) {
+    const double perSecond = static_cast<double>(done) / seconds;
+    char text[32];
+    if (perSecond < 10)
+      std::snprintf(text, sizeof text, "  %.1f/s", perSecond);
+    else
+      std::snprintf(text, sizeof text, "  %s/s",
+                    GroupedCount(static_cast<std::uint64_t>(perSecond + 0.5)).c_str());
+    rate = text;
+    const double secondsLeft = static_cast<double>(total - std::min(done, total)) / perSecond;
+    left = "  " + Duration(static_cast<std::uint64_t>(secondsLeft + 0.999)) + " left";
+  }
+  // What does not fit goes: the bar, then the rate, then the time left.
+  const size_t room = width > 0 ? width - 1 : 0;
+  const std::string text = counts + rate + left;
+  if (text.size() + 3 + kNarrowestBar <= room) {
+    const size_t barWidth = room - text.size() - 3;
+    const size_t filled =
+        total == 0 ? barWidth : static_cast<size_t>(barWidth * std::min(done, total) / total);
+    return "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] " + text;
+  }
+  for (const std::string& shorter : {text, counts + left})
+    if (shorter.size() <= room) return shorter;
+  return counts.substr(0, room);
+}
+
+ProgressBar::ProgressBar(int fd, bool terminal, Clock clock)
+    : fd_(fd), terminal_(terminal), clock_(std::move(clock)), start_(clock_()) {}
+
+void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
+  if (!terminal_) return;
+  const steady_clock::time_point now = clock_();
+  if (lastDraw_ && now - *lastDraw_ < kRedrawInterval) return;
+  lastDraw_ = now;
+  // Back to the line's start, the new text, and the rest of the old erased.
+  WriteAll(fd_, "\r" + ProgressText(done, total, now - start_, TerminalWidth(fd_)) + "\x1b[K");
+  shown_ = true;
+}
+
+void ProgressBar::Clear() {
+  if (!shown_) return;
+  WriteAll(fd_, "\r\x1b[K");
+  shown_ = false;
+}
+
+}  // namespace vellox
