@@ -34,6 +34,22 @@ IconvToUtf8::~IconvToUtf8() {
   if (cd_ != kNoDescriptor) iconv_close(cd_);
 }
 
+int IconvToUtf8::Step(char*& in, size_t& inLeft, bool flushing, std::string& out, size_t& used) {
+  for (;;) {
+    char* outPtr = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t result = flushing ? iconv(cd_, nullptr, nullptr, &outPtr, &outLeft)
+                                   : iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    used = static_cast<size_t>(outPtr - out.data());
+    if (result != kFailed) return 0;
+    if (error != E2BIG) return error;
+    // The output grows geometrically, so a 20 MB part costs a handful of
+    // reallocations, not one per chunk.
+    out.resize(out.size() * 2 + 64);
+  }
+}
+
 void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit,
                           const Rescue& rescue) {
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -43,9 +59,6 @@ void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit,
   size_t inLeft = bytes.size();
   size_t used = out.size();
   out.resize(used + bytes.size() + bytes.size() / 2 + 16);
-
-  // The output grows geometrically, so a 20 MB part costs a handful of
-  // reallocations, not one per chunk.
   auto makeRoom = [&out, &used](size_t needed) {
     if (out.size() - used < needed) out.resize(std::max(out.size() * 2, used + needed));
   };
@@ -53,19 +66,10 @@ void IconvToUtf8::Convert(std::string_view bytes, std::string& out, size_t unit,
   bool flushing = false;
   std::string rescued;
   for (;;) {
-    char* outPtr = out.data() + used;
-    size_t outLeft = out.size() - used;
-    const size_t result = flushing ? iconv(cd_, nullptr, nullptr, &outPtr, &outLeft)
-                                   : iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    used = static_cast<size_t>(outPtr - out.data());
-    if (result != kFailed) {
+    const int error = Step(in, inLeft, flushing, out, used);
+    if (error == 0) {
       if (flushing) break;
       flushing = true;  // emit whatever closes a shifted state
-      continue;
-    }
-    if (error == E2BIG) {
-      makeRoom(out.size() / 2 + 64);
       continue;
     }
     if (flushing) break;
@@ -98,22 +102,8 @@ std::optional<std::string> IconvToUtf8::ConvertExactly(std::string_view bytes) {
   size_t inLeft = bytes.size();
   std::string out(bytes.size() * 4 + 16, '\0');
   size_t used = 0;
-  bool flushing = false;
-  for (;;) {
-    char* outPtr = out.data() + used;
-    size_t outLeft = out.size() - used;
-    const size_t result = flushing ? iconv(cd_, nullptr, nullptr, &outPtr, &outLeft)
-                                   : iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    used = static_cast<size_t>(outPtr - out.data());
-    if (result == kFailed) {
-      if (error != E2BIG) return std::nullopt;
-      out.resize(out.size() * 2);
-      continue;
-    }
-    if (flushing) break;
-    flushing = true;
-  }
+  for (const bool flushing : {false, true})
+    if (Step(in, inLeft, flushing, out, used) != 0) return std::nullopt;
   out.resize(used);
   return out;
 }

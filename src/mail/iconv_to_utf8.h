@@ -42,6 +42,10 @@ class IconvToUtf8 {
 
  private:
   explicit IconvToUtf8(iconv_t cd) : cd_(cd) {}
+  // One call of iconv over what is left of the input (or, `flushing`, the
+  // bytes that close a shifted state) into `out` from `used`, the output
+  // grown as often as it is full. 0 when iconv took it all, else its errno.
+  int Step(char*& in, size_t& inLeft, bool flushing, std::string& out, size_t& used);
   iconv_t cd_;
 };
 

@@ -29,6 +29,15 @@ MessagePart::~MessagePart() {
   }
 }
 
+bool IsHeaderFieldLine(std::string_view line) {
+  const auto isNameChar = [](char c) { return c > ' ' && c < 127 && c != ':'; };
+  size_t at = 0;
+  while (at < line.size() && isNameChar(line[at])) ++at;
+  if (at == 0) return false;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  return at < line.size() && line[at] == ':';
+}
+
 void ReadHeaderValues(Message& message) {
   const HeaderList& headers = message.Headers;
   const auto valueOf = [&headers](std::string_view name) { return headers.ValueOf(name); };

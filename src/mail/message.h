@@ -33,6 +33,10 @@ struct HeaderField {
 // Cuts "Name: value" into a field.
 HeaderField SplitHeaderField(std::string_view line);
 
+// "Name:" at the start of the line, the name printable ASCII; blanks before
+// the colon are an old form still seen.
+bool IsHeaderFieldLine(std::string_view line);
+
 enum class PartKind {
   Text,       // decoded to UTF-8 lines
   Data,       // decoded bytes in a file

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "mail/message.h"
 #include "shared/folder_scanner.h"
 #include "shared/text_util.h"
 #include "shared/unique_fd.h"
@@ -17,17 +18,6 @@ namespace {
 // Enough for the first fields of any header; a longer first line is no
 // field name anyway.
 constexpr size_t kSniffBytes = 4096;
-
-bool IsFieldNameChar(char c) { return c > ' ' && c < 127 && c != ':'; }
-
-// "Name:" or the obsolete "Name :".
-bool IsFieldLine(std::string_view line) {
-  size_t at = 0;
-  while (at < line.size() && IsFieldNameChar(line[at])) ++at;
-  if (at == 0) return false;
-  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  return at < line.size() && line[at] == ':';
-}
 
 enum class Looks { Message, NotMessage, Unreadable };
 
@@ -56,12 +46,12 @@ bool StartsWithHeaderFields(std::string_view start) {
   bool first = true;
   while (!start.empty()) {
     const size_t newline = start.find('\n');
-    if (newline == std::string_view::npos) return !first || IsFieldLine(start);
+    if (newline == std::string_view::npos) return !first || IsHeaderFieldLine(start);
     std::string_view line = start.substr(0, newline);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) return !first;
     const bool continuation = line[0] == ' ' || line[0] == '\t';
-    if (first ? !IsFieldLine(line) : !(continuation || IsFieldLine(line))) return false;
+    if (first ? !IsHeaderFieldLine(line) : !(continuation || IsHeaderFieldLine(line))) return false;
     first = false;
     start.remove_prefix(newline + 1);
   }

@@ -20,12 +20,6 @@ void DropLastBlankLine(TextLines& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
-bool IsListedEncoding(std::string_view encoding) {
-  for (std::string_view known : {"7bit", "quoted-printable", "base64", "8bit", "binary"})
-    if (SameText(encoding, known)) return true;
-  return false;
-}
-
 std::string ChildPath(const std::string& containerPath, size_t number) {
   return containerPath.empty() ? std::to_string(number)
                                : containerPath + "." + std::to_string(number);
@@ -90,7 +84,7 @@ void MessageReader::ReadBody() {
   if (transfer.empty())
     unlistedEncoding = mime.Type.Is("application/mac-binhex40");
   else
-    unlistedEncoding = !mime.Type.Is("multipart") && !IsListedEncoding(transfer);
+    unlistedEncoding = !mime.Type.Is("multipart") && !IsMimeTransferEncoding(transfer);
 
   const bool encodedBody = SameText(transfer, "base64") || SameText(transfer, "quoted-printable");
   // A body its sender marks as an attachment is one, MIME-Version or not.

@@ -29,6 +29,12 @@ ContentType DefaultPartType(const ContentType& container) {
   return ContentType(container.Is("multipart/digest") ? "message/rfc822" : "text/plain");
 }
 
+bool IsMimeTransferEncoding(std::string_view encoding) {
+  for (std::string_view known : {"7bit", "8bit", "binary", "base64", "quoted-printable"})
+    if (SameText(encoding, known)) return true;
+  return false;
+}
+
 std::string EffectiveTransferEncoding(const ContentType& type, std::string_view written) {
   std::string encoding(Trim(written));
   if (type.Is("multipart") && !encoding.empty() && !IsIdentityTransferEncoding(encoding))
@@ -47,10 +53,10 @@ std::string CleanPartFileName(std::string_view name) {
 MimeHeader ReadMimeHeader(const std::function<std::string(std::string_view)>& valueOf,
                           const ContentType& defaultType) {
   MimeHeader header;
-  header.Type = ContentType(valueOf("Content-Type"));
+  const std::string written = valueOf("Content-Type");
+  header.Type = ContentType(written);
   if (!header.Type.IsValid()) {
     // The parameters of an unusable type still count (a charset, a name).
-    const std::string written = valueOf("Content-Type");
     const size_t semicolon = written.find(';');
     header.Type = ContentType(defaultType.MediaType() +
                               (semicolon == std::string::npos ? "" : written.substr(semicolon)));

@@ -85,6 +85,9 @@ ContentType DefaultPartType(const ContentType& container);
 MimeHeader ReadMimeHeader(const std::function<std::string(std::string_view)>& valueOf,
                           const ContentType& defaultType);
 
+// One of the five encodings MIME defines (RFC 2045 6.1), any case.
+bool IsMimeTransferEncoding(std::string_view encoding);
+
 // A multipart carries its parts as they stand: only 7bit, 8bit and binary
 // make sense on it, any other written encoding is dropped.
 std::string EffectiveTransferEncoding(const ContentType& type, std::string_view written);

@@ -30,19 +30,6 @@ std::string FieldValue(const std::vector<HeaderField>& fields, std::string_view 
   return {};
 }
 
-// "Name: value", the name printable ASCII (blanks before the colon are an
-// old form still seen). Anything else in a header block is content whose
-// sender left out the empty line (RFC 5322 2.2).
-bool IsHeaderFieldLine(std::string_view line) {
-  const size_t colon = line.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  const std::string_view name = TrimRight(line.substr(0, colon));
-  if (name.empty()) return false;
-  for (const char c : name)
-    if (c <= ' ' || c > '~') return false;
-  return true;
-}
-
 // `name=value`: a parameter whose sender forgot to indent it when folding
 // the field before it ("Content-Type: x/y;" then "name=a.zip").
 bool LooksLikeParameter(std::string_view line) {
@@ -53,10 +40,10 @@ bool LooksLikeParameter(std::string_view line) {
   return true;
 }
 
+// MIME's own encodings and the two older ones a part may still name.
 bool IsKnownTransferEncoding(std::string_view encoding) {
-  for (std::string_view known : {"7bit", "8bit", "binary", "base64", "quoted-printable", "binhex40"})
-    if (SameText(encoding, known)) return true;
-  return IsUuencodeTransferEncoding(encoding);
+  return IsMimeTransferEncoding(encoding) || SameText(encoding, "binhex40") ||
+         IsUuencodeTransferEncoding(encoding);
 }
 
 }  // namespace
@@ -97,7 +84,9 @@ void MimePartDecoder::ReadPartHeader() {
     }
     if (line.Text.empty()) break;
     const bool continuation = line.Text[0] == ' ' || line.Text[0] == '\t';
-    // A first line that starts with blanks is still read as a field.
+    // Anything but a field in a header block is content whose sender left
+    // out the empty line (RFC 5322 2.2). A first line that starts with
+    // blanks is still read as a field.
     const bool field = continuation ? !Headers.empty() || IsHeaderFieldLine(DropLeading(line.Text, false))
                                     : IsHeaderFieldLine(line.Text);
     const bool unindentedParameter = !field && !Headers.empty() &&

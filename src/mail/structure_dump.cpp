@@ -113,7 +113,7 @@ void DumpParts(const MessageParts& parts, std::string& out) {
     numbers.resize(depth + 1);
     ++numbers[depth];
     const Fnv1a data = part.Kind == PartKind::Data ? HashFile(part.Data.Path()) : HashLines(part.Text);
-    out += std::string(std::min(depth, kMaxIndent) * 2, ' ') + "part " + PartPath(numbers) + " " +
+    out += std::string(std::min(depth, kMaxIndent) * 2, ' ') + PartPath(numbers) + " " +
            KindName(part.Kind) + " type=" + Quoted(part.Mime.Type.MediaType()) +
            " charset=" + Quoted(part.Mime.Charset) + " transfer=" + Quoted(part.TransferEncoding) +
            " file=" + Quoted(part.FileName) + " " + std::to_string(data.Size()) + " bytes " +
