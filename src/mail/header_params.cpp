@@ -170,10 +170,6 @@ HeaderParamList SplitHeaderParams(std::string_view value) {
   return pairs;
 }
 
-std::string HeaderParam(std::string_view value, std::string_view name) {
-  return HeaderParam(SplitHeaderParams(value), name);
-}
-
 std::string HeaderParam(const HeaderParamList& pairs, std::string_view name) {
   bool extended = false;
   std::string decoded = ExtendedParam(pairs, name, extended);

@@ -25,8 +25,6 @@ HeaderParamList SplitHeaderParams(std::string_view value);
 // The value of the parameter `name`, ignoring case. An RFC 2231 form of the
 // parameter (continuations, charset) wins over the plain one; its value is
 // returned decoded to UTF-8.
-std::string HeaderParam(std::string_view value, std::string_view name);
-// The same, over parameters already split.
 std::string HeaderParam(const HeaderParamList& pairs, std::string_view name);
 
 bool MediaTypeIs(std::string_view type, std::string_view wanted);

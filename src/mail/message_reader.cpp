@@ -25,8 +25,8 @@ std::string ChildPath(const std::string& containerPath, size_t number) {
                                : containerPath + "." + std::to_string(number);
 }
 
-}  // namespace
-
+// Converts part bytes from `charset` to UTF-8 lines, cut at CR LF, CR or
+// LF; NUL bytes are dropped.
 TextLines DecodeTextByCharset(std::string_view bytes, std::string_view charset) {
   TextLines lines;
   const TextEncodingPtr encoding = EncodingForCharset(charset);
@@ -43,6 +43,8 @@ TextLines DecodeTextByCharset(std::string_view bytes, std::string_view charset) 
   lines.Assign(text);
   return lines;
 }
+
+}  // namespace
 
 MessageReader::MessageReader(ByteSource& source, ReaderOptions options)
     : options_(std::move(options)),

@@ -73,8 +73,4 @@ Message ReadMessage(ByteSource& source, const ReaderOptions& options = {});
 // time it is asked for and kept in part.Attached.
 const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& options = {});
 
-// Converts part bytes from `charset` to UTF-8 lines, cut at CR LF, CR or
-// LF; NUL bytes are dropped.
-TextLines DecodeTextByCharset(std::string_view bytes, std::string_view charset);
-
 }  // namespace vellox

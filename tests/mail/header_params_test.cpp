@@ -19,7 +19,7 @@ class HeaderParamTest : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(HeaderParamTest, ReadsParameter) {
   const ParamCase& c = GetParam();
-  EXPECT_EQ(HeaderParam(c.value, c.name), c.expected) << c.value;
+  EXPECT_EQ(ParameterizedValue(c.value).Param(c.name), c.expected) << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
