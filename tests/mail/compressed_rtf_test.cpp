@@ -33,7 +33,7 @@ TEST(CompressedRtfTest, ExpandsReferencesLiteralsAndStopsAtTheEndMark) {
     std::string stored;
     std::string rtf;
   } cases[] = {
-      {"a reference into the primed ring", Stored(kLzfu, 15, kPrimedReference), "{\\rtf1\\ansi hi}"},
+      {"a reference into the primed ring; the end mark ends it", Stored(kLzfu, 64, kPrimedReference), "{\\rtf1\\ansi hi}"},
       // "ab", then 6 bytes from where "a" was written: the copy reads
       // what it writes, so it repeats the pair.
       {"a reference overlapping its own output", Stored(kLzfu, 8, std::string("\x0C" "ab\x0C\xF4\x0D\x70", 7)),
