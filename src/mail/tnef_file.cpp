@@ -224,6 +224,19 @@ std::string Utf16ToUtf8(const std::string& bytes) {
   return text;
 }
 
+// An attachment while its attributes are read.
+struct Pending {
+  std::string title;     // attAttachTitle, or the short file name
+  std::string longName;  // the long file name, preferred
+  std::string displayName;
+  DataFile data;
+  bool hasData = false;
+  // An attached message's own container: then `data` only says, in a
+  // sentence, that the message is not shown.
+  DataFile object;
+  bool hasObject = false;
+};
+
 TnefContent ReadNested(const std::string& path, const std::string& outFolder, int depth);
 
 class TnefReader {
@@ -252,18 +265,6 @@ class TnefReader {
   }
 
  private:
-  struct Pending {
-    std::string title;     // attAttachTitle, or the short file name
-    std::string longName;  // the long file name, preferred
-    std::string displayName;
-    DataFile data;
-    bool hasData = false;
-    // An attached message's own container: then `data` only says, in a
-    // sentence, that the message is not shown.
-    DataFile object;
-    bool hasObject = false;
-  };
-
   void AddDefect(std::string text) {
     content_.Defects.push_back({DefectKind::MalformedTnef, "", std::move(text)});
   }
