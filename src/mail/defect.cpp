@@ -9,6 +9,7 @@ std::string_view DefectKindName(DefectKind kind) {
     case DefectKind::MalformedBinHex: return "malformed-binhex";
     case DefectKind::MalformedUuencode: return "malformed-uuencode";
     case DefectKind::MissingHeaderBodySeparator: return "missing-header-body-separator";
+    case DefectKind::MalformedTnef: return "malformed-tnef";
   }
   return "unknown";
 }

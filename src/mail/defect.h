@@ -14,6 +14,7 @@ enum class DefectKind {
   MalformedBinHex,          // kept as it stands, as an attachment
   MalformedUuencode,        // kept as it stands, as an attachment
   MissingHeaderBodySeparator,  // a part's content began right after its header
+  MalformedTnef,            // a winmail.dat read up to its fault, kept as it stands
 };
 
 struct Defect {

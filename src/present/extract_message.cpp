@@ -19,6 +19,7 @@
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/free_file.h"
+#include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
 #include "shared/text_util.h"
@@ -93,8 +94,16 @@ class Extraction {
     // (the decoded body of a non-text message, uuencoded blocks).
     if (!message.Mime.Type.Is("multipart")) AddSingleBody(message);
     if (message.Mime.Type.Is("multipart/alternative")) SkipOtherAlternatives(message.Parts);
-    ForEachPart(message.Parts,
-                [this](MessagePart& part, size_t index, size_t) { AddPart(part, index); });
+    ForEachPart(message.Parts, [this](MessagePart& part, size_t index, size_t depth) {
+      partNumbers_.resize(depth + 1);
+      ++partNumbers_[depth];
+      AddPart(part, index);
+    });
+    // Outlook may send its body only inside winmail.dat.
+    if (html_.empty() && plain_.empty()) {
+      html_ = std::move(tnefHtml_);
+      plain_ = std::move(tnefText_);
+    }
 
     out_.Plain = plain_;
     if (html_.empty()) {
@@ -158,8 +167,28 @@ class Extraction {
                             part.Data.Size()});
     } else {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
+      if (IsTnefPart(part) && AddTnefContent(part, path, index)) return;
       listed_.push_back({index + 1, Listed(std::move(path), part.Data.Size())});
     }
+  }
+
+  // Lists the files inside winmail.dat; true when they take its place.
+  bool AddTnefContent(const MessagePart& part, const std::string& path, size_t index) {
+    TnefAttachments tnef = OpenTnefAttachments(part, path, PartPath(), workFolder_, freeFiles_);
+    for (ExtractedAttachment& file : tnef.Files) listed_.push_back({index + 1, std::move(file)});
+    if (tnefHtml_.empty() && tnefText_.empty()) {
+      tnefHtml_ = std::move(tnef.Html);
+      tnefText_ = std::move(tnef.Text);
+    }
+    for (Defect& defect : tnef.Defects) out_.Defects.push_back(std::move(defect));
+    return tnef.Replaced;
+  }
+
+  // "2.1" for the part being read, as defects name parts.
+  std::string PartPath() const {
+    std::string path;
+    for (size_t number : partNumbers_) path += (path.empty() ? "" : ".") + std::to_string(number);
+    return path;
   }
 
   // An alternative offers the same content several ways: its plain text
@@ -193,6 +222,9 @@ class Extraction {
   // of a single-part message, part index + 1 for a part).
   std::vector<std::pair<size_t, ExtractedAttachment>> listed_;
   std::vector<bool> referenced_;
+  std::vector<size_t> partNumbers_;  // the current part's number at each depth
+  std::string tnefHtml_;             // the first winmail.dat's body
+  std::string tnefText_;
 };
 
 // Reads the message into the work folder, whose image folder exists.
@@ -214,7 +246,9 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) 
   out.Bcc = std::move(message.Bcc);
   out.Subject = DecodeHeaderText(message.Subject);
   out.Date = message.Date;
-  out.Defects = std::move(message.Defects);
+  // The reader's defects come before those the extraction found.
+  out.Defects.insert(out.Defects.begin(), std::make_move_iterator(message.Defects.begin()),
+                     std::make_move_iterator(message.Defects.end()));
   return out;
 }
 
