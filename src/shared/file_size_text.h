@@ -11,5 +11,19 @@ namespace vellox {
 // application's default, a decimal comma.
 std::string FormatFileSize(std::uint64_t size);
 
+// The words of a size in the interface's language: "%d" in Bytes stands for
+// the count, "%s" in Kilo and Mega for the number; Decimal is the separator
+// used when the user's locale names none (the C or POSIX locale).
+struct SizeUnits {
+  std::string Bytes = "%d octets";
+  std::string Kilo = "%s ko";
+  std::string Mega = "%s mo";
+  std::string Decimal = ",";
+};
+
+// As above, in those words, and a file under 1 KiB in bytes ("312 octets"),
+// since "0 ko" tells nothing of it.
+std::string FormatFileSize(std::uint64_t size, const SizeUnits& units);
+
 
 }  // namespace vellox
