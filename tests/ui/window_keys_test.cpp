@@ -7,6 +7,7 @@
 
 #include "ui/header_block.h"
 #include "ui/main_window.h"
+#include "message_builder.h"
 #include "ui/attachment_pane.h"
 #include "ui/source_window.h"
 #include "ui/tool_button.h"
@@ -24,6 +25,13 @@ using testing::WriteBytes;
 
 QByteArray Message(const QByteArray& subject) {
   return "From: a@example.org\r\nSubject: " + subject + "\r\n\r\nbody of " + subject + "\r\n";
+}
+
+// The same with an attached file.
+QByteArray MessageWithFile(const std::string& subject) {
+  return QByteArray::fromStdString(testing::MultipartMessage(
+      "From: a@example.org\r\nSubject: " + subject + "\r\n", "multipart/mixed",
+      {testing::HtmlPart("<p>x</p>"), testing::AttachmentPart("a.txt", "a")}));
 }
 
 // A key pressed where the person's focus is: in the message.
@@ -49,7 +57,7 @@ class WindowKeysTest : public QObject {
 
 void WindowKeysTest::keysRunTheirCommands() {
   const QString file = gEnvironment->Path("keys/first.eml");
-  WriteBytes(file, Message("first"));
+  WriteBytes(file, MessageWithFile("first"));
   ViewerState state = NewState();
   MainWindow window(state, strings_);
   QVERIFY(ShowAndOpen(window, file));
@@ -57,7 +65,7 @@ void WindowKeysTest::keysRunTheirCommands() {
   QVERIFY(QTest::qWaitForWindowActive(&window));
 
   // F5 reads the file again: what changed on disk shows.
-  WriteBytes(file, Message("changed on disk"));
+  WriteBytes(file, MessageWithFile("changed on disk"));
   QSignalSpy loaded(window.view(), &MessageView::documentLoaded);
   Press(window, Qt::Key_F5);
   QVERIFY(WaitForDocument(loaded));
@@ -79,6 +87,12 @@ void WindowKeysTest::keysRunTheirCommands() {
        [](QWidget* d) {
          auto* files = qobject_cast<QFileDialog*>(d);
          return files != nullptr && files->fileMode() != QFileDialog::Directory;
+       }},
+      // Save all attachments: the folder is asked for first.
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+       [](QWidget* d) {
+         auto* files = qobject_cast<QFileDialog*>(d);
+         return files != nullptr && files->fileMode() == QFileDialog::Directory;
        }},
   };
   for (const auto& dialog : dialogs) {
