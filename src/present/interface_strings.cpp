@@ -55,6 +55,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Main", "00047", "Voulez-vous enregistrer le fichier\u00A0?"},
     {"Main", "00048", "Message précédent"},
     {"Main", "00049", "Message suivant"},
+    {"Main", "00050", "1 octet"},
     {"About", "00001",
      "Vellox affiche les messages électroniques enregistrés (.eml) ; "
      "vous pouvez l'utiliser et le transmettre librement."},

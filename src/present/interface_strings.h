@@ -61,6 +61,7 @@ enum class UiText : std::size_t {
   SaveInsteadQuestion, // 00047
   PreviousMessage,     // 00048
   NextMessage,         // 00049
+  SizeOneByte,         // 00050, a file of one byte
   // [About]
   AboutDescription,    // 00001
   AboutVersion,        // 00002

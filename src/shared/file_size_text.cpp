@@ -60,6 +60,7 @@ std::string WithValue(const std::string& pattern, std::string_view placeholder,
 }  // namespace
 
 std::string FormatFileSize(std::uint64_t size, const SizeUnits& units) {
+  if (size == 1) return units.OneByte;
   if (size < kKibi) return WithValue(units.Bytes, "%d", std::to_string(size));
   if (size <= kKibi * kKibi)
     return WithValue(units.Kilo, "%s", std::to_string(RoundedQuotient(size, kKibi)));

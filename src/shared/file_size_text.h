@@ -15,6 +15,7 @@ std::string FormatFileSize(std::uint64_t size);
 // the count, "%s" in Kilo and Mega for the number; Decimal is the separator
 // used when the user's locale names none (the C or POSIX locale).
 struct SizeUnits {
+  std::string OneByte = "1 octet";
   std::string Bytes = "%d octets";
   std::string Kilo = "%s ko";
   std::string Mega = "%s mo";

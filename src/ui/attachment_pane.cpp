@@ -83,7 +83,7 @@ QString withExtensionFromContent(const QString& path) {
 }
 
 SizeUnits sizeUnits(const InterfaceStrings& strings) {
-  return {strings[UiText::SizeBytes], strings[UiText::SizeKilobytes],
+  return {strings[UiText::SizeOneByte], strings[UiText::SizeBytes], strings[UiText::SizeKilobytes],
           strings[UiText::SizeMegabytes], strings[UiText::DecimalSeparator]};
 }
 

@@ -61,7 +61,7 @@ TEST(FileSizeText, UsesTheDecimalSeparatorOfTheUsersLocale) {
 
 TEST(FileSizeText, InTheWordsOfTheInterfaceSmallFilesInBytes) {
   ScopedEnv all("LC_ALL", "C");
-  const SizeUnits english{"%d bytes", "%s KB", "%s MB", "."};
+  const SizeUnits english{"1 byte", "%d bytes", "%s KB", "%s MB", "."};
   const SizeUnits french;  // the built-in words
   const struct {
     std::uint64_t size;
@@ -69,6 +69,7 @@ TEST(FileSizeText, InTheWordsOfTheInterfaceSmallFilesInBytes) {
     const char* french;
   } cases[] = {
       {0, "0 bytes", "0 octets"},
+      {1, "1 byte", "1 octet"},
       {1023, "1023 bytes", "1023 octets"},
       {1024, "1 KB", "1 ko"},
       {1048576, "1024 KB", "1024 ko"},
