@@ -11,8 +11,8 @@ namespace vellox {
 // application's default, a decimal comma.
 std::string FormatFileSize(std::uint64_t size);
 
-// The words of a size in the interface's language: "%d" in Bytes stands for
-// the count, "%s" in Kilo and Mega for the number; Decimal is the separator
+// The words of a size in the interface's language: OneByte as it stands (the
+// singular), "%d" in Bytes for the count, "%s" in Kilo and Mega for the number; Decimal is the separator
 // used when the user's locale names none (the C or POSIX locale).
 struct SizeUnits {
   std::string OneByte = "1 octet";
