@@ -60,7 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded or started at run time, so dpkg-shlibdeps cannot see them: Qt's
 # display plugins, the browser engine's helper process, and the certificates
 # https needs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-color-emoji, adwaita-icon-theme, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 
 include(CPack)

@@ -34,7 +34,8 @@ void AppendUnquoted(std::string& out, std::string_view quoted) {
 // in the current state (the set looked for depends on the state).
 class AddressParser {
  public:
-  AddressParser(std::string& name, std::string& address) : name_(name), address_(address) {}
+  AddressParser(std::string& name, std::string& address, std::string& comment)
+      : name_(name), address_(address), comment_(comment) {}
 
   void Parse(std::string_view text) {
     rest_ = Trim(text);
@@ -83,6 +84,12 @@ class AddressParser {
         DropThrough(first);
         break;
       case '(':
+        if (depth_ > 0) {  // a nested comment stays in the outer one's text
+          comment_ += Before(first);
+          comment_ += '(';
+        } else if (!comment_.empty()) {
+          comment_ += ' ';
+        }
         ++depth_;
         if (first > 0) {
           if (inAddress_)
@@ -93,7 +100,11 @@ class AddressParser {
         DropThrough(first);
         break;
       case ')':
-        --depth_;  // the comment itself is dropped
+        // The comment is no part of the name or the address; its text is
+        // kept apart.
+        if (depth_ > 0) comment_ += Before(first);
+        --depth_;
+        if (depth_ > 0) comment_ += ')';
         DropThrough(first);
         break;
       case '"':
@@ -144,7 +155,10 @@ class AddressParser {
         }
         break;
       case '\\':
-        if (inQuote_) {
+        if (depth_ > 0) {
+          comment_ += Before(first);
+          if (first + 1 < rest_.size()) comment_ += rest_[first + 1];
+        } else if (inQuote_) {
           std::string& target = inAddress_ ? address_ : name_;
           target += Before(first);
           if (first + 1 < rest_.size()) target += rest_[first + 1];
@@ -225,6 +239,7 @@ class AddressParser {
 
   std::string& name_;
   std::string& address_;
+  std::string& comment_;
   std::string_view rest_;
   std::string owned_;
   bool inAddress_ = false;
@@ -239,10 +254,11 @@ class AddressParser {
 }  // namespace
 
 void EmailAddress::SetText(std::string_view text) {
-  std::string name, address;
-  AddressParser(name, address).Parse(text);
+  std::string name, address, comment;
+  AddressParser(name, address, comment).Parse(text);
   name_ = std::move(name);
   address_ = std::move(address);
+  comment_ = std::string(Trim(comment));
 }
 
 std::string EmailAddress::AddressPartText() const {

@@ -77,6 +77,7 @@ bool FormatsToNothing(const EmailAddress& item) {
 std::string AddressListText(const std::vector<EmailAddress>& list) {
   std::string result;
   for (const EmailAddress& item : list) {
+    if (item.IsGroupOnly()) continue;
     // Empty texts are skipped only until something has been written.
     if (result.empty())
       result = item.Text();
@@ -88,8 +89,8 @@ std::string AddressListText(const std::vector<EmailAddress>& list) {
 
 // Commas split items except inside double quotes, comments, encoded words or
 // source routes; a backslash keeps the next character (both go to the item's
-// parser); a group's display name (up to ":") is dropped and its members
-// become items.
+// parser); a group's display name (up to ":") goes to its members, which
+// become items, or to one group-only item when it has none.
 std::vector<EmailAddress> ParseAddressList(std::string_view text) {
   std::vector<EmailAddress> items;
   if (Trim(text).empty()) return items;
@@ -112,6 +113,15 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
   std::string acc;
   int depth = 0;
   bool inQuote = false;
+  std::string group;  // the open group's name
+  size_t groupStart = npos;
+  auto closeGroup = [&] {
+    if (groupStart == npos) return;
+    if (groupStart == items.size()) items.emplace_back();
+    for (size_t i = groupStart; i < items.size(); ++i) items[i].SetGroup(group);
+    groupStart = npos;
+  };
+
   for (;;) {
     switch (rest[first]) {
       case ' ':
@@ -132,6 +142,10 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
         rest.remove_prefix(first + 1);
         break;
       case ':':
+        closeGroup();  // groups do not nest: a second ":" starts a new one
+        acc.append(rest.substr(0, first));
+        group = std::string(Trim(acc));
+        groupStart = group.empty() ? npos : items.size();
         acc.clear();
         rest.remove_prefix(first + 1);
         break;
@@ -141,6 +155,7 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
           items.emplace_back(TrimLeft(acc));  // kept even when it formats to nothing
           acc.clear();
         }
+        closeGroup();
         rest.remove_prefix(first + 1);
         break;
       case '\\': {
@@ -162,9 +177,11 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
       first = NextListDelimiter(rest);
 
     if (first == npos) {
-      if (Trim(acc).empty() && Trim(rest).empty()) return items;
-      acc.append(rest);
-      addUnlessEmpty(TrimLeft(acc));
+      if (!Trim(acc).empty() || !Trim(rest).empty()) {
+        acc.append(rest);
+        addUnlessEmpty(TrimLeft(acc));
+      }
+      closeGroup();  // a group the header never closed
       return items;
     }
   }
@@ -172,7 +189,11 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
 
 std::vector<EmailAddress> DecodeAddressList(std::string_view value) {
   std::vector<EmailAddress> list = ParseAddressList(value);
-  for (EmailAddress& item : list) item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
+  for (EmailAddress& item : list) {
+    item.SetName(UnquoteText(DecodeHeaderText(item.Name())));
+    if (!item.Comment().empty()) item.SetComment(DecodeHeaderText(item.Comment()));
+    if (!item.Group().empty()) item.SetGroup(UnquoteText(DecodeHeaderText(item.Group())));
+  }
   return list;
 }
 

@@ -75,9 +75,12 @@ std::string Hex(uint64_t value) {
 
 std::string AddressList(const std::vector<EmailAddress>& list) {
   std::string out;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i) out += ", ";
-    out += list[i].Text();
+  bool first = true;
+  for (const EmailAddress& item : list) {
+    if (item.IsGroupOnly()) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += item.Text();
   }
   return out;
 }

@@ -240,10 +240,15 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) 
   message.Headers.Clear();
 
   out.HasHeader = true;
-  if (!message.From.empty()) out.From = std::move(message.From.front());
+  if (!message.From.empty()) {
+    const auto sender = std::find_if(message.From.begin(), message.From.end(),
+                                     [](const EmailAddress& a) { return !a.IsGroupOnly(); });
+    out.From = std::move(sender != message.From.end() ? *sender : message.From.front());
+  }
   out.To = std::move(message.To);
   out.Cc = std::move(message.Cc);
   out.Bcc = std::move(message.Bcc);
+  out.ReplyTo = std::move(message.ReplyTo);
   out.Subject = DecodeHeaderText(message.Subject);
   out.Date = message.Date;
   // The reader's defects come before those the extraction found.

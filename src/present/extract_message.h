@@ -29,6 +29,7 @@ struct ExtractedMessage {
   std::vector<EmailAddress> To;
   std::vector<EmailAddress> Cc;
   std::vector<EmailAddress> Bcc;
+  std::vector<EmailAddress> ReplyTo;
   std::string Subject;
   std::optional<MailDate> Date;
   std::string Html;   // the HTML to show; the plain body when there is no HTML body

@@ -10,9 +10,12 @@ std::string SenderText(const EmailAddress& sender) {
 
 std::string JoinAddressTexts(const std::vector<EmailAddress>& list, std::string_view separator) {
   std::string out;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += separator;
-    out += list[i].Text();
+  bool first = true;
+  for (const EmailAddress& item : list) {
+    if (item.IsGroupOnly()) continue;
+    if (!first) out += separator;
+    first = false;
+    out += item.Text();
   }
   return out;
 }

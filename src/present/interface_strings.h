@@ -51,6 +51,17 @@ enum class UiText : std::size_t {
   FindNext,            // 00037
   FindMatchCase,       // 00038
   FindNoMatch,         // 00039
+  ReplyTo,             // 00040
+  MoreAddresses,       // 00041, "%d" stands for the number of addresses not shown
+  SizeBytes,           // 00042, "%d" stands for the number of bytes
+  SizeKilobytes,       // 00043, "%s" stands for the number
+  SizeMegabytes,       // 00044, "%s" stands for the number
+  DecimalSeparator,    // 00045, when the desktop's locale names none
+  NoProgramFor,        // 00046, "%s" stands for the file name
+  SaveInsteadQuestion, // 00047
+  PreviousMessage,     // 00048
+  NextMessage,         // 00049
+  SizeOneByte,         // 00050, a file of one byte
   // [About]
   AboutDescription,    // 00001
   AboutVersion,        // 00002

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace vellox {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kSignificantDigits = 7;
 // The user's LC_NUMERIC locale as the environment names it (LC_ALL, then
 // LC_NUMERIC, then LANG), read without switching the process's own locale, so
 // that number parsing elsewhere in the program stays in the C locale.
-std::string DecimalSeparator() {
+std::string DecimalSeparator(const std::string& fallback = ",") {
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     name = std::getenv(variable);
@@ -27,13 +28,13 @@ std::string DecimalSeparator() {
   }
   const bool neutral = name == nullptr || std::strcmp(name, "C") == 0 ||
                        std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0;
-  if (neutral) return ",";
+  if (neutral) return fallback;
 
   const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) return ",";  // not installed: the default
+  if (user == static_cast<locale_t>(nullptr)) return fallback;  // not installed: the default
   std::string separator = nl_langinfo_l(RADIXCHAR, user);
   freelocale(user);
-  return separator.empty() ? "," : separator;
+  return separator.empty() ? fallback : separator;
 }
 
 // a / b rounded half away from zero, exactly.
@@ -48,7 +49,31 @@ std::uint64_t ToSignificant(std::uint64_t value) {
   return scale == 1 ? value : RoundedQuotient(value, scale) * scale;
 }
 
+std::string WithValue(const std::string& pattern, std::string_view placeholder,
+                      const std::string& value) {
+  std::string out = pattern;
+  const size_t at = out.find(placeholder);
+  if (at != std::string::npos) out.replace(at, placeholder.size(), value);
+  return out;
+}
+
 }  // namespace
+
+std::string FormatFileSize(std::uint64_t size, const SizeUnits& units) {
+  if (size == 1) return units.OneByte;
+  if (size < kKibi) return WithValue(units.Bytes, "%d", std::to_string(size));
+  if (size <= kKibi * kKibi)
+    return WithValue(units.Kilo, "%s", std::to_string(RoundedQuotient(size, kKibi)));
+
+  const std::uint64_t whole = size / kMebi;
+  const std::uint64_t remainder = size % kMebi;
+  const std::uint64_t tenths = whole * 10 + RoundedQuotient(remainder * 10, kMebi);
+  const std::string number =
+      tenths < 10'000'000 ? std::to_string(tenths / 10) + DecimalSeparator(units.Decimal) +
+                                std::to_string(tenths % 10)
+                          : std::to_string(ToSignificant(RoundedQuotient(size, kMebi)));
+  return WithValue(units.Mega, "%s", number);
+}
 
 std::string FormatFileSize(std::uint64_t size) {
   // The choice of unit looks at the unrounded quotient: 1048576 bytes is

@@ -1,21 +1,25 @@
 #include "ui/attachment_pane.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <filesystem>
 
+#include "shared/desktop_handler.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
 #include "shared/file_size_text.h"
@@ -32,6 +36,30 @@ constexpr int kPathRole = Qt::UserRole;
 const QColor kFrameColour(218, 218, 218);
 const QColor kCaptionColour(78, 78, 78);
 
+// Outside a desktop session whose platform theme tells Qt where icons live,
+// Qt looks only in its own resources and finds no icon for any type: every
+// file would show the same blank page. The icon folders of the
+// freedesktop.org layout, and the theme most systems carry, give the file
+// types theirs.
+void ensureFileTypeIcons() {
+  static const bool done = [] {
+    if (QIcon::hasThemeIcon("text-x-generic")) return true;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+      if (!paths.contains(folder + "/icons")) paths << folder + "/icons";
+    QIcon::setThemeSearchPaths(paths);
+    // No theme, or only the base one that draws no file types: a fallback
+    // theme would not be looked at once the theme is loaded, so the common
+    // one (which inherits the base) takes its place.
+    const QString theme = QIcon::themeName();
+    if (!QIcon::hasThemeIcon("text-x-generic") && (theme.isEmpty() || theme == "hicolor"))
+      QIcon::setThemeName("Adwaita");
+    return true;
+  }();
+  (void)done;
+}
+
 QIcon fileIcon(const QString& path) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
   const QIcon fallback = QFileIconProvider().icon(QFileInfo(path));
@@ -39,6 +67,25 @@ QIcon fileIcon(const QString& path) {
 }
 
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+// A file without an extension ("Fichier_joint_3") gets the one its content
+// names, so that the desktop and the person saving it know what it is: the
+// file in the work folder is renamed. The path it ends up with.
+QString withExtensionFromContent(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.suffix().isEmpty() || !info.isFile()) return path;
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+  const QString suffix = type.preferredSuffix();
+  if (type.isDefault() || suffix.isEmpty()) return path;
+  const QString renamed = path + '.' + suffix;
+  if (QFileInfo::exists(renamed) || !QFile::rename(path, renamed)) return path;
+  return renamed;
+}
+
+SizeUnits sizeUnits(const InterfaceStrings& strings) {
+  return {strings[UiText::SizeOneByte], strings[UiText::SizeBytes], strings[UiText::SizeKilobytes],
+          strings[UiText::SizeMegabytes], strings[UiText::DecimalSeparator]};
+}
 
 }  // namespace
 
@@ -53,6 +100,7 @@ AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
       list_(new QTreeWidget(frame_)) {
   setObjectName("attachmentPane");
   setMinimumHeight(kCollapsedHeight);
+  ensureFileTypeIcons();
 
   toggle_->setPixmap(toolPicture("attachments", devicePixelRatioF()));
   toggle_->setGeometry(4, 3, 10, 16);
@@ -107,10 +155,11 @@ void AttachmentPane::setAttachments(const std::vector<ExtractedAttachment>& atta
   caption_->adjustSize();
   for (const ExtractedAttachment& attachment : attachments) {
     auto* row = new QTreeWidgetItem(list_);  // the list owns its rows
-    const QString file = toQString(attachment.Path);
-    row->setText(0, toQString(attachment.Name));
+    const QString file = withExtensionFromContent(toQString(attachment.Path));
+    row->setText(0, file == toQString(attachment.Path) ? toQString(attachment.Name)
+                                                        : QFileInfo(file).fileName());
     row->setIcon(0, fileIcon(file));
-    row->setText(1, toQString(FormatFileSize(attachment.Size)));
+    row->setText(1, toQString(FormatFileSize(attachment.Size, sizeUnits(strings_))));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setData(0, kPathRole, file);
     row->setSizeHint(0, QSize(-1, kRowHeight));
@@ -158,7 +207,24 @@ void AttachmentPane::showMenu(const QPoint& position) {
 
 void AttachmentPane::openSelected() {
   const QString path = selectedPath();
-  if (isFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!isFile(path)) return;
+  if (openWithDesktop(path)) return;
+  // Nothing took it: say so where the person looks, and offer the file.
+  const QString text =
+      toQString(WithName(strings_[UiText::NoProgramFor], toUtf8(QFileInfo(path).fileName())));
+  if (QMessageBox::question(this, toQString(strings_[UiText::Title]),
+                            text + '\n' + toQString(strings_[UiText::SaveInsteadQuestion]),
+                            QMessageBox::Save | QMessageBox::Cancel,
+                            QMessageBox::Save) == QMessageBox::Save)
+    saveSelectedAs();
+}
+
+bool AttachmentPane::openWithDesktop(const QString& path) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+  std::vector<std::string> types{toUtf8(type.name())};
+  for (const QString& broader : type.allAncestors()) types.push_back(toUtf8(broader));
+  if (DesktopHandlerFor(types).empty()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void AttachmentPane::saveSelectedAs() {

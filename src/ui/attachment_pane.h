@@ -57,6 +57,9 @@ class AttachmentPane : public QWidget {
 
  private:
   QString selectedPath() const;
+  // Hands a file to the desktop's program for its type; false when there is
+  // none.
+  static bool openWithDesktop(const QString& path);
   void showMenu(const QPoint& position);
 
   const InterfaceStrings& strings_;

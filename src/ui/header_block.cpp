@@ -1,140 +1,136 @@
 #include "ui/header_block.h"
 
+#include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-
-#include <algorithm>
 
 #include "ui/qt_text.h"
 
 namespace vellox {
 namespace {
 
-constexpr int kCaptionLeft = 8;
-constexpr int kFirstRowTop = 8;
-constexpr int kRowPitch = 18;
-constexpr int kFieldHeight = 17;
-constexpr int kBaseHeight = 65;          // From, To and Subject
-constexpr int kSubjectFromBottom = 21;   // the subject row keeps to the bottom edge
-constexpr int kAddressWidth = 609;
-constexpr int kDateWidth = 113;
-constexpr int kDateCaptionGap = 38;      // from the date caption to its field
-constexpr int kRightMargin = 5;
-constexpr int kCaptionGap = 10;          // between the widest caption and the values
+constexpr int kMargin = 8;
+constexpr int kRowGap = 3;
+constexpr int kCaptionGap = 10;  // between the widest caption and the values
 const QColor kCaptionColour(78, 78, 78);
 const QColor kLineColour(218, 218, 218);
 
 }  // namespace
 
-HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent) : QWidget(parent) {
+HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent)
+    : QWidget(parent), strings_(strings), grid_(new QGridLayout(this)) {
   setObjectName("headerBlock");
   setAutoFillBackground(true);
   QFont small = font();
   small.setPixelSize(11);
   setFont(small);
 
-  from_ = makeRow(strings[UiText::From], "from");
-  to_ = makeRow(strings[UiText::To], "to");
-  cc_ = makeRow(strings[UiText::Cc], "cc");
-  bcc_ = makeRow(strings[UiText::Bcc], "bcc");
-  subject_ = makeRow(strings[UiText::Subject], "subject");
-  date_ = makeRow(strings[UiText::Date], "date");
-  date_.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  arrange();
+  grid_->setContentsMargins(kMargin, kMargin - 2, kMargin, kMargin - 2);
+  grid_->setHorizontalSpacing(kCaptionGap);
+  grid_->setVerticalSpacing(kRowGap);
+  grid_->setColumnStretch(1, 1);
+
+  from_ = makeRow(strings[UiText::From], "from", 0);
+  replyTo_ = makeRow(strings[UiText::ReplyTo], "replyTo", 1);
+  to_ = makeRow(strings[UiText::To], "to", 2);
+  cc_ = makeRow(strings[UiText::Cc], "cc", 3);
+  bcc_ = makeRow(strings[UiText::Bcc], "bcc", 4);
+  subject_ = makeRow(strings[UiText::Subject], "subject", 5);
+
+  // The date stands at the right of the first row and never wraps.
+  rows_.push_back(std::make_unique<Row>(
+      Row{new QLabel(toQString(strings[UiText::Date]), this), new QLabel(this), {}}));
+  date_ = rows_.back().get();
+  date_->caption->setObjectName("dateCaption");
+  date_->value->setObjectName("date");
+  date_->value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  date_->value->setTextFormat(Qt::PlainText);
+  QPalette captionColours = date_->caption->palette();
+  captionColours.setColor(QPalette::WindowText, kCaptionColour);
+  date_->caption->setPalette(captionColours);
+  grid_->addWidget(date_->caption, 0, 2, Qt::AlignTop);
+  grid_->addWidget(date_->value, 0, 3, Qt::AlignTop | Qt::AlignRight);
+  setRows({});
 }
 
-HeaderBlock::Row HeaderBlock::makeRow(const std::string& caption, const char* name) {
-  Row row{new QLabel(toQString(caption), this), new QLineEdit(this)};
-  QPalette captionColours = row.caption->palette();
+HeaderBlock::Row* HeaderBlock::makeRow(const std::string& caption, const QString& name,
+                                       int line) {
+  rows_.push_back(
+      std::make_unique<Row>(Row{new QLabel(toQString(caption), this), new QLabel(this), {}}));
+  Row* row = rows_.back().get();
+  QPalette captionColours = row->caption->palette();
   captionColours.setColor(QPalette::WindowText, kCaptionColour);
-  row.caption->setPalette(captionColours);
-  row.caption->setObjectName(QString(name) + "Caption");
+  row->caption->setPalette(captionColours);
+  row->caption->setObjectName(name + "Caption");
 
-  row.value->setObjectName(name);
-  row.value->setReadOnly(true);
-  row.value->setFrame(false);
-  // Selectable with the mouse, but not a stop of the Tab key.
-  row.value->setFocusPolicy(Qt::ClickFocus);
-  row.value->setTextMargins(0, 0, 0, 0);
-  row.value->setContentsMargins(0, 0, 0, 0);
-  QPalette valueColours = row.value->palette();
-  valueColours.setColor(QPalette::Base, palette().color(QPalette::Button));
-  row.value->setPalette(valueColours);
+  row->value->setObjectName(name);
+  row->value->setWordWrap(true);
+  // Rich text only for the "and n more" link; the message's texts are escaped.
+  row->value->setTextFormat(Qt::RichText);
+  row->value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  row->value->setFocusPolicy(Qt::ClickFocus);  // selectable, but no stop of the Tab key
+  row->value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  connect(row->value, &QLabel::linkActivated, this, [this, row] {
+    row->unfolded = true;
+    showEntries(*row);
+  });
+  const int span = line == 0 ? 1 : 3;  // the first row leaves room for the date
+  grid_->addWidget(row->caption, line, 0, Qt::AlignTop);
+  grid_->addWidget(row->value, line, 1, 1, span);
   return row;
 }
 
-void HeaderBlock::setTexts(const HeaderTexts& texts) {
-  const auto set = [](const Row& row, const std::string& text) {
-    row.value->setText(toQString(text));
-    row.value->setCursorPosition(0);  // long values show their start
-  };
-  set(from_, texts.From);
-  set(to_, texts.To);
-  set(cc_, texts.Cc);
-  set(bcc_, texts.Bcc);
-  set(subject_, texts.Subject);
-  set(date_, texts.Date);
-  arrange();
+QLabel* HeaderBlock::value(const QString& name) const { return findChild<QLabel*>(name); }
+
+QLabel* HeaderBlock::caption(const QString& name) const {
+  return findChild<QLabel*>(name + "Caption");
 }
 
-void HeaderBlock::arrange() {
-  const bool showCc = !cc_.value->text().isEmpty();
-  const bool showBcc = !bcc_.value->text().isEmpty();
-  const int extraRows = int(showCc) + int(showBcc);
-  setFixedHeight(kBaseHeight + extraRows * kRowPitch);
+void HeaderBlock::setText(Row& row, const std::string& text) {
+  row.entries.clear();
+  row.value->setText(toQString(text).toHtmlEscaped());
+  row.caption->setVisible(!text.empty());
+  row.value->setVisible(!text.empty());
+}
 
-  const int ccTop = kFirstRowTop + 2 * kRowPitch;
-  const int tops[] = {kFirstRowTop, kFirstRowTop + kRowPitch, ccTop,
-                      showCc ? ccTop + kRowPitch : ccTop};
-  const Row* rows[] = {&from_, &to_, &cc_, &bcc_};
-  for (int i = 0; i < 4; ++i) {
-    rows[i]->caption->adjustSize();
-    rows[i]->caption->move(kCaptionLeft, tops[i] + 1);
-    rows[i]->value->move(rows[i]->value->x(), tops[i]);
+void HeaderBlock::setEntries(Row& row, std::vector<std::string> entries) {
+  row.entries = std::move(entries);
+  row.unfolded = false;
+  showEntries(row);
+}
+
+void HeaderBlock::showEntries(Row& row) {
+  const int count = static_cast<int>(row.entries.size());
+  const int shown = row.unfolded ? count : std::min(count, kFoldAfter);
+  QStringList texts;
+  for (int i = 0; i < shown; ++i) texts << toQString(row.entries[i]).toHtmlEscaped();
+  QString html = texts.join(", ");
+  if (shown < count) {
+    html += QStringLiteral(" <a href=\"#more\">%1</a>")
+                .arg(toQString(WithNumber(strings_[UiText::MoreAddresses], count - shown))
+                         .toHtmlEscaped());
   }
-  cc_.caption->setVisible(showCc);
-  cc_.value->setVisible(showCc);
-  bcc_.caption->setVisible(showBcc);
-  bcc_.value->setVisible(showBcc);
-  subject_.caption->adjustSize();
-  date_.caption->adjustSize();
-
-  valueColumn_ = 0;
-  const auto widen = [this](const Row& row) {
-    valueColumn_ = std::max(valueColumn_, kCaptionLeft + row.caption->width() + kCaptionGap);
-  };
-  widen(from_);
-  widen(to_);
-  widen(subject_);
-  if (showCc) widen(cc_);
-  if (showBcc) widen(bcc_);
-  placeRows();
+  row.value->setText(html);
+  row.caption->setVisible(count > 0);
+  row.value->setVisible(count > 0);
 }
 
-void HeaderBlock::placeRows() {
-  const int subjectTop = height() - kSubjectFromBottom;
-  subject_.caption->move(kCaptionLeft, subjectTop + 1);
-  subject_.value->setGeometry(valueColumn_, subjectTop,
-                              std::max(0, width() - 7 - valueColumn_), kFieldHeight);
-
-  // The date is as wide as its text needs, never narrower than the design.
-  const int dateWidth = std::max(
-      kDateWidth, date_.value->fontMetrics().horizontalAdvance(date_.value->text()) + 8);
-  const int dateLeft = width() - kRightMargin - dateWidth;
-  date_.value->setGeometry(dateLeft, kFirstRowTop, dateWidth, kFieldHeight);
-  date_.caption->move(dateLeft - kDateCaptionGap, kFirstRowTop + 1);
-
-  // Address rows stop short of the date's caption when the window is narrow.
-  const int addressWidth =
-      std::max(0, std::min(kAddressWidth, date_.caption->x() - 8 - valueColumn_));
-  for (const Row* row : {&from_, &to_, &cc_, &bcc_})
-    row->value->setGeometry(valueColumn_, row->value->y(), addressWidth, kFieldHeight);
-}
-
-void HeaderBlock::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeRows();
+void HeaderBlock::setRows(const HeaderRows& rows) {
+  setText(*from_, rows.From);
+  setEntries(*replyTo_, rows.ReplyTo);
+  setEntries(*to_, rows.To);
+  setEntries(*cc_, rows.Cc);
+  setEntries(*bcc_, rows.Bcc);
+  setText(*subject_, rows.Subject);
+  date_->value->setText(toQString(rows.Date));
+  date_->caption->setVisible(!rows.Date.empty());
+  date_->value->setVisible(!rows.Date.empty());
+  // A message without any field (a page, a text file, an empty window) has
+  // no header block at all.
+  const bool any = !rows.From.empty() || !rows.ReplyTo.empty() || !rows.To.empty() ||
+                   !rows.Cc.empty() || !rows.Bcc.empty() || !rows.Subject.empty() ||
+                   !rows.Date.empty();
+  setVisible(any);
 }
 
 void HeaderBlock::paintEvent(QPaintEvent* event) {

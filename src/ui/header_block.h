@@ -1,18 +1,21 @@
 #pragma once
-// The header rows above the message: From, To, Cc, Bcc, Subject and, at the
-// right of the From row, the date. Values are read-only single-line fields:
-// they can be selected and copied, not changed. Empty Cc and Bcc rows are
-// hidden, and the value column starts after the widest shown caption.
+// The header rows above the message: From, Reply-To (when answers go
+// elsewhere), To, Cc, Bcc, Subject and, at the right of the first row, the
+// date. A field the message lacks has no row. Values wrap at the window's
+// edge and can be selected and copied; a long address list shows its first
+// entries and "and 12 more", which opens the rest.
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "present/header_texts.h"
+#include "present/header_rows.h"
 #include "present/interface_strings.h"
 
+class QGridLayout;
 class QLabel;
-class QLineEdit;
 
 namespace vellox {
 
@@ -20,31 +23,38 @@ class HeaderBlock : public QWidget {
   Q_OBJECT
 
  public:
+  // Entries an address row shows before it folds the rest.
+  static constexpr int kFoldAfter = 6;
+
   HeaderBlock(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
-  void setTexts(const HeaderTexts& texts);
+  void setRows(const HeaderRows& rows);
 
-  // The value column's left edge.
-  int valueColumn() const { return valueColumn_; }
+  // The value of a row ("from", "replyTo", "to", "cc", "bcc", "subject",
+  // "date") and its caption.
+  QLabel* value(const QString& name) const;
+  QLabel* caption(const QString& name) const;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   struct Row {
     QLabel* caption;
-    QLineEdit* value;
+    QLabel* value;
+    std::vector<std::string> entries;  // of an address row
+    bool unfolded = false;
   };
 
-  Row makeRow(const std::string& caption, const char* name);
-  // Heights and the Cc/Bcc rows from the texts, then the value column.
-  void arrange();
-  // Positions that follow the width: the date at the right, the subject's width.
-  void placeRows();
+  Row* makeRow(const std::string& caption, const QString& name, int line);
+  void setEntries(Row& row, std::vector<std::string> entries);
+  void showEntries(Row& row);
+  void setText(Row& row, const std::string& text);
 
-  Row from_, to_, cc_, bcc_, subject_, date_;
-  int valueColumn_ = 54;
+  const InterfaceStrings& strings_;
+  QGridLayout* grid_;
+  std::vector<std::unique_ptr<Row>> rows_;  // the labels belong to the widget
+  Row *from_, *replyTo_, *to_, *cc_, *bcc_, *subject_, *date_;
 };
 
 }  // namespace vellox

@@ -16,9 +16,11 @@
 
 #include <cmath>
 
+#include "present/header_rows.h"
 #include "shared/file_names.h"
 #include "shared/registry_store.h"
 #include "viewer/donation_reminder.h"
+#include "viewer/neighbour_files.h"
 #include "present/print_header.h"
 #include "ui/application_icon.h"
 #include "ui/attachment_pane.h"
@@ -48,13 +50,25 @@ constexpr char kOpenFilter[] =
     "Tous les fichiers (*.*)|*.*";
 const QColor kLineColour(218, 218, 218);
 
-// The design height, or nine tenths of the whole desktop when that is less.
-int windowHeight() {
+// Room the window manager's frame takes around the window.
+constexpr int kFrameAllowance = 40;
+
+// The design size, made smaller where the screen's available area (without
+// panels, in the window's own pixels, after any scaling) is smaller: the
+// whole window, frame included, shows on the first open.
+QRect firstGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return kDesignHeight;
-  const int desktop = screen->virtualGeometry().height();
-  return std::min(kDesignHeight, static_cast<int>(std::lround(desktop * 0.9)));
+  if (screen == nullptr) return QRect(0, 0, kDesignWidth, kDesignHeight);
+  const QRect area = screen->availableGeometry();
+  const int width = std::min(kDesignWidth, area.width() - kFrameAllowance / 2);
+  const int height = std::min({kDesignHeight, area.height() - kFrameAllowance,
+                               static_cast<int>(std::lround(area.height() * 0.9))});
+  QRect geometry(0, 0, std::max(width, 1), std::max(height, 1));
+  geometry.moveCenter(area.center());
+  return geometry;
 }
+
+int windowHeight() { return firstGeometry().height(); }
 
 QWidget* line(QWidget* parent) {
   auto* line = new QWidget(parent);
@@ -80,7 +94,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   setObjectName("mainWindow");
   setWindowTitle(title());
   setWindowIcon(applicationIcon());
-  resize(kDesignWidth, windowHeight());
+  setGeometry(firstGeometry());
 
   toolBar_ = new ToolTabBar(this);
   toolBar_->setFixedHeight(kToolBarHeight);
@@ -140,6 +154,15 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
 
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, &MainWindow::openFindBar);
+  auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(reload, &QShortcut::activated, this, &MainWindow::reloadFile);
+  const QKeySequence saveAllKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+  auto* saveAll = new QShortcut(saveAllKeys, this);
+  connect(saveAll, &QShortcut::activated, attachments_, [this] {
+    if (attachments_->rowCount() > 0) attachments_->saveAll();
+  });
+  attachments_->saveAllButton()->setToolTip(attachments_->saveAllButton()->objectName() + " (" +
+                                            saveAllKeys.toString(QKeySequence::NativeText) + ")");
   connect(findBar_, &FindBar::findRequested, this,
           [this](const QString& text, QWebEnginePage::FindFlags flags) {
             view_->page()->findText(text, flags);
@@ -181,20 +204,56 @@ void MainWindow::buildToolBar() {
   };
 
   QWidget* file = toolBar_->addTab(toQString(strings_[UiText::FileTab]))->sheet();
-  command(button(file, UiText::OpenButton, "open"), &MainWindow::chooseAndOpenFile);
-  command(button(file, UiText::CloseButton, "close"), &MainWindow::closeFile);
+  addCommandKey(button(file, UiText::OpenButton, "open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                &MainWindow::chooseAndOpenFile);
+  addCommandKey(button(file, UiText::CloseButton, "close"), QKeySequence(Qt::CTRL | Qt::Key_W),
+                &MainWindow::closeFile);
   new ToolSeparator(file);
-  command(button(file, UiText::PrintButton, "print"), &MainWindow::printMessage);
+  addCommandKey(button(file, UiText::PrintButton, "print"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                &MainWindow::printMessage);
+  new ToolSeparator(file);
+  previousButton_ = button(file, UiText::PreviousMessage, "previous");
+  addCommandKey(previousButton_, QKeySequence(Qt::ALT | Qt::Key_Left),
+                &MainWindow::openPreviousFile);
+  nextButton_ = button(file, UiText::NextMessage, "next");
+  addCommandKey(nextButton_, QKeySequence(Qt::ALT | Qt::Key_Right), &MainWindow::openNextFile);
+  showNeighbourButtons();
 
   QWidget* tools = toolBar_->addTab(toQString(strings_[UiText::ToolsTab]))->sheet();
   command(button(tools, UiText::ExportButton, "export"), &MainWindow::exportMessage);
-  command(button(tools, UiText::SourceButton, "source"), &MainWindow::showSource);
+  addCommandKey(button(tools, UiText::SourceButton, "source"), QKeySequence(Qt::CTRL | Qt::Key_U),
+                &MainWindow::showSource);
   new ToolSeparator(tools);
   command(button(tools, UiText::SettingsButton, "settings"), &MainWindow::showSettings);
   command(button(tools, UiText::UpdateButton, "update"), &MainWindow::startUpdater);
   new ToolSeparator(tools);
   command(button(tools, UiText::AboutButton, "about"), &MainWindow::showAbout);
   toolBar_->setActiveIndex(0);
+}
+
+void MainWindow::addCommandKey(ToolButton* button, const QKeySequence& keys,
+                               void (MainWindow::*run)()) {
+  connect(button, &ToolButton::clicked, this, run);
+  auto* shortcut = new QShortcut(keys, this);
+  connect(shortcut, &QShortcut::activated, this, run);
+  button->setToolTip(button->objectName() + " (" + keys.toString(QKeySequence::NativeText) + ")");
+}
+
+void MainWindow::reloadFile() {
+  if (!state_.FileName.empty()) openFile(state_.FileName);
+}
+
+void MainWindow::openNextFile() { openNeighbour(1); }
+
+void MainWindow::openPreviousFile() { openNeighbour(-1); }
+
+void MainWindow::openNeighbour(int step) {
+  if (const auto path = NeighbourFile(state_.FileName, step)) openFile(*path);
+}
+
+void MainWindow::showNeighbourButtons() {
+  previousButton_->setEnabled(NeighbourFile(state_.FileName, -1).has_value());
+  nextButton_->setEnabled(NeighbourFile(state_.FileName, 1).has_value());
 }
 
 ToolButton* MainWindow::commandButton(UiText text) const {
@@ -233,6 +292,7 @@ void MainWindow::runOpen(const OpenRequest& request) {
     // The window keeps whatever was filled before the failure.
     if (request.reportErrors) QMessageBox::critical(this, title(), QString::fromUtf8(e.what()));
   }
+  showNeighbourButtons();
 }
 
 void MainWindow::chooseAndOpenFile() {
@@ -253,7 +313,7 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
                             ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
   view_->showDocument(message.Html, state.WorkFolder, !state.FileName.empty());
-  header_->setTexts(HeaderTextsOf(message));
+  header_->setRows(HeaderRowsOf(message));
   attachments_->setAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);
   setWindowTitle(name.empty() ? title() : toQString(name) + " - " + title());

@@ -18,6 +18,7 @@
 #include "viewer/open_message.h"
 #include "viewer/viewer_state.h"
 
+class QKeySequence;
 class QSplitter;
 class QUrl;
 
@@ -74,6 +75,12 @@ class MainWindow : public QWidget, public MessageWindow {
   void showAbout();
   void startUpdater();
   void openFindBar();
+  // F5: the file shown, read again from disk.
+  void reloadFile();
+  // The next / previous message file of the shown one's folder, in name
+  // order (see NeighbourFile); nothing at either end.
+  void openNextFile();
+  void openPreviousFile();
 
   // The clock the donation reminder reads.
   void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -116,6 +123,10 @@ class MainWindow : public QWidget, public MessageWindow {
   };
 
   void buildToolBar();
+  // The keys of the tool bar's commands, shown in the buttons' tooltips.
+  void addCommandKey(ToolButton* button, const QKeySequence& keys, void (MainWindow::*run)());
+  void openNeighbour(int step);
+  void showNeighbourButtons();
   void requestOpen(OpenRequest request);
   void runOpen(const OpenRequest& request);
   void chooseAndOpenFile();
@@ -137,6 +148,8 @@ class MainWindow : public QWidget, public MessageWindow {
   // Print, preview and export wait for the print copy; one at a time.
   bool printing_ = false;
 
+  ToolButton* previousButton_ = nullptr;
+  ToolButton* nextButton_ = nullptr;
   ToolTabBar* toolBar_ = nullptr;
   HeaderBlock* header_ = nullptr;
   RemoteContentBar* remoteBar_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QWebEngineSettings>
 
+#include "ui/message_fonts.h"
+
 namespace vellox {
 namespace {
 
@@ -49,6 +51,7 @@ MessagePage::MessagePage(QWebEngineProfile* profile, QObject* parent)
   s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
   s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  setMessageFonts(s);
 }
 
 void MessagePage::refuseNavigation(const QUrl& url, bool clicked) {

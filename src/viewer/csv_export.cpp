@@ -88,6 +88,7 @@ std::string CsvAddressList(const std::vector<EmailAddress>& list, bool skipLeadi
   std::string field;
   bool first = true;
   for (const EmailAddress& address : list) {
+    if (address.IsGroupOnly()) continue;
     const std::string text = address.Text();
     if (skipLeadingEmpty && field.empty() && text.empty()) continue;
     if (!first) field += kSeparator;

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"<>, a@b", {{"", "a@b"}}},
         ListCase{"team: a@host, b@host;", {{"", "a@host"}, {"", "b@host"}}},
         ListCase{"team: a@host;, Desk <c@host>", {{"", "a@host"}, {"Desk", "c@host"}}},
-        ListCase{"team:;", {}}, ListCase{"undisclosed-recipients:;", {}},
+        // A group without members is one entry with neither name nor address.
+        ListCase{"team:;", {{"", ""}}}, ListCase{"undisclosed-recipients:;", {{"", ""}}},
         ListCase{"desk@host", {{"", "desk@host"}}},
         // plain addresses with the comma missing between them
         ListCase{"tim@example.com concierge@example.com",
@@ -174,6 +175,47 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"=?utf-8?Q?A:B?=", "a@host"}, {"", "b@host"}}},
         ListCase{"=?broken: a@host;", {{"", "a@host"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
+
+TEST(AddressList, GroupsNameTheirMembersAndAnEmptyGroupStays) {
+  const struct {
+    std::string text;
+    std::vector<std::string> groups;  // of each item
+  } cases[] = {
+      {"team: a@host, b@host;, c@host", {"team", "team", ""}},
+      {"a@host, undisclosed-recipients:;", {"", "undisclosed-recipients"}},
+      {"\"Sales, EU\": a@host; other:;", {"Sales, EU", "other"}},
+      {"never closed: a@host", {"never closed"}},
+      {"=?utf-8?Q?=C3=89quipe?=:;", {"Équipe"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> groups;
+    for (const EmailAddress& item : DecodeAddressList(c.text)) groups.push_back(item.Group());
+    EXPECT_EQ(groups, c.groups) << c.text;
+  }
+  // The list texts leave an empty group out, wherever it stands.
+  EXPECT_EQ(AddressListText(DecodeAddressList("a:;, b@host, c:;, d@host")), "b@host, d@host");
+  EXPECT_TRUE(DecodeAddressList("undisclosed-recipients:;").front().IsGroupOnly());
+}
+
+TEST(AddressList, CommentsAreKeptApartFromNameAndAddress) {
+  const struct {
+    std::string text, name, address, comment;
+  } cases[] = {
+      {"jdoe@host (John Doe)", "", "jdoe@host", "John Doe"},
+      {"bjorn at xn--rombobjrn-67a.se (=?utf-8?Q?Bj=C3=B6rn_Persson?=)",
+       "bjorn at xn--rombobjrn-67a.se ", "", "Björn Persson"},  // the name as it always was
+      {"(Desk) Sales <desk@host> (EU (west))", "Sales", "desk@host", "Desk EU (west)"},
+      {"a@host (one \\) two)", "", "a@host", "one ) two"},
+      {"\"Quoted (not a comment)\" <q@host>", "Quoted (not a comment)", "q@host", ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<EmailAddress> list = DecodeAddressList(c.text);
+    ASSERT_EQ(list.size(), 1u) << c.text;
+    EXPECT_EQ(list[0].Name(), c.name) << c.text;
+    EXPECT_EQ(list[0].Address(), c.address) << c.text;
+    EXPECT_EQ(list[0].Comment(), c.comment) << c.text;
+  }
+}
 
 TEST(AddressList, ListTextRoundTrips) {
   const std::string text = "\"Desk, Sales\" <desk@host>, info@host";

@@ -130,7 +130,9 @@ TEST(MessageHeaders, AddressFieldsAreLists) {
   ASSERT_EQ(m.To.size(), 2u);
   EXPECT_EQ(m.To[0].Name(), "Doe, J");
   EXPECT_EQ(m.To[1].Address(), "k@x");
-  EXPECT_TRUE(m.Cc.empty());
+  ASSERT_EQ(m.Cc.size(), 1u);  // the group, without members
+  EXPECT_TRUE(m.Cc[0].IsGroupOnly());
+  EXPECT_EQ(m.Cc[0].Group(), "undisclosed");
   EXPECT_TRUE(Load("Subject: x\n\n").From.empty());
 }
 

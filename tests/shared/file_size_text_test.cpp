@@ -59,5 +59,27 @@ TEST(FileSizeText, UsesTheDecimalSeparatorOfTheUsersLocale) {
   EXPECT_STREQ(before, "C");  // the process's own locale is left alone
 }
 
+TEST(FileSizeText, InTheWordsOfTheInterfaceSmallFilesInBytes) {
+  ScopedEnv all("LC_ALL", "C");
+  const SizeUnits english{"1 byte", "%d bytes", "%s KB", "%s MB", "."};
+  const SizeUnits french;  // the built-in words
+  const struct {
+    std::uint64_t size;
+    const char* english;
+    const char* french;
+  } cases[] = {
+      {0, "0 bytes", "0 octets"},
+      {1, "1 byte", "1 octet"},
+      {1023, "1023 bytes", "1023 octets"},
+      {1024, "1 KB", "1 ko"},
+      {1048576, "1024 KB", "1024 ko"},
+      {1677722, "1.6 MB", "1,6 mo"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFileSize(c.size, english), c.english) << c.size;
+    EXPECT_EQ(FormatFileSize(c.size, french), c.french) << c.size;
+  }
+}
+
 }  // namespace
 }  // namespace vellox

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
@@ -108,6 +110,15 @@ class DialogAnswers : public QObject {
   QPointer<QWidget> last_;
   QTimer timer_;
 };
+
+// What a label shows, as a person reads it (a rich text label's markup and
+// escapes removed); "<none>" for a label that is not there or not shown.
+inline QString ShownText(const QLabel* label) {
+  if (label == nullptr || !label->isVisibleTo(label->window())) return "<none>";
+  return label->textFormat() == Qt::PlainText
+             ? label->text()
+             : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
 
 // Writes `bytes` to `path`, making its folder first.
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
