@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/free_file.h"
+#include "present/message_document.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
 #include "shared/text_util.h"
@@ -31,9 +33,22 @@ constexpr const char* kImageFolder = "img/";
 
 // The reader stores text as valid UTF-8 (it decodes every charset, repairing
 // bad bytes), each line followed by CR LF: a text body needs no further
-// conversion, and the lines are given away joined. Only a leading
+// conversion. The lines stay in the part for the document. Only a leading
 // byte-order mark is dropped where the text is used.
-std::string BodyText(TextLines& lines) { return lines.TakeJoined(); }
+std::string BodyText(const TextLines& lines) { return lines.Joined(); }
+
+// An attached message without a file name of its own is named after its
+// subject; "" when it has none or cannot be read.
+std::string AttachedMessageName(MessagePart& part, const std::string& workFolder) {
+  if (!part.FileName.empty()) return part.FileName;
+  try {
+    const std::string subject = DecodeHeaderText(OpenAttachedMessage(part, {workFolder}).Subject);
+    if (!Trim(subject).empty()) return std::string(Trim(subject)) + ".eml";
+  } catch (const MailError&) {
+    // An unreadable message is still a file: it keeps the default name.
+  }
+  return {};
+}
 
 // A picture the HTML may show by its Content-ID. Any other part with an id
 // (a text, a script, a document) is an attachment like the rest.
@@ -82,7 +97,7 @@ std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::s
   return path;
 }
 
-class Extraction {
+class Extraction : public DocumentSources {
  public:
   Extraction(const std::string& workFolder, ExtractedMessage& out)
       : workFolder_(workFolder), out_(out) {}
@@ -115,6 +130,25 @@ class Extraction {
     std::stable_sort(listed_.begin(), listed_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, attachment] : listed_) out_.Attachments.push_back(std::move(attachment));
+  }
+
+  std::string SavedFile(MessagePart& part) override {
+    if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
+    // A part of an attached message: its picture is saved when shown.
+    if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
+    const std::string name =
+        AttachmentFileName(part.FileName, ++nestedFiles_, part.Mime.Type.MediaType());
+    std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
+    saved_[&part] = path;
+    return path;
+  }
+
+  const Message* AttachedMessage(MessagePart& part) override {
+    try {
+      return &OpenAttachedMessage(part, {workFolder_});
+    } catch (const MailError&) {
+      return nullptr;
+    }
   }
 
  private:
@@ -150,14 +184,18 @@ class Extraction {
         into += WithoutUtf8ByteOrderMark(body);
       return;
     }
-    const std::string name = AttachmentFileName(part.FileName, index, part.Mime.Type.MediaType());
+    const std::string given =
+        part.IsAttachedMessage() ? AttachedMessageName(part, workFolder_) : part.FileName;
+    const std::string name = AttachmentFileName(given, index, part.Mime.Type.MediaType());
     if (IsInlineImageCandidate(part)) {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
+      saved_[&part] = path;
       images_.push_back({part.Mime.ContentId, std::move(path)});
       imageInfo_.push_back({index + 1, part.Mime.Disposition.Kind() == DispositionKind::Attachment,
                             part.Data.Size()});
     } else {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
+      saved_[&part] = path;
       listed_.push_back({index + 1, Listed(std::move(path), part.Data.Size())});
     }
   }
@@ -193,16 +231,21 @@ class Extraction {
   // of a single-part message, part index + 1 for a part).
   std::vector<std::pair<size_t, ExtractedAttachment>> listed_;
   std::vector<bool> referenced_;
+  std::unordered_map<const MessagePart*, std::string> saved_;  // every Data part saved
+  size_t nestedFiles_ = 0;
 };
 
 // Reads the message into the work folder, whose image folder exists.
-ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) {
+ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
+                             const InterfaceStrings& strings) {
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
   Message message = ReadMessage(source, ReaderOptions{workFolder});
 
   ExtractedMessage out;
-  Extraction(workFolder, out).Run(message);
+  Extraction extraction(workFolder, out);
+  extraction.Run(message);
+  out.Document = DocumentWriter(extraction, strings).Write(message);
   // The header lines as read are not needed any more: a long one would
   // otherwise stay beside the values made from it.
   message.Headers.Clear();
@@ -220,15 +263,17 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) 
 
 }  // namespace
 
-ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder) {
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
+                                const InterfaceStrings& strings) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(source, workFolder);
+  return ExtractFrom(source, workFolder, strings);
 }
 
-ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder) {
+ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
+                                const InterfaceStrings& strings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(source, workFolder);
+  return ExtractFrom(source, workFolder, strings);
 }
 
 }  // namespace vellox
