@@ -76,8 +76,19 @@ std::string JoinBlocks(const std::vector<std::string>& blocks) {
   return out;
 }
 
+std::string Page(std::string_view body) {
+  std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
+  page += kStyle;
+  page += body;
+  page += "</body></html>";
+  return page;
+}
+
+// A picture is shown where it stands whatever its disposition, as mail
+// readers do: "attachment" is how many senders attach every photo. It
+// stays in the list of files as well.
 std::string PictureRenderer(MessagePart& part, DocumentWriter& writer) {
-  if (!IsShownPicture(part) || IsAttachmentDisposition(part)) return {};
+  if (!IsShownPicture(part)) return {};
   const std::string file = writer.Sources().SavedFile(part);
   if (file.empty()) return {};
   return writer.PictureBlock(file, part.FileName);
@@ -92,6 +103,11 @@ std::string AttachedMessageRenderer(MessagePart& part, DocumentWriter& writer) {
 }
 
 }  // namespace
+
+std::string PlainTextDocument(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  return Page(PlainTextHtml(text));
+}
 
 std::string DocumentFileUrl(std::string_view path) {
   std::string url(kDocumentScheme);
@@ -123,8 +139,7 @@ std::string DocumentWriter::Write(Message& message) {
   // One HTML part and nothing else is the sender's page as it is: nothing of
   // ours beside it to keep apart, and it prints across pages like any page.
   if (htmlBlocks_ == 1 && otherBlocks_ == 0) return std::move(lastHtml_);
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + std::string(kStyle) +
-         body + "</body></html>";
+  return Page(body);
 }
 
 std::string DocumentWriter::Body(Message& message) {

@@ -25,6 +25,9 @@ inline constexpr std::string_view kDocumentScheme = "vellox";
 // that a message's <base href> cannot send it to another server.
 std::string DocumentFileUrl(std::string_view path);
 
+// A text file shown as a plain-text part of a message.
+std::string PlainTextDocument(std::string_view text);
+
 // What the document needs of the extraction that saved the parts' files.
 class DocumentSources {
  public:

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "present/message_document.h"
 #include "shared/atomic_file.h"
 #include "shared/file_names.h"
 #include "shared/file_status.h"
@@ -108,8 +109,13 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
     // Without the folder the references stay absolute: the pictures still
     // show on this machine while the work folder lasts.
     if (MakeFolders(target, 0755) &&
-        ShellFileOperation(pictures + "*", target, FO_COPY, true, false))
-      body = ReplaceAllIgnoringCase(body, pictures, UrlPathSegment(folderName) + "/");
+        ShellFileOperation(pictures + "*", target, FO_COPY, true, false)) {
+      const std::string relative = UrlPathSegment(folderName) + "/";
+      // The document names its pictures by addresses of the program's
+      // scheme; a page opened as a file by their paths.
+      body = ReplaceAllIgnoringCase(body, DocumentFileUrl(pictures), relative);
+      body = ReplaceAllIgnoringCase(body, pictures, relative);
+    }
   }
   return WriteWholeFile(path, WithCrLfLineEnds(std::string(kUtf8Declaration) + "\n" + body));
 }

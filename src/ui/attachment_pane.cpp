@@ -158,7 +158,12 @@ void AttachmentPane::showMenu(const QPoint& position) {
 
 void AttachmentPane::openSelected() {
   const QString path = selectedPath();
-  if (isFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!isFile(path)) return;
+  // A message opens in a window of ours, whatever the desktop would pick.
+  if (path.endsWith(".eml", Qt::CaseInsensitive))
+    emit messageOpenRequested(path);
+  else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void AttachmentPane::saveSelectedAs() {

@@ -90,22 +90,25 @@ TEST_F(MessageDocumentTest, AlternativeShowsTheRichestVersionAndRelatedItsRootWi
   EXPECT_TRUE(out.Document.starts_with("<img src=\"vellox:/")) << out.Document;
 }
 
-TEST_F(MessageDocumentTest, PicturesNoHtmlShowsAppearInlineButNotAttachedOnes) {
+TEST_F(MessageDocumentTest, PicturesNoHtmlShowsAppearWhereTheyStandOtherFilesDoNot) {
   const ExtractedMessage out = Extract(Message(Multipart(
       "multipart/mixed",
       {"Content-Type: text/plain\r\n\r\nsee the pictures\r\n",
        "Content-Type: image/png\r\nContent-Disposition: inline; filename=\"shown.png\"\r\n" + kPng,
-       "Content-Type: image/png\r\nContent-Disposition: attachment; filename=\"kept.png\"\r\n" +
+       "Content-Type: image/png\r\nContent-Disposition: attachment; filename=\"also.png\"\r\n" +
            kPng,
+       "Content-Type: image/tiff; name=\"scan.tif\"\r\n" + kPng,
        "Content-Type: application/pdf; name=\"doc.pdf\"\r\n" + kPng})));
   EXPECT_NE(out.Document.find("<div class=\"vx-picture\"><img src=\"" + Url("shown.png") +
                               "\" alt=\"shown.png\"></div>"),
             std::string::npos)
       << out.Document;
-  EXPECT_EQ(out.Document.find("kept.png"), std::string::npos);
+  EXPECT_NE(out.Document.find(Url("also.png")), std::string::npos);
+  EXPECT_EQ(out.Document.find("scan.tif"), std::string::npos);
   EXPECT_EQ(out.Document.find("doc.pdf"), std::string::npos);
+  EXPECT_EQ(out.Document.find("<hr class=\"vx-rule\"><hr"), std::string::npos);
   // The list of files stays as it was: every one of them.
-  ASSERT_EQ(out.Attachments.size(), 3u);
+  ASSERT_EQ(out.Attachments.size(), 4u);
   EXPECT_EQ(out.Attachments[0].Name, "shown.png");
 }
 
