@@ -185,7 +185,8 @@ void MainWindowTest::droppedTextFileShowsAsText() {
   drop({QUrl::fromLocalFile(note), QUrl::fromLocalFile(pdf)});
   QVERIFY(WaitForDocument(loaded));
   QCOMPARE(window.windowTitle(), QString("note - Vellox"));
-  QCOMPARE(PageText(window.view()->page()), QString("Plain <b>not bold</b>\nsecond line\n"));
+  // Its lines as written: the last line's end starts no empty line.
+  QCOMPARE(PageText(window.view()->page()), QString("Plain <b>not bold</b>\nsecond line"));
 
   // A file of another kind is not opened.
   drop({QUrl::fromLocalFile(pdf)});
