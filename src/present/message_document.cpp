@@ -40,12 +40,15 @@ constexpr std::string_view kStyle =
     "table.vx-head td{padding:2px 8px;overflow-wrap:anywhere}"
     "</style>";
 
-// Frames for HTML parts: no scripts (no allow-scripts), no forms, no
-// navigation of the page; the same origin only so that the program's own
-// script can fit each frame's height to its content; popups so that a link
-// with a target reaches the page's link rules.
+// Frames for HTML parts: no scripts (no allow-scripts), no forms; the same
+// origin only so that the program's own script can fit each frame's height
+// to its content; popups and a click's navigation of the page so that a
+// link with a target reaches the page's link rules, which refuse the
+// navigation itself.
 constexpr std::string_view kFrameOpen =
-    "<iframe class=\"vx-html\" sandbox=\"allow-same-origin allow-popups\" srcdoc=\"";
+    "<iframe class=\"vx-html\" "
+    "sandbox=\"allow-same-origin allow-popups allow-top-navigation-by-user-activation\" "
+    "srcdoc=\"";
 
 // The picture types a browser shows in an <img>.
 bool IsShownPicture(const MessagePart& part) {

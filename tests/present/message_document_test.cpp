@@ -59,7 +59,8 @@ TEST_F(MessageDocumentTest, MixedShowsEveryInlinePartInOrderEachHtmlInItsOwnFram
   const std::string& doc = out.Document;
   const size_t intro = doc.find("<div class=\"vx-plain\">Introduction first</div>");
   const size_t frame = doc.find(
-      "<iframe class=\"vx-html\" sandbox=\"allow-same-origin allow-popups\" srcdoc=\""
+      "<iframe class=\"vx-html\" sandbox=\"allow-same-origin allow-popups "
+      "allow-top-navigation-by-user-activation\" srcdoc=\""
       "&lt;style&gt;th{color:red}&lt;/style&gt;&lt;p&gt;&quot;Hello&quot; &amp; co&lt;/p&gt;");
   const size_t last = doc.find("<div class=\"vx-plain\">soft end</div>");
   ASSERT_NE(intro, std::string::npos) << doc;

@@ -3,6 +3,7 @@
 // shows, plain text as written, and pictures that a <base href> cannot send
 // to a web server.
 
+#include <QDesktopServices>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -70,10 +71,25 @@ class Listener {
 
 }  // namespace
 
+// Takes the addresses the desktop is asked to open.
+class DesktopRecorder : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+
+ public:
+  QList<QUrl> urls;
+};
+
 class WholeMessageTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void linksInAPartFollowTheLinkRules_data();
+  void linksInAPartFollowTheLinkRules();
   void forwardedMessageShowsItsHeaderAndBodyAndOpensInANewWindow();
   void digestShowsEachMessage();
   void mixedTextAndHtmlShowsBothEachHtmlKeptToItself();
@@ -91,7 +107,68 @@ class WholeMessageTest : public QObject {
   }
 
   InterfaceStrings strings_;
+  DesktopRecorder desktop_;
 };
+
+void WholeMessageTest::initTestCase() {
+  for (const char* scheme : {"http", "https", "file"})
+    QDesktopServices::setUrlHandler(scheme, &desktop_, "open");
+}
+
+void WholeMessageTest::cleanupTestCase() {
+  for (const char* scheme : {"http", "https", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void WholeMessageTest::linksInAPartFollowTheLinkRules_data() {
+  QTest::addColumn<bool>("linksEnabled");
+  QTest::addColumn<QString>("href");
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QString>("opened");  // "" when the desktop must not be asked
+  QTest::newRow("disabled") << false << "http://example.org/a" << "" << "";
+  QTest::newRow("in the frame") << true << "http://example.org/a" << "" << "http://example.org/a";
+  QTest::newRow("new window") << true << "https://example.org/b" << "_blank"
+                              << "https://example.org/b";
+  QTest::newRow("the whole page") << true << "https://example.org/c" << "_top"
+                                  << "https://example.org/c";
+  QTest::newRow("local file") << true << "file:///etc/passwd" << "" << "";
+}
+
+void WholeMessageTest::linksInAPartFollowTheLinkRules() {
+  QFETCH(bool, linksEnabled);
+  QFETCH(QString, href);
+  QFETCH(QString, target);
+  QFETCH(QString, opened);
+  desktop_.urls.clear();
+  ViewerState state = NewState(!linksEnabled);
+  MainWindow window(state, strings_);
+  const std::string link = "<a href=\"" + href.toStdString() + "\" target=\"" +
+                           target.toStdString() +
+                           "\" style=\"display:block;height:200px\">the link</a>";
+  QVERIFY(open(window, "link.eml",
+               MultipartMessage(kHeaders, "multipart/mixed",
+                                {TextPart("above\r\n"), HtmlPart(link)})));
+  QWebEnginePage* page = window.view()->page();
+  const QUrl shown = window.view()->url();
+  const QString frame = "document.querySelector('iframe.vx-html')";
+  QTRY_VERIFY(Inspect(page, frame + ".getBoundingClientRect().height").toDouble() > 200);
+  const QVariantList box =
+      Inspect(page, "(r => [r.left, r.top, r.width])(" + frame + ".getBoundingClientRect())")
+          .toList();
+  QCOMPARE(box.size(), 3);
+  QWidget* surface = window.view()->focusProxy();
+  QTest::mouseClick(surface, Qt::LeftButton, {},
+                    QPoint(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() + 100));
+  if (opened.isEmpty()) {
+    QTest::qWait(400);
+    QVERIFY2(desktop_.urls.isEmpty(), qPrintable(desktop_.urls.value(0).toString()));
+  } else {
+    QTRY_COMPARE(desktop_.urls, QList<QUrl>{QUrl(opened)});
+  }
+  // The message stays on display, its part in its frame.
+  QCOMPARE(window.view()->url(), shown);
+  QCOMPARE(Inspect(page, frame + ".contentDocument.body.innerText").toString(),
+           QString("the link"));
+}
 
 void WholeMessageTest::forwardedMessageShowsItsHeaderAndBodyAndOpensInANewWindow() {
   ViewerState state = NewState();
