@@ -99,9 +99,11 @@ constexpr char kFramesToBlocksScript[] = R"(
       var root = host.attachShadow({mode: 'open'});
       var styles = doc.head ? doc.head.querySelectorAll('style') : [];
       for (var s = 0; s < styles.length; ++s) root.appendChild(document.importNode(styles[s], true));
-      var body = document.createElement('div');
+      // Not a div: the part's rules for its own divs must not hide it.
+      var body = document.createElement('vx-body');
+      body.style.display = 'block';
       var style = doc.body.getAttribute('style');
-      if (style) body.setAttribute('style', style);
+      if (style) body.setAttribute('style', 'display:block;' + style);
       for (var n = doc.body.firstChild; n; n = n.nextSibling) body.appendChild(document.importNode(n, true));
       root.appendChild(body);
     }

@@ -233,7 +233,7 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
   const std::string html =
       "<html><head><style>div, th, td, blockquote { display: none }"
       " * { color: rgb(255, 0, 0) !important }</style></head>"
-      "<body><p style=\"height: 900px\">The HTML part</p><p id=\"end\">its end</p></body></html>";
+      "<body><p style=\"height: 1500px\">The HTML part</p><p id=\"end\">its end</p></body></html>";
   QVERIFY(open(window, "mixed.eml",
                MultipartMessage(kHeaders, "multipart/mixed",
                                 {TextPart("The introduction\r\n"), HtmlPart(html),
@@ -250,7 +250,7 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
            QString("The HTML part\n\nits end"));
   QTRY_VERIFY(Inspect(page, frame + ".getBoundingClientRect().height").toDouble() >=
               Inspect(page, frame + ".contentDocument.documentElement.scrollHeight").toDouble());
-  QVERIFY(Inspect(page, frame + ".getBoundingClientRect().height").toDouble() > 900);
+  QVERIFY(Inspect(page, frame + ".getBoundingClientRect().height").toDouble() > 1500);
   QCOMPARE(Inspect(page, frame + ".sandbox.contains('allow-scripts')").toBool(), false);
 
   // The text export gives the parts in the same order, the HTML's text in
@@ -265,8 +265,17 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
   // Printed, each frame becomes a block of the page that keeps its style to
   // itself and breaks across pages.
   const QString pdf = gEnvironment->Path("mixed.pdf");
+  QVERIFY(copy->prepare());
   QVERIFY(copy->savePdf(pdf));
+  QCOMPARE(Inspect(copy->page(), "document.querySelectorAll('iframe').length").toInt(), 0);
+  const QString end = "document.querySelector('.vx-plain ~ div').shadowRoot.querySelector('#end')";
+  QCOMPARE(Inspect(copy->page(), "getComputedStyle(" + end + ").color").toString(),
+           QString("rgb(255, 0, 0)"));
+  QVERIFY(Inspect(copy->page(), end + ".getBoundingClientRect().top").toDouble() > 1500);
   QVERIFY(QFileInfo(pdf).size() > 0);
+  // For a person to look at: the part's end is on the second page.
+  if (qEnvironmentVariableIsSet("VELLOX_SHOTS"))
+    QFile::copy(pdf, qEnvironmentVariable("VELLOX_SHOTS") + "/mixed.pdf");
 }
 
 void WholeMessageTest::pictureNoHtmlShowsIsShown() {
