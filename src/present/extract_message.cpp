@@ -237,7 +237,7 @@ class Extraction : public DocumentSources {
 
 // Reads the message into the work folder, whose image folder exists.
 ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
-                             const InterfaceStrings& strings) {
+                             const InterfaceStrings* documentStrings) {
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
   Message message = ReadMessage(source, ReaderOptions{workFolder});
@@ -245,7 +245,8 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
   ExtractedMessage out;
   Extraction extraction(workFolder, out);
   extraction.Run(message);
-  out.Document = DocumentWriter(extraction, strings).Write(message);
+  if (documentStrings != nullptr)
+    out.Document = DocumentWriter(extraction, *documentStrings).Write(message);
   // The header lines as read are not needed any more: a long one would
   // otherwise stay beside the values made from it.
   message.Headers.Clear();
@@ -264,16 +265,16 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
 }  // namespace
 
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                                const InterfaceStrings& strings) {
+                                const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(source, workFolder, strings);
+  return ExtractFrom(source, workFolder, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
-                                const InterfaceStrings& strings) {
+                                const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(source, workFolder, strings);
+  return ExtractFrom(source, workFolder, documentStrings);
 }
 
 }  // namespace vellox

@@ -34,7 +34,7 @@ struct ExtractedMessage {
   std::optional<MailDate> Date;
   std::string Html;   // the HTML bodies; the plain body when there is no HTML body
   // The whole message as the view, print and export show it (see
-  // message_document.h); "" when it shows nothing.
+  // message_document.h); "" when it shows nothing or was not asked for.
   std::string Document;
   std::string Plain;  // the plain-text body, possibly empty
   std::vector<ExtractedAttachment> Attachments;  // in message order
@@ -43,14 +43,15 @@ struct ExtractedMessage {
 };
 
 // `workFolder` exists and ends with "/". Throws MailError when the file
-// cannot be read or an attachment cannot be written. `strings` label the
-// header blocks of attached messages in the document.
+// cannot be read or an attachment cannot be written. The Document is made
+// only for a window: with `documentStrings`, which label the header blocks of
+// attached messages in it.
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                                const InterfaceStrings& strings = InterfaceStrings());
+                                const InterfaceStrings* documentStrings = nullptr);
 
 // The same for a message read from `source` (one message of an mbox file,
 // say).
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
-                                const InterfaceStrings& strings = InterfaceStrings());
+                                const InterfaceStrings* documentStrings = nullptr);
 
 }  // namespace vellox

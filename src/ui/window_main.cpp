@@ -68,7 +68,7 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
       LanguageHome(programFolder, programFolder + "/" VELLOX_DATA_FROM_PROGRAM);
   const InterfaceStrings strings =
       LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
-  MainWindow window(state, strings, MessageReaders::Default(strings));
+  MainWindow window(state, strings);
   window.setLanguageHome(languageHome);
   // The main window is hidden by then; the about window shows on its own.
   QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::showAbout);

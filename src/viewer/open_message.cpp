@@ -39,10 +39,10 @@ class OpenGuard {
 
 }  // namespace
 
-MessageReaders MessageReaders::Default(const InterfaceStrings& strings) {
+MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) {
   MessageReaders readers;
-  readers.Extract = [strings](const std::string& file, const std::string& workFolder) {
-    return ExtractMessage(file, workFolder, strings);
+  readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder) {
+    return ExtractMessage(file, workFolder, documentStrings);
   };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;

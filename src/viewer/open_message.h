@@ -35,8 +35,10 @@ struct MessageReaders {
   // Plain text files, shown in a window only.
   std::function<std::string(const std::string& file)> PrepareText;
 
-  // `strings` label the header blocks of attached messages in documents.
-  static MessageReaders Default(const InterfaceStrings& strings = InterfaceStrings());
+  // A window's readers make the message's document, whose header blocks of
+  // attached messages `documentStrings` label (they outlive the readers);
+  // a batch run's (nullptr) make none.
+  static MessageReaders Default(const InterfaceStrings* documentStrings = nullptr);
 };
 
 // The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it

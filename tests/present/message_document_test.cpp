@@ -39,13 +39,14 @@ size_t Count(const std::string& text, const std::string& what) {
 class MessageDocumentTest : public ::testing::Test {
  protected:
   ExtractedMessage Extract(const std::string& message) {
-    return ExtractMessage(files_.Write("m.eml", message), work_.Path());
+    return ExtractMessage(files_.Write("m.eml", message), work_.Path(), &strings_);
   }
   std::string Url(const std::string& relative) const {
     return DocumentFileUrl(work_.Path() + relative);
   }
 
   ScopedTimeZone zone_{"Europe/Paris"};
+  InterfaceStrings strings_;
   TempDir files_;
   TempDir work_;
 };

@@ -199,7 +199,7 @@ void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
   const QString good = gEnvironment->Path("good.eml");
   WriteBytes(bad, "Subject: bad\r\n\r\nx\r\n");
   WriteBytes(good, "Subject: good\r\n\r\nx\r\n");
-  MessageReaders readers = MessageReaders::Default();
+  MessageReaders readers = MessageReaders::Default(&strings_);
   const auto extract = readers.Extract;
   readers.Extract = [extract](const std::string& file, const std::string& folder) {
     if (file.find("bad") != std::string::npos) throw std::runtime_error("Cannot read bad.eml");
