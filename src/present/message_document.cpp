@@ -141,7 +141,14 @@ std::string DocumentWriter::Write(Message& message) {
   if (body.empty()) return {};
   // One HTML part and nothing else is the sender's page as it is: nothing of
   // ours beside it to keep apart, and it prints across pages like any page.
-  if (htmlBlocks_ == 1 && otherBlocks_ == 0) return std::move(lastHtml_);
+  if (htmlBlocks_ == 1 && otherBlocks_ == 0) {
+    // Shown as a message's HTML always was: without its first HTML5
+    // doctype, in the rendering most mail is laid out for.
+    static constexpr std::string_view kDoctype = "<!DOCTYPE html>";
+    if (const size_t at = FindText(lastHtml_, kDoctype); at != std::string::npos)
+      lastHtml_.erase(at, kDoctype.size());
+    return std::move(lastHtml_);
+  }
   return Page(body);
 }
 

@@ -90,6 +90,9 @@ TEST_F(MessageDocumentTest, AlternativeShowsTheRichestVersionAndRelatedItsRootWi
   // absolute address of the program's scheme.
   EXPECT_EQ(out.Document, "<img src=\"" + Url("img/Fichier_joint_3.png") + "\">\r\n");
   EXPECT_TRUE(out.Document.starts_with("<img src=\"vellox:/")) << out.Document;
+  // Such a page loses its first HTML5 doctype, as a message's HTML always did.
+  EXPECT_EQ(Extract(Message("Content-Type: text/html\r\n\r\n<!doctype html><p>x</p>\r\n")).Document,
+            "<p>x</p>\r\n");
 }
 
 TEST_F(MessageDocumentTest, PicturesNoHtmlShowsAppearWhereTheyStandOtherFilesDoNot) {
