@@ -4,6 +4,7 @@
 // to a web server.
 
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -15,6 +16,7 @@
 #include "present/interface_strings.h"
 #include "ui/attachment_pane.h"
 #include "ui/print_copy.h"
+#include "ui/remote_content_bar.h"
 #include "ui_test_support.h"
 
 namespace vellox {
@@ -95,6 +97,7 @@ class WholeMessageTest : public QObject {
   void mixedTextAndHtmlShowsBothEachHtmlKeptToItself();
   void pictureNoHtmlShowsIsShown();
   void plainTextKeepsItsLayoutAndQuotesGetABar();
+  void remotePictureInAPartWaitsForTheBar();
   void pictureUnderABaseAddressComesFromTheProgram_data();
   void pictureUnderABaseAddressComesFromTheProgram();
 
@@ -333,6 +336,22 @@ void WholeMessageTest::plainTextKeepsItsLayoutAndQuotesGetABar() {
   QVERIFY(Inspect(page, "document.documentElement.scrollWidth <= "
                         "document.documentElement.clientWidth")
               .toBool());
+}
+
+void WholeMessageTest::remotePictureInAPartWaitsForTheBar() {
+  Listener server;
+  ViewerState state = NewState();
+  MainWindow window(state, strings_);
+  QVERIFY(open(window, "remote.eml",
+               MultipartMessage(kHeaders, "multipart/mixed",
+                                {TextPart("above\r\n"),
+                                 HtmlPart("<img src=\"" + server.Url("track.png") + "\">")})));
+  RemoteContentBar* bar = window.remoteBar();
+  QTRY_VERIFY(bar->isVisible());
+  QTest::qWait(300);
+  QCOMPARE(server.connections, 0);
+  QTest::mouseClick(bar->showButton(), Qt::LeftButton);
+  QTRY_VERIFY(server.connections > 0);
 }
 
 void WholeMessageTest::pictureUnderABaseAddressComesFromTheProgram_data() {
