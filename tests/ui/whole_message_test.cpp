@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -260,6 +261,10 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
   // its place.
   PrintCopy* copy = window.copy();
   QVERIFY(copy->prepare());
+  // The HTML export keeps each part in its frame, fitted to its content.
+  const QString markup = copy->bodyHtml();
+  QVERIFY(markup.contains("<iframe class=\"vx-html\""));
+  QTRY_VERIFY(copy->bodyHtml().contains(QRegularExpression("srcdoc=\"[^\"]*\" style=\"height: [0-9]+px")));
   const QString exported = copy->bodyText();
   const qsizetype intro = exported.indexOf("The introduction");
   const qsizetype part = exported.indexOf("The HTML part");
