@@ -228,8 +228,13 @@ std::string DocumentWriter::Parts(MessageParts& parts, const ContentType& contai
 std::string DocumentWriter::Alternative(MessageParts& parts) {
   // The versions come plainest first: the last one we can show is the
   // richest.
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-    if (Showable(**it)) return Part(**it);
+  // An empty version (an HTML part with no content) leaves the choice to the
+  // one before it.
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!Showable(**it)) continue;
+    std::string shown = Part(**it);
+    if (!shown.empty()) return shown;
+  }
   return {};
 }
 

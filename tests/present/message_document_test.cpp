@@ -90,6 +90,11 @@ TEST_F(MessageDocumentTest, AlternativeShowsTheRichestVersionAndRelatedItsRootWi
   // absolute address of the program's scheme.
   EXPECT_EQ(out.Document, "<img src=\"" + Url("img/Fichier_joint_3.png") + "\">\r\n");
   EXPECT_TRUE(out.Document.starts_with("<img src=\"vellox:/")) << out.Document;
+  // An empty HTML version leaves the plain one.
+  const ExtractedMessage empty = Extract(Message(Multipart(
+      "multipart/alternative", {"Content-Type: text/plain\r\n\r\nonly text\r\n",
+                                "Content-Type: text/html\r\n\r\n \r\n"})));
+  EXPECT_NE(empty.Document.find(">only text</div>"), std::string::npos) << empty.Document;
   // Such a page loses its first HTML5 doctype, as a message's HTML always did.
   EXPECT_EQ(Extract(Message("Content-Type: text/html\r\n\r\n<!doctype html><p>x</p>\r\n")).Document,
             "<p>x</p>\r\n");
