@@ -57,6 +57,53 @@ def large_message(size):
             + "".join(parts) + "\r\n")
 
 
+def forward_message():
+    """A cover text, an HTML part of its own and a forwarded HTML message:
+    the document of blocks with a frame per HTML part."""
+    inner = typical_message().replace("Subject: La lettre de la semaine",
+                                      "Subject: Fwd: La lettre")
+    return (
+        "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Fwd: La lettre\r\n"
+        "Date: Tue, 15 Dec 2026 10:00:00 +0100\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"f\"\r\n\r\n"
+        "--f\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nVoir ci-dessous.\r\n\r\n> cité\r\n"
+        "--f\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Signature <b>HTML</b></p>\r\n"
+        "--f\r\nContent-Type: message/rfc822\r\n\r\n" + inner + "--f--\r\n")
+
+
+def large_beside_text(size):
+    """The 5 MB HTML as a part beside a text: it goes into a frame."""
+    html = large_message(size).split("\r\n\r\n", 1)[1]
+    return ("From: a@example.org\r\nTo: b@example.org\r\nSubject: 5 MB in a frame\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"x\"\r\n\r\n"
+            "--x\r\nContent-Type: text/plain\r\n\r\nIntroduction\r\n"
+            "--x\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + html + "--x--\r\n")
+
+
+def isolated_parts_page(size, how):
+    """The same page of three HTML parts (one of them `size` bytes) with each
+    part kept to itself either in a sandboxed srcdoc frame, as the viewer
+    does, or in a declarative shadow root, the other way it could."""
+    parts = [large_message(size).split("\r\n\r\n", 1)[1],
+             "<style>p{color:red}</style><p>second part</p>",
+             "<p>third part</p>"]
+
+    def escape(text):
+        return (text.replace("&", "&amp;").replace('"', "&quot;")
+                .replace("<", "&lt;").replace(">", "&gt;"))
+    blocks = []
+    for part in parts:
+        if how == "frame":
+            blocks.append('<iframe class="vx-html" sandbox="allow-same-origin allow-popups" '
+                          'style="display:block;width:100%;border:0" srcdoc="'
+                          + escape(part) + '"></iframe>')
+        else:
+            blocks.append('<div><template shadowroot="open">' + part + '</template></div>')
+    return ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+            "<table><tr><th>Objet :</th><td>parts</td></tr></table>"
+            + "<hr>".join(blocks) + "</body></html>")
+
+
 def first_paint_ms(command, env):
     start = time.time_ns()
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
@@ -73,13 +120,20 @@ def main():
                    QT_LOGGING_RULES="qt.webenginecontext.info=false")
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        messages = {"typical": typical_message(), "5 MB HTML": large_message(5 * 1024 * 1024)}
+        big = 5 * 1024 * 1024
+        messages = {"typical": typical_message(), "5 MB HTML": large_message(big),
+                    "forward": forward_message(), "5 MB framed": large_beside_text(big)}
+        # Pages, not messages: how the parts are kept apart, compared.
+        pages = {"3 parts frames": isolated_parts_page(big, "frame"),
+                 "3 parts shadow": isolated_parts_page(big, "shadow")}
         ways = {"vellox (exec vellox-window)": os.path.join(probe, "vellox")}
         if os.path.exists(os.path.join(probe, "vellox-dlopen")):
             ways["vellox-dlopen (module)"] = os.path.join(probe, "vellox-dlopen")
-        print(f"{'message':<12} {'start-up':<28} {'median':>8} {'min':>8} {'max':>8}  (ms, {runs} runs)")
-        for name, text in messages.items():
-            path = os.path.join(work, name.replace(" ", "_") + ".eml")
+        print(f"{'message':<15} {'start-up':<28} {'median':>8} {'min':>8} {'max':>8}  (ms, {runs} runs)")
+        files = [(name, text, ".eml") for name, text in messages.items()]
+        files += [(name, text, ".html") for name, text in pages.items()]
+        for name, text, extension in files:
+            path = os.path.join(work, name.replace(" ", "_") + extension)
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
             for program in ways.values():
@@ -90,7 +144,7 @@ def main():
                 for way, program in ways.items():
                     times[way].append(first_paint_ms([program, path], env))
             for way, values in times.items():
-                print(f"{name:<12} {way:<28} {statistics.median(values):8.0f} "
+                print(f"{name:<15} {way:<28} {statistics.median(values):8.0f} "
                       f"{min(values):8.0f} {max(values):8.0f}")
 
 

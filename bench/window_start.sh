@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 build=build-window-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELLOX_BENCH=ON -DVELLOX_BENCH_DLOPEN=ON \
+nice cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELLOX_BENCH=ON -DVELLOX_BENCH_DLOPEN=ON \
   -DVELLOX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target vellox-window-probe vellox_window_module \
+nice cmake --build "$build" -j "$(nproc)" --target vellox-window-probe vellox_window_module \
   vellox-dlopen >/dev/null
 xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/window_start.py "$build/probe" "$runs"

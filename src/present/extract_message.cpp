@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/free_file.h"
+#include "present/message_document.h"
 #include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
@@ -32,9 +34,22 @@ constexpr const char* kImageFolder = "img/";
 
 // The reader stores text as valid UTF-8 (it decodes every charset, repairing
 // bad bytes), each line followed by CR LF: a text body needs no further
-// conversion, and the lines are given away joined. Only a leading
+// conversion. The lines stay in the part for the document. Only a leading
 // byte-order mark is dropped where the text is used.
-std::string BodyText(TextLines& lines) { return lines.TakeJoined(); }
+std::string BodyText(const TextLines& lines) { return lines.Joined(); }
+
+// An attached message without a file name of its own is named after its
+// subject; "" when it has none or cannot be read.
+std::string AttachedMessageName(MessagePart& part, const std::string& workFolder) {
+  if (!part.FileName.empty()) return part.FileName;
+  try {
+    const std::string subject = DecodeHeaderText(OpenAttachedMessage(part, {workFolder}).Subject);
+    if (!Trim(subject).empty()) return std::string(Trim(subject)) + ".eml";
+  } catch (const MailError&) {
+    // An unreadable message is still a file: it keeps the default name.
+  }
+  return {};
+}
 
 // A picture the HTML may show by its Content-ID. Any other part with an id
 // (a text, a script, a document) is an attachment like the rest.
@@ -83,10 +98,12 @@ std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::s
   return path;
 }
 
-class Extraction {
+class Extraction : public DocumentSources {
  public:
-  Extraction(const std::string& workFolder, ExtractedMessage& out)
-      : workFolder_(workFolder), out_(out) {}
+  // A window names an attached message after its subject; the batch keeps
+  // the name every run has given it, which scripts may look for.
+  Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow)
+      : workFolder_(workFolder), out_(out), forWindow_(forWindow) {}
 
   void Run(Message& message) {
     // Any multipart type is walked like multipart/mixed; a single part is
@@ -101,6 +118,7 @@ class Extraction {
     });
     // Outlook may send its body only inside winmail.dat.
     if (html_.empty() && plain_.empty()) {
+      bodyFromTnef_ = !tnefHtml_.empty() || !tnefText_.empty();
       html_ = std::move(tnefHtml_);
       plain_ = std::move(tnefText_);
     }
@@ -124,6 +142,33 @@ class Extraction {
     std::stable_sort(listed_.begin(), listed_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, attachment] : listed_) out_.Attachments.push_back(std::move(attachment));
+  }
+
+  // The document of a message whose only body is inside winmail.dat: that
+  // body, as the page or as plain text; "" for any other message.
+  std::string TnefBodyDocument() const {
+    if (!bodyFromTnef_) return {};
+    if (!out_.Html.empty() && out_.Html != out_.Plain) return out_.Html;
+    return PlainTextDocument(out_.Plain);
+  }
+
+  std::string SavedFile(MessagePart& part) override {
+    if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
+    // A part of an attached message: its picture is saved when shown.
+    if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
+    const std::string name =
+        AttachmentFileName(part.FileName, ++nestedFiles_, part.Mime.Type.MediaType());
+    std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
+    saved_[&part] = path;
+    return path;
+  }
+
+  const Message* AttachedMessage(MessagePart& part) override {
+    try {
+      return &OpenAttachedMessage(part, {workFolder_});
+    } catch (const MailError&) {
+      return nullptr;
+    }
   }
 
  private:
@@ -159,14 +204,19 @@ class Extraction {
         into += WithoutUtf8ByteOrderMark(body);
       return;
     }
-    const std::string name = AttachmentFileName(part.FileName, index, part.Mime.Type.MediaType());
+    const std::string given =
+        part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
+                                               : part.FileName;
+    const std::string name = AttachmentFileName(given, index, part.Mime.Type.MediaType());
     if (IsInlineImageCandidate(part)) {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
+      saved_[&part] = path;
       images_.push_back({part.Mime.ContentId, std::move(path)});
       imageInfo_.push_back({index + 1, part.Mime.Disposition.Kind() == DispositionKind::Attachment,
                             part.Data.Size()});
     } else {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
+      saved_[&part] = path;
       if (IsTnefPart(part) && AddTnefContent(part, path, index)) return;
       listed_.push_back({index + 1, Listed(std::move(path), part.Data.Size())});
     }
@@ -207,6 +257,8 @@ class Extraction {
 
   const std::string& workFolder_;
   ExtractedMessage& out_;
+  const bool forWindow_;
+  bool bodyFromTnef_ = false;
   std::unordered_set<const MessagePart*> skipped_;
   FreeFiles freeFiles_;
   std::string html_;
@@ -225,16 +277,24 @@ class Extraction {
   std::vector<size_t> partNumbers_;  // the current part's number at each depth
   std::string tnefHtml_;             // the first winmail.dat's body
   std::string tnefText_;
+  std::unordered_map<const MessagePart*, std::string> saved_;  // every Data part saved
+  size_t nestedFiles_ = 0;
 };
 
 // Reads the message into the work folder, whose image folder exists.
-ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) {
+ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
+                             const InterfaceStrings* documentStrings) {
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
   Message message = ReadMessage(source, ReaderOptions{workFolder});
 
   ExtractedMessage out;
-  Extraction(workFolder, out).Run(message);
+  Extraction extraction(workFolder, out, documentStrings != nullptr);
+  extraction.Run(message);
+  if (documentStrings != nullptr) {
+    out.Document = DocumentWriter(extraction, *documentStrings).Write(message);
+    if (out.Document.empty()) out.Document = extraction.TnefBodyDocument();
+  }
   // The header lines as read are not needed any more: a long one would
   // otherwise stay beside the values made from it.
   message.Headers.Clear();
@@ -259,15 +319,17 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder) 
 
 }  // namespace
 
-ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder) {
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(source, workFolder);
+  return ExtractFrom(source, workFolder, documentStrings);
 }
 
-ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder) {
+ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(source, workFolder);
+  return ExtractFrom(source, workFolder, documentStrings);
 }
 
 }  // namespace vellox

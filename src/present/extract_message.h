@@ -12,6 +12,7 @@
 #include "mail/mail_date.h"
 #include "mail/defect.h"
 #include "mail/email_address.h"
+#include "present/interface_strings.h"
 
 namespace vellox {
 
@@ -32,7 +33,10 @@ struct ExtractedMessage {
   std::vector<EmailAddress> ReplyTo;
   std::string Subject;
   std::optional<MailDate> Date;
-  std::string Html;   // the HTML to show; the plain body when there is no HTML body
+  std::string Html;   // the HTML bodies; the plain body when there is no HTML body
+  // The whole message as the view, print and export show it (see
+  // message_document.h); "" when it shows nothing or was not asked for.
+  std::string Document;
   std::string Plain;  // the plain-text body, possibly empty
   std::vector<ExtractedAttachment> Attachments;  // in message order
   std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
@@ -40,11 +44,15 @@ struct ExtractedMessage {
 };
 
 // `workFolder` exists and ends with "/". Throws MailError when the file
-// cannot be read or an attachment cannot be written.
-ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder);
+// cannot be read or an attachment cannot be written. The Document is made
+// only for a window: with `documentStrings`, which label the header blocks of
+// attached messages in it.
+ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings = nullptr);
 
 // The same for a message read from `source` (one message of an mbox file,
 // say).
-ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder);
+ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings = nullptr);
 
 }  // namespace vellox

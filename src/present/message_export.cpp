@@ -3,7 +3,9 @@
 
 #include <fstream>
 
+#include "present/message_document.h"
 #include "shared/atomic_file.h"
+#include "shared/file_copy.h"
 #include "shared/file_names.h"
 #include "shared/file_status.h"
 #include "shared/shell_file_operation.h"
@@ -33,6 +35,49 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+std::string DecodedUrlSegment(std::string_view segment) {
+  std::string out;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] == '%' && i + 2 < segment.size() && HexValue(segment[i + 1]) >= 0 &&
+        HexValue(segment[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(segment[i + 1]) * 16 + HexValue(segment[i + 2]));
+      i += 2;
+    } else {
+      out += segment[i];
+    }
+  }
+  return out;
+}
+
+// The pictures the document shows from the work folder itself (attached
+// pictures shown where they stand in the message) go into the pictures
+// folder too, each referred to there.
+std::string WithShownFilesCopied(std::string_view body, const std::string& workFolder,
+                                 const std::string& target, const std::string& relative) {
+  const std::string prefix = DocumentFileUrl(workFolder);
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = body.find(prefix); at != std::string_view::npos;
+       at = body.find(prefix, at + 1)) {
+    const size_t start = at + prefix.size();
+    size_t end = start;
+    // The name ends where the attribute does, quoted or escaped.
+    while (end < body.size() && std::string_view("\"'<>& \t\r\n/").find(body[end]) ==
+                                    std::string_view::npos)
+      ++end;
+    if (end == start || (end < body.size() && body[end] == '/')) continue;
+    const std::string name = DecodedUrlSegment(body.substr(start, end - start));
+    const std::string source = workFolder + name;
+    if (name == "." || name == ".." || !IsRegularFile(source)) continue;
+    const std::string copy = target + "/" + name;
+    if (!IsRegularFile(copy) && !CopyFileBytes(source, copy)) continue;
+    out.append(body.substr(copied, at - copied)).append(relative);
+    copied = start;
+  }
+  out.append(body.substr(copied));
+  return out;
 }
 
 }  // namespace
@@ -108,8 +153,14 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
     // Without the folder the references stay absolute: the pictures still
     // show on this machine while the work folder lasts.
     if (MakeFolders(target, 0755) &&
-        ShellFileOperation(pictures + "*", target, FO_COPY, true, false))
-      body = ReplaceAllIgnoringCase(body, pictures, UrlPathSegment(folderName) + "/");
+        ShellFileOperation(pictures + "*", target, FO_COPY, true, false)) {
+      const std::string relative = UrlPathSegment(folderName) + "/";
+      // The document names its pictures by addresses of the program's
+      // scheme; a page opened as a file by their paths.
+      body = ReplaceAllIgnoringCase(body, DocumentFileUrl(pictures), relative);
+      body = ReplaceAllIgnoringCase(body, pictures, relative);
+      body = WithShownFilesCopied(body, workFolder, target, relative);
+    }
   }
   return WriteWholeFile(path, WithCrLfLineEnds(std::string(kUtf8Declaration) + "\n" + body));
 }

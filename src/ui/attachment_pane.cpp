@@ -208,6 +208,11 @@ void AttachmentPane::showMenu(const QPoint& position) {
 void AttachmentPane::openSelected() {
   const QString path = selectedPath();
   if (!isFile(path)) return;
+  // A message opens in a window of ours, whatever the desktop would pick.
+  if (path.endsWith(".eml", Qt::CaseInsensitive)) {
+    emit messageOpenRequested(path);
+    return;
+  }
   if (openWithDesktop(path)) return;
   // Nothing took it: say so where the person looks, and offer the file.
   const QString text =

@@ -50,6 +50,8 @@ class AttachmentPane : public QWidget {
  signals:
   // The footer height the pane asks for; whoever lays out the window gives it.
   void heightRequested(int height);
+  // An attached message (a .eml file) was opened: it wants a viewer window.
+  void messageOpenRequested(const QString& path);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

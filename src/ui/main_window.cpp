@@ -146,6 +146,9 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   });
   connect(view_, &MessageView::filesDropped, this, &MainWindow::openDroppedFiles);
   connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::setFooterHeight);
+  connect(attachments_, &AttachmentPane::messageOpenRequested, this, [this](const QString& path) {
+    launcher_(toQString(state_.ProgramPath), {path});
+  });
 
   connect(view_, &MessageView::showSourceRequested, this, &MainWindow::showSource);
   connect(view_, &MessageView::printRequested, this, &MainWindow::printMessage);
@@ -312,7 +315,7 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   printCopy_->setHeader(HasPrintHeader(state.FileName)
                             ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
-  view_->showDocument(message.Html, state.WorkFolder, !state.FileName.empty());
+  view_->showDocument(message.Document, state.WorkFolder, !state.FileName.empty());
   header_->setRows(HeaderRowsOf(message));
   attachments_->setAttachments(message.Attachments);
   const std::string name = FileNameWithoutExt(state.FileName);

@@ -45,8 +45,11 @@ class MainWindow : public QWidget, public MessageWindow {
 
   // `state` and `strings` outlive the window. Opens nothing yet: openFile
   // does, once the window is shown.
-  MainWindow(ViewerState& state, const InterfaceStrings& strings, MessageReaders readers = MessageReaders::Default(),
+  MainWindow(ViewerState& state, const InterfaceStrings& strings, MessageReaders readers,
              QWidget* parent = nullptr);
+  // With the real readers, documents labelled in `strings`.
+  MainWindow(ViewerState& state, const InterfaceStrings& strings)
+      : MainWindow(state, strings, MessageReaders::Default(&strings)) {}
   // Removes the last work folder.
   ~MainWindow() override;
 

@@ -64,8 +64,10 @@ bool MessagePage::acceptNavigationRequest(const QUrl& url, NavigationType type,
                                           bool isMainFrame) {
   // Our document, also when a link jumps to an anchor inside it.
   if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == documentUrl_) return true;
-  // Frames start out blank; the main frame never needs to.
-  if (!isMainFrame && url.toString().compare("about:blank", Qt::CaseInsensitive) == 0)
+  // Frames start out blank, and the document's own frames (one per HTML
+  // part) hold what their srcdoc gives them; the main frame never needs to.
+  if (!isMainFrame && (url.toString().compare("about:blank", Qt::CaseInsensitive) == 0 ||
+                       url.toString().compare("about:srcdoc", Qt::CaseInsensitive) == 0))
     return true;
   refuseNavigation(url, type == NavigationTypeLinkClicked);
   return false;

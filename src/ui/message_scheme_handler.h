@@ -7,9 +7,15 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <string_view>
+
+#include "present/message_document.h"
+
 namespace vellox {
 
 inline constexpr char kMessageScheme[] = "vellox";
+// The document refers to its pictures under this scheme.
+static_assert(std::string_view(kMessageScheme) == kDocumentScheme);
 
 // Declares the scheme to the browser engine: must run before the
 // QApplication is made.

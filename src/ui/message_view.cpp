@@ -30,6 +30,46 @@ QWebEngineScript borderlessBodyScript() {
   return script;
 }
 
+// The document's frames (one per HTML part) have no height of their own:
+// each is fitted to its content, and again whenever that changes (pictures
+// arriving, the window's width). Done from the page, whose own scripts are
+// off, in the application's world; the frames are of the page's origin for
+// this only, their own scripts are off by their sandbox.
+QWebEngineScript fitFramesScript() {
+  QWebEngineScript script;
+  script.setName("fit-frames");
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(QStringLiteral(R"(
+(function () {
+  function fit(frame) {
+    var doc = frame.contentDocument;
+    if (!doc || !doc.documentElement) return;
+    var root = doc.documentElement;
+    var height = Math.ceil(root.getBoundingClientRect().height);
+    if (root.scrollWidth > root.clientWidth) height += 20;
+    if (frame.style.height !== height + 'px') frame.style.height = height + 'px';
+  }
+  function watch(frame) {
+    var doc = frame.contentDocument;
+    if (!doc || !doc.documentElement || frame.vxWatched === doc) return;
+    frame.vxWatched = doc;
+    new ResizeObserver(function () { fit(frame); }).observe(doc.documentElement);
+    fit(frame);
+  }
+  var frames = document.querySelectorAll('iframe.vx-html');
+  for (var i = 0; i < frames.length; ++i) {
+    (function (frame) {
+      frame.addEventListener('load', function () { watch(frame); });
+      watch(frame);
+    })(frames[i]);
+  }
+})();
+)"));
+  return script;
+}
+
 }  // namespace
 
 MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
@@ -43,6 +83,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->installUrlSchemeHandler(kMessageScheme, handler_);
   profile_->scripts()->insert(borderlessBodyScript());
+  profile_->scripts()->insert(fitFramesScript());
 
   page_ = new MessagePage(profile_, this);
   page_->setUrlRequestInterceptor(filter_);

@@ -82,6 +82,51 @@ QWebEngineScript headerScript(const QString& html) {
   return script;
 }
 
+// A frame is one box on paper: what passes the end of a page would be cut.
+// For printing, each HTML part's frame gives way to a block holding the
+// frame's content in a shadow root, which keeps the part's style sheet to
+// itself as the frame did and flows across pages. Nodes are copied from the
+// parsed frame, never parsed again, so a part cannot escape its block; the
+// page's scripts are off, so nothing copied runs.
+constexpr char kFramesToBlocksScript[] = R"(
+(function () {
+  var frames = document.querySelectorAll('iframe.vx-html');
+  for (var i = 0; i < frames.length; ++i) {
+    var frame = frames[i];
+    var doc = frame.contentDocument;
+    var host = document.createElement('div');
+    if (doc && doc.body) {
+      var root = host.attachShadow({mode: 'open'});
+      var styles = doc.head ? doc.head.querySelectorAll('style') : [];
+      for (var s = 0; s < styles.length; ++s) root.appendChild(document.importNode(styles[s], true));
+      // Not a div: the part's rules for its own divs must not hide it.
+      var body = document.createElement('vx-body');
+      body.style.display = 'block';
+      var style = doc.body.getAttribute('style');
+      if (style) body.setAttribute('style', 'display:block;' + style);
+      for (var n = doc.body.firstChild; n; n = n.nextSibling) body.appendChild(document.importNode(n, true));
+      root.appendChild(body);
+    }
+    frame.replaceWith(host);
+  }
+})();
+)";
+
+// The text of the page in order, each frame's rendered text in its place.
+constexpr char kTextScript[] = R"(
+(function () {
+  var frames = document.querySelectorAll('iframe.vx-html');
+  for (var i = 0; i < frames.length; ++i) {
+    var doc = frames[i].contentDocument;
+    var text = document.createElement('div');
+    text.style.whiteSpace = 'pre-wrap';
+    text.textContent = doc && doc.body ? doc.body.innerText : '';
+    frames[i].replaceWith(text);
+  }
+  return document.body ? document.body.innerText : '';
+})();
+)";
+
 }  // namespace
 
 PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
@@ -147,11 +192,21 @@ QString PrintCopy::bodyHtml() {
 }
 
 QString PrintCopy::bodyText() {
-  const QVariant text = evaluate("document.body ? document.body.innerText : ''");
+  const QVariant text = evaluate(kTextScript);
+  // The frames are gone from the page: the next command loads it again.
+  loadedUrl_.clear();
   return text.isValid() ? text.toString() : QString();
 }
 
+void PrintCopy::framesToBlocks() {
+  evaluate(kFramesToBlocksScript);
+  // The page now differs from the document (its markup, not what it shows):
+  // a later export loads the document again.
+  loadedUrl_.clear();
+}
+
 bool PrintCopy::printOn(QPrinter* printer) {
+  framesToBlocks();
   Pending<bool> printed;
   const QMetaObject::Connection done =
       connect(this, &QWebEngineView::printFinished, this, printed.setter());
@@ -162,6 +217,7 @@ bool PrintCopy::printOn(QPrinter* printer) {
 }
 
 bool PrintCopy::savePdf(const QString& path) {
+  framesToBlocks();
   Pending<bool> written;
   const QMetaObject::Connection done =
       connect(page_, &QWebEnginePage::pdfPrintingFinished, this,

@@ -48,6 +48,7 @@ class PrintCopy : public QWebEngineView {
 
  private:
   void follow(const QUrl& url);
+  void framesToBlocks();
   QVariant evaluate(const QString& script);
 
   MessagePage* page_;

@@ -6,6 +6,7 @@
 
 #include "present/html_file.h"
 #include "present/html_text.h"
+#include "present/message_document.h"
 #include "present/text_file.h"
 #include "shared/file_status.h"
 #include "shared/text_util.h"
@@ -38,10 +39,10 @@ class OpenGuard {
 
 }  // namespace
 
-MessageReaders MessageReaders::Default() {
+MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) {
   MessageReaders readers;
-  readers.Extract = [](const std::string& file, const std::string& workFolder) {
-    return ExtractMessage(file, workFolder);
+  readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder) {
+    return ExtractMessage(file, workFolder, documentStrings);
   };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;
@@ -88,7 +89,14 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
       message.Html = message.Plain;
     }
   }
+  const bool textFile = !message.HasHeader && !message.Plain.empty() && message.Html == message.Plain;
   message.Html = HtmlForView(std::move(message.Html), message.Plain);
+  // A text file reads as a plain-text part; a page, or a message whose
+  // reader made no document, shows its HTML.
+  if (textFile)
+    message.Document = PlainTextDocument(message.Plain);
+  else if (message.Document.empty())
+    message.Document = message.Html;
 
   if (window != nullptr) window->ShowMessage(state_, message);
 

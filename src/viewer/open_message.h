@@ -22,7 +22,7 @@ class MessageWindow {
   virtual void EndOpen() {}
   // Fills the view, the header fields, the attachment list, the caption and
   // the print copy. An exception leaves the open unfinished and propagates.
-  // `message.Html` is ready for the view.
+  // `message.Document` is ready for the view.
   virtual void ShowMessage(const ViewerState& state, const ExtractedMessage& message) = 0;
 };
 
@@ -35,7 +35,10 @@ struct MessageReaders {
   // Plain text files, shown in a window only.
   std::function<std::string(const std::string& file)> PrepareText;
 
-  static MessageReaders Default();
+  // A window's readers make the message's document, whose header blocks of
+  // attached messages `documentStrings` label (they outlive the readers);
+  // a batch run's (nullptr) make none.
+  static MessageReaders Default(const InterfaceStrings* documentStrings = nullptr);
 };
 
 // The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it

@@ -1,3 +1,4 @@
+#include "present/message_document.h"
 #include "present/message_export.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST(MessageExport, HtmlWithPicturesBesideIt) {
             "<meta charset=\"utf-8\">\r\n<p>Hi</p>\r\n"
             "<img src=\"report_files/logo.png\"><img src=\"report_files/photo.jpg\">\r\n"
             "<p>été</p>\r\n");
+}
+
+TEST(MessageExport, PicturesTheDocumentShowsByItsAddressesGoBesideIt) {
+  TempDir work, out;
+  mkdir((work / "img").c_str(), 0700);
+  testing::WriteFile(work / "img/cid.png", "PNG1");
+  testing::WriteFile(work / "shown pic.jpg", "JPG2");
+  testing::WriteFile(work / "report.pdf", "PDF");
+  // A frame's document is an attribute: its quotes are escaped.
+  const std::string body = "<iframe srcdoc=\"&lt;img src=&quot;" + DocumentFileUrl(work.Path()) +
+                           "img/cid.png&quot;&gt;\"></iframe><img src=\"" +
+                           DocumentFileUrl(work.Path() + "shown pic.jpg") + "\"><img src=\"" +
+                           DocumentFileUrl(work.Path() + "gone.png") + "\">";
+  ASSERT_TRUE(WriteHtmlExport(out / "r.html", body, work.Path()));
+  EXPECT_EQ(FolderEntries(out / "r_files"), (std::set<std::string>{"cid.png", "shown pic.jpg"}));
+  EXPECT_EQ(ReadFile(out / "r_files/shown pic.jpg"), "JPG2");
+  EXPECT_EQ(ReadFile(out / "r.html"),
+            "<meta charset=\"utf-8\">\r\n<iframe srcdoc=\"&lt;img src=&quot;r_files/cid.png&quot;&gt;\">"
+            "</iframe><img src=\"r_files/shown%20pic.jpg\"><img src=\"" +
+                DocumentFileUrl(work.Path() + "gone.png") + "\">\r\n");
 }
 
 TEST(MessageExport, HtmlWithoutPicturesMakesNoFolder) {

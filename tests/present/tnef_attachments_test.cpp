@@ -49,9 +49,9 @@ TnefBuilder TwoFiles() {
 
 class TnefExtractTest : public ::testing::Test {
  protected:
-  ExtractedMessage Extract(const std::string& message) {
+  ExtractedMessage Extract(const std::string& message, const InterfaceStrings* window = nullptr) {
     const std::string file = files_.Write("message.eml", message);
-    return ExtractMessage(file, work_.Path());
+    return ExtractMessage(file, work_.Path(), window);
   }
   std::vector<std::string> Names(const ExtractedMessage& out) {
     std::vector<std::string> names;
@@ -87,6 +87,9 @@ TEST_F(TnefExtractTest, ContainerBodyStandsInForAMissingBody) {
   ExtractedMessage out = Extract(Mixed({TnefPart(TwoFiles().Bytes())}));
   EXPECT_EQ(out.Html, "<p>From Outlook</p>");
   EXPECT_EQ(out.Plain, "");
+  // The window's document is that body too: the part tree alone shows nothing.
+  const InterfaceStrings strings;
+  EXPECT_EQ(Extract(Mixed({TnefPart(TwoFiles().Bytes())}), &strings).Document, "<p>From Outlook</p>");
 
   TnefBuilder textOnly;
   textOnly.MessageProps(MapiProps().Variable(0x001E, 0x1000, "Plain from Outlook"));
@@ -94,6 +97,11 @@ TEST_F(TnefExtractTest, ContainerBodyStandsInForAMissingBody) {
   EXPECT_EQ(out.Plain, "Plain from Outlook");
   EXPECT_EQ(out.Html, "Plain from Outlook");
   EXPECT_TRUE(out.Attachments.empty());
+  EXPECT_NE(Extract(Mixed({TnefPart(textOnly.Bytes())}), &strings).Document.find("Plain from Outlook"),
+            std::string::npos);
+  // A message with a body of its own keeps it on screen.
+  EXPECT_EQ(Extract(Mixed({kTextPart, TnefPart(TwoFiles().Bytes())}), &strings).Document.find("From Outlook"),
+            std::string::npos);
 }
 
 // What cannot be read whole stays listed as it came, beside what was read

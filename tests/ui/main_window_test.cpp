@@ -172,7 +172,8 @@ void MainWindowTest::droppedTextFileShowsAsText() {
   drop({QUrl::fromLocalFile(note), QUrl::fromLocalFile(pdf)});
   QVERIFY(WaitForDocument(loaded));
   QCOMPARE(window.windowTitle(), QString("note - Vellox"));
-  QCOMPARE(PageText(window.view()->page()), QString("Plain <b>not bold</b>\nsecond line\n"));
+  // Its lines as written: the last line's end starts no empty line.
+  QCOMPARE(PageText(window.view()->page()), QString("Plain <b>not bold</b>\nsecond line"));
 
   // A file of another kind is not opened.
   drop({QUrl::fromLocalFile(pdf)});
@@ -185,7 +186,7 @@ void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
   const QString good = gEnvironment->Path("good.eml");
   WriteBytes(bad, "Subject: bad\r\n\r\nx\r\n");
   WriteBytes(good, "Subject: good\r\n\r\nx\r\n");
-  MessageReaders readers = MessageReaders::Default();
+  MessageReaders readers = MessageReaders::Default(&strings_);
   const auto extract = readers.Extract;
   readers.Extract = [extract](const std::string& file, const std::string& folder) {
     if (file.find("bad") != std::string::npos) throw std::runtime_error("Cannot read bad.eml");
