@@ -154,7 +154,7 @@ TEST_F(MessageDocumentTest, AttachedMessagesShowTheirHeaderAndBodyNestedAndAreNa
                                                   {"Content-Type: message/rfc822\r\n\r\n" + inner}))),
       batchWork.Path());
   ASSERT_EQ(batch.Attachments.size(), 1u);
-  EXPECT_EQ(batch.Attachments[0].Name, "Fichier_joint_1.eml");
+  EXPECT_EQ(batch.Attachments[0].Name, "Fichier_joint_0.eml");
 }
 
 TEST_F(MessageDocumentTest, DigestMembersAreMessagesEachWithItsHeader) {

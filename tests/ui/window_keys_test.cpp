@@ -23,7 +23,7 @@ using testing::ShownText;
 using testing::WaitForDocument;
 using testing::WriteBytes;
 
-QByteArray Message(const QByteArray& subject) {
+QByteArray SimpleMessage(const QByteArray& subject) {
   return "From: a@example.org\r\nSubject: " + subject + "\r\n\r\nbody of " + subject + "\r\n";
 }
 
@@ -139,7 +139,7 @@ void WindowKeysTest::tooltipsNameTheKeys() {
 void WindowKeysTest::stepsThroughTheMessagesOfTheFolder() {
   const QString folder = gEnvironment->Path("saved-mail/");
   for (const char* name : {"mail 1", "mail 2", "mail 10"})
-    WriteBytes(folder + name + ".eml", Message(name));
+    WriteBytes(folder + name + ".eml", SimpleMessage(name));
   WriteBytes(folder + "notes.txt", "not a message");
 
   ViewerState state = NewState();
