@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mail/encoded_words.h"
 #include "present/date_text.h"
 #include "shared/text_util.h"
 
@@ -63,17 +64,37 @@ std::vector<std::string> AddressRowTexts(const std::vector<EmailAddress>& list) 
   return texts;
 }
 
+namespace {
+
+HeaderRows RowsOf(const EmailAddress& from, const std::vector<EmailAddress>& to,
+                  const std::vector<EmailAddress>& cc, const std::vector<EmailAddress>& bcc,
+                  const std::vector<EmailAddress>& replyTo, std::string_view subject,
+                  const std::optional<MailDate>& date) {
+  HeaderRows rows;
+  rows.From = AddressRowText(from);
+  rows.To = AddressRowTexts(to);
+  rows.Cc = AddressRowTexts(cc);
+  rows.Bcc = AddressRowTexts(bcc);
+  if (RepliesElsewhere(replyTo, from)) rows.ReplyTo = AddressRowTexts(replyTo);
+  rows.Subject = std::string(Trim(subject));
+  if (date) rows.Date = DateText(date);
+  return rows;
+}
+
+}  // namespace
+
 HeaderRows HeaderRowsOf(const ExtractedMessage& message) {
   if (!message.HasHeader) return {};
-  HeaderRows rows;
-  rows.From = AddressRowText(message.From);
-  rows.To = AddressRowTexts(message.To);
-  rows.Cc = AddressRowTexts(message.Cc);
-  rows.Bcc = AddressRowTexts(message.Bcc);
-  if (RepliesElsewhere(message.ReplyTo, message.From)) rows.ReplyTo = AddressRowTexts(message.ReplyTo);
-  rows.Subject = std::string(Trim(message.Subject));
-  if (message.Date) rows.Date = DateText(message.Date);
-  return rows;
+  return RowsOf(message.From, message.To, message.Cc, message.Bcc, message.ReplyTo,
+                message.Subject, message.Date);
+}
+
+HeaderRows HeaderRowsOf(const Message& message) {
+  // The sender is the first entry that names someone, not a group's name.
+  const auto sender = std::find_if(message.From.begin(), message.From.end(),
+                                   [](const EmailAddress& a) { return !a.IsGroupOnly(); });
+  return RowsOf(sender != message.From.end() ? *sender : EmailAddress(), message.To, message.Cc,
+                message.Bcc, message.ReplyTo, DecodeHeaderText(message.Subject), message.Date);
 }
 
 }  // namespace vellox

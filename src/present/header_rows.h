@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mail/email_address.h"
+#include "mail/message.h"
 #include "present/extract_message.h"
 
 namespace vellox {
@@ -35,5 +36,7 @@ struct HeaderRows {
 };
 
 HeaderRows HeaderRowsOf(const ExtractedMessage& message);
+// The same for a message inside another (a forward, a digest's member).
+HeaderRows HeaderRowsOf(const Message& message);
 
 }  // namespace vellox

@@ -1,6 +1,5 @@
 #include "present/header_texts.h"
 
-#include "mail/encoded_words.h"
 #include "present/date_text.h"
 
 namespace vellox {
@@ -28,15 +27,6 @@ HeaderTexts HeaderTextsOf(const ExtractedMessage& message) {
           JoinAddressTexts(message.Cc, ","),
           JoinAddressTexts(message.Bcc, ","),
           message.Subject,
-          DateText(message.Date)};
-}
-
-HeaderTexts HeaderTextsOf(const Message& message) {
-  return {message.From.empty() ? std::string() : SenderText(message.From.front()),
-          AddressListText(message.To),
-          JoinAddressTexts(message.Cc, ","),
-          JoinAddressTexts(message.Bcc, ","),
-          DecodeHeaderText(message.Subject),
           DateText(message.Date)};
 }
 

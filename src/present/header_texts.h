@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "mail/email_address.h"
-#include "mail/message.h"
 #include "present/extract_message.h"
 
 namespace vellox {
@@ -31,8 +30,5 @@ struct HeaderTexts {
 // To joined by ", ", Cc and Bcc by ","; every text empty for a file with no
 // header block.
 HeaderTexts HeaderTextsOf(const ExtractedMessage& message);
-
-// The same for a message of the reader (an attached one).
-HeaderTexts HeaderTextsOf(const Message& message);
 
 }  // namespace vellox

@@ -4,7 +4,7 @@
 
 #include "mail/utf8_text.h"
 #include "present/cid_references.h"
-#include "present/header_texts.h"
+#include "present/header_rows.h"
 #include "present/html_text.h"
 #include "present/message_export.h"
 #include "present/plain_text_html.h"
@@ -327,17 +327,24 @@ std::string DocumentWriter::PictureBlock(const std::string& file, std::string_vi
 
 std::string DocumentWriter::MessageBlock(Message& message) {
   ++otherBlocks_;
-  const HeaderTexts texts = HeaderTextsOf(message);
+  const HeaderRows rows = HeaderRowsOf(message);
   std::string out = "<div class=\"vx-message\"><table class=\"vx-head\">";
+  // As in the window: a field the message lacks has no row.
   const auto row = [&](UiText label, const std::string& value) {
+    if (value.empty()) return;
     out += "<tr><th>" + HtmlEscape(strings_[label]) + " :</th><td>" + HtmlEscape(value) +
            "</td></tr>";
   };
-  row(UiText::Subject, texts.Subject);
-  row(UiText::From, texts.From);
-  row(UiText::Date, texts.Date);
-  row(UiText::To, texts.To);
-  if (!texts.Cc.empty()) row(UiText::Cc, texts.Cc);
+  const auto joined = [](const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& item : texts) text += (text.empty() ? "" : ", ") + item;
+    return text;
+  };
+  row(UiText::Subject, rows.Subject);
+  row(UiText::From, rows.From);
+  row(UiText::Date, rows.Date);
+  row(UiText::To, joined(rows.To));
+  row(UiText::Cc, joined(rows.Cc));
   out += "</table>";
   out += Body(message);
   out += "</div>";

@@ -159,7 +159,7 @@ TEST_F(MessageDocumentTest, AttachedMessagesShowTheirHeaderAndBodyNestedAndAreNa
 
 TEST_F(MessageDocumentTest, DigestMembersAreMessagesEachWithItsHeader) {
   const ExtractedMessage out = Extract(Message(Multipart(
-      "multipart/digest", {"\r\nSubject: first\r\n\r\nbody one\r\n",
+      "multipart/digest", {"\r\nSubject: first\r\nFrom: <solo@x.org>\r\n\r\nbody one\r\n",
                            "\r\nSubject: second\r\n\r\nbody two\r\n"})));
   EXPECT_EQ(Count(out.Document, "<div class=\"vx-message\">"), 2u) << out.Document;
   const size_t one = out.Document.find("<td>first</td>");
@@ -168,6 +168,12 @@ TEST_F(MessageDocumentTest, DigestMembersAreMessagesEachWithItsHeader) {
   ASSERT_NE(two, std::string::npos);
   EXPECT_LT(out.Document.find("body one"), two);
   EXPECT_GT(out.Document.find("body two"), two);
+  // The block's rows are the window's: an address alone shows bare, and a
+  // field the member lacks (To, Date; From in the second) has no row.
+  EXPECT_NE(out.Document.find("<th>De :</th><td>solo@x.org</td>"), std::string::npos) << out.Document;
+  EXPECT_EQ(Count(out.Document, "<th>De :</th>"), 1u);
+  EXPECT_EQ(out.Document.find("<th>Pour :</th>"), std::string::npos);
+  EXPECT_EQ(out.Document.find("<th>Date :</th>"), std::string::npos);
 }
 
 TEST_F(MessageDocumentTest, SignedShowsItsContentAndEmptyMessagesNothing) {
