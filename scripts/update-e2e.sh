@@ -7,8 +7,9 @@
 #   - the viewer is started from the portable folder, and the updater with the
 #     viewer's process id, as the viewer's about window starts it,
 #   - the script presses "Mettre à jour" and then "Femer" on the keyboard.
-# Run 1 must end with the new programs in place, the running old ones moved
-# aside under their stamped backup names and the viewer started again.
+# Run 1 must end with the new programs in place: the viewer's replaced once it
+# has ended (so never kept as a backup), the running updater moved aside under
+# its stamped backup name, and the viewer started again on the same message.
 # Run 2 publishes the same release with one byte of the viewer changed after
 # signing: nothing may change in the portable folder.
 #
@@ -148,10 +149,15 @@ run_updater good
 app=$work/good/vellox-$old_version-portable
 ok=1
 "$app/vellox" --version | grep -q "$new_version" || { echo "FAIL: the viewer was not replaced"; ok=0; }
-ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' || { echo "FAIL: no stamped backup of the running viewer"; ok=0; }
+! ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' ||
+  { echo "FAIL: the viewer was moved aside: it was replaced before its process ended"; ok=0; }
 ls "$app" | grep -Eq '^update[0-9]{15}$' || { echo "FAIL: no stamped backup of the running updater"; ok=0; }
 if [ "$viewer_has_window" = 1 ]; then
   [ -n "$restarted_viewers" ] || { echo "FAIL: the new viewer was not started again"; ok=0; }
+  for p in $restarted_viewers; do
+    tr '\0' '\n' <"/proc/$p/cmdline" | grep -qx "$root/data/sample.eml" ||
+      { echo "FAIL: the new viewer $p did not reopen $root/data/sample.eml"; ok=0; }
+  done
 else
   echo "   (good) not checked: a viewer without a window cannot stay running after its restart"
 fi
