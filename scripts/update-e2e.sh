@@ -5,7 +5,7 @@
 #     on a local server (127.0.0.1, plain http allowed in update.ini), signed
 #     with a key made by vellox-publish,
 #   - the viewer is started from the portable folder, and the updater with the
-#     viewer's process id, as the viewer's about window starts it,
+#     viewer's process id and its message, as the viewer's update button starts it,
 #   - the script presses "Mettre à jour" and then "Femer" on the keyboard.
 # Run 1 must end with the new programs in place: the viewer's replaced once it
 # has ended (so never kept as a backup), the running updater moved aside under
@@ -100,7 +100,7 @@ EOF
   sleep 0.5
   echo "   ($name) viewer $viewer runs $(readlink "/proc/$viewer/exe")"
 
-  "$app/update" "$viewer" >"$work/$name/update.log" 2>&1 &
+  "$app/update" "$viewer" "$root/data/sample.eml" >"$work/$name/update.log" 2>&1 &
   local updater=$!
   pids+=("$updater")
   local window=""
