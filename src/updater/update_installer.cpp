@@ -74,6 +74,7 @@ void UpdateInstaller::start(InstallPlan plan) {
   plan_ = std::move(plan);
   report_ = {};
   downloads_.clear();
+  viewer_ = {};
   next_ = 0;
   stamp_ = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
   downloadFolder_ = plan_.downloadRoot + stamp_.toStdString() + "/";
@@ -180,7 +181,8 @@ void UpdateInstaller::installDownloads() {
 
   targets_ = std::move(targets);
   if (plan_.viewerPid != 0 && !plan_.programFile.empty())
-    report_.closeRequested = AskProgramToClose(plan_.viewerPid, plan_.folder + plan_.programFile);
+    viewer_ = ClosingProcess(plan_.viewerPid, plan_.folder + plan_.programFile);
+  report_.closeRequested = viewer_.Asked();
   if (!report_.closeRequested) return putInPlace();
   // The viewer's files are replaced once its process has ended, so that they
   // are never moved aside as running files: the outcome does not depend on
@@ -191,8 +193,7 @@ void UpdateInstaller::installDownloads() {
 }
 
 void UpdateInstaller::viewerWaitTick() {
-  const bool ended = !IsProcessOfProgram(plan_.viewerPid, plan_.folder + plan_.programFile);
-  if (!ended && waitedForViewer_.elapsed() < plan_.viewerEndMilliseconds) return;
+  if (!viewer_.Ended() && waitedForViewer_.elapsed() < plan_.viewerEndMilliseconds) return;
   viewerWait_.stop();
   putInPlace();
 }

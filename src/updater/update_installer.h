@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "updater/network_request.h"
+#include "updater/program_process.h"
 #include "updater/update_entry.h"
 #include "updater/update_signature.h"
 
@@ -86,6 +87,7 @@ class UpdateInstaller : public QObject {
   QPointer<QNetworkReply> reply_;
   TransferWatch* watch_ = nullptr;  // owned by reply_
   std::vector<std::string> targets_;  // where each download goes, once all are settled
+  ClosingProcess viewer_;
   QTimer viewerWait_;
   QElapsedTimer waitedForViewer_;
   std::unique_ptr<QFile> file_;
