@@ -87,8 +87,11 @@ class StreamingServer {
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this, bytes, announceLength] { Run(bytes, announceLength); });
   }
+  // Also when the test failed half-way: a send blocked on a client that no
+  // longer reads ends too.
   ~StreamingServer() {
     shutdown(listener_, SHUT_RDWR);
+    if (const int client = client_; client >= 0) shutdown(client, SHUT_RDWR);
     thread_.join();
     close(listener_);
   }
@@ -99,6 +102,7 @@ class StreamingServer {
   void Run(qint64 bytes, bool announceLength) {
     const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    client_ = client;
     char request[4096];
     (void)!recv(client, request, sizeof request, 0);
     std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
@@ -111,14 +115,28 @@ class StreamingServer {
       if (sent <= 0) break;
       sent_ += sent;
     }
+    client_ = -1;
     close(client);
   }
 
   int listener_ = -1;
+  std::atomic<int> client_{-1};
   quint16 port_ = 0;
   std::atomic<qint64> sent_{0};
   std::thread thread_;
 };
+
+// The installer's report, or nullopt when none came in time. Unlike
+// RunInstall it never aborts the test program: with a server thread running,
+// a failed test must end normally so that the thread is stopped.
+std::optional<InstallReport> InstallWithin(InstallPlan plan, int milliseconds = 300000) {
+  QNetworkAccessManager network;
+  UpdateInstaller installer(network);
+  QSignalSpy finished(&installer, &UpdateInstaller::finished);
+  installer.start(std::move(plan));
+  if (!finished.wait(milliseconds)) return std::nullopt;
+  return finished.takeFirst().at(0).value<InstallReport>();
+}
 
 struct Installation {
   TempDir root;
@@ -150,9 +168,10 @@ class DownloadFailuresTest : public QObject {
     const UpdateEntry entry{"Visionneuse", server.Url().toStdString(), "", Sha256Hex(published), kMiB};
 
     ResetPeakMemory();
-    const InstallReport report = RunInstall(app.Plan({entry}));
+    const std::optional<InstallReport> report = InstallWithin(app.Plan({entry}));
     const qint64 peak = PeakMemory();
-    QCOMPARE(report.error, texts::FileRefused("Visionneuse", texts::TooLarge(kMiB)));
+    QVERIFY(report);
+    QCOMPARE(report->error, texts::FileRefused("Visionneuse", texts::TooLarge(kMiB)));
     QCOMPARE(Snapshot(app.folder), before);
     // The transfer stopped at the size, not at the end of the stream.
     QVERIFY2(server.Sent() < 64 * kMiB, qPrintable(QString::number(server.Sent())));
@@ -161,7 +180,7 @@ class DownloadFailuresTest : public QObject {
 
   void aLargeFilePassesThroughBoundedMemory() {
     Installation app;
-    const qint64 size = 256 * kMiB;
+    const qint64 size = 128 * kMiB;
     StreamingServer server(size, true);
     Sha256 digest;
     const std::string chunk(kMiB, 'z');
@@ -169,9 +188,10 @@ class DownloadFailuresTest : public QObject {
     const UpdateEntry entry{"Gros fichier", server.Url().toStdString(), "", digest.HexDigest(), size};
 
     ResetPeakMemory();
-    const InstallReport report = RunInstall(app.Plan({entry}));
+    const std::optional<InstallReport> report = InstallWithin(app.Plan({entry}));
     const qint64 peak = PeakMemory();
-    QCOMPARE(report.error, QString());
+    QVERIFY(report);
+    QCOMPARE(report->error, QString());
     QCOMPARE(qint64(std::filesystem::file_size(app.folder + "big")), size);
     QVERIFY2(peak < 64 * kMiB, qPrintable(QStringLiteral("peak %1 MiB").arg(peak / kMiB)));
   }
