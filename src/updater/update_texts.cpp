@@ -75,8 +75,6 @@ QString InstallFailed(const QString& description) {
 
 QString WaitingForViewer() { return QStringLiteral("Fermeture de la visionneuse..."); }
 
-QString MissingSize() { return QStringLiteral("le fichier de contrôle ne donne pas sa taille"); }
-
 QString TooLarge(qint64 size) {
   return QStringLiteral("le serveur envoie plus que les %1 octets attendus").arg(size);
 }

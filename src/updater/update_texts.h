@@ -32,7 +32,6 @@ QString FileRefused(const QString& description, const QString& reason);
 QString DigestMismatch();
 QString InstallFailed(const QString& description);
 QString WaitingForViewer();
-QString MissingSize();
 
 // Why a transfer failed: clauses that follow "Impossible de ... : ".
 QString TooLarge(qint64 size);
