@@ -69,6 +69,8 @@ export DISPLAY=:$(cat "$work/display")
 # Every file of the folder with its digest, to compare before and after.
 inventory() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 
+checks=0  # control file checks seen in the server's log
+
 # One run: returns after the updater closed. $1 names the run.
 run_updater() {
   local name=$1 app=$work/$1/vellox-$old_version-portable
@@ -103,17 +105,33 @@ EOF
   "$app/update" "$viewer" "$root/data/sample.eml" >"$work/$name/update.log" 2>&1 &
   local updater=$!
   pids+=("$updater")
+  # Each step waits for what shows it is done (a minute at most), not for a
+  # fixed time: a busy machine only makes the run slower.
   local window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Mise à jour$' 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.2
   done
   [ -n "$window" ] || { echo "update-e2e: no updater window" >&2; exit 1; }
+  # The check is over once the signature was fetched (the server logs it).
+  for _ in $(seq 300); do
+    [ "$(grep -c 'GET /control.ini.sig' "$work/server.log")" -gt "$checks" ] && break
+    sleep 0.2
+  done
+  checks=$(grep -c 'GET /control.ini.sig' "$work/server.log")
+  sleep 1
   xdotool windowfocus --sync "$window"
-  sleep 3  # the check starts one second after the window shows
   import -window root "$work/shots/$name-1-offered.png"
   xdotool windowfocus --sync "$window" key space   # "Mettre à jour" has the focus
-  sleep 4
+  # The installation is over once the check that follows it was made, or an
+  # error box shows (the check follows its answer).
+  for _ in $(seq 300); do
+    [ "$(grep -c 'GET /control.ini.sig' "$work/server.log")" -gt "$checks" ] && break
+    [ -n "$(xdotool search --onlyvisible --name '^Update$' 2>/dev/null | head -1)" ] && break
+    sleep 0.2
+  done
+  checks=$(grep -c 'GET /control.ini.sig' "$work/server.log")
+  sleep 1
   import -window root "$work/shots/$name-2-after-install.png"
   # An error box, if any, is answered.
   for _ in 1 2; do
@@ -126,9 +144,10 @@ EOF
   # "Femer" sits in the bottom right corner.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH - 45)) $((HEIGHT - 20)) click 1
-  for _ in $(seq 25); do kill -0 "$updater" 2>/dev/null || break; sleep 0.2; done
+  for _ in $(seq 300); do kill -0 "$updater" 2>/dev/null || break; sleep 0.2; done
   kill -0 "$updater" 2>/dev/null && { echo "update-e2e: the updater did not close" >&2; exit 1; }
-  sleep 1
+  # The restarted viewer hands over to its window program.
+  sleep 3
   inventory "$app" >"$work/$name/after.txt"
   echo "   ($name) viewer $viewer: $(kill -0 "$viewer" 2>/dev/null && echo still running || echo ended)"
   local restarted
