@@ -172,7 +172,11 @@ ok=1
   { echo "FAIL: the viewer was moved aside: it was replaced before its process ended"; ok=0; }
 ls "$app" | grep -Eq '^update[0-9]{15}$' || { echo "FAIL: no stamped backup of the running updater"; ok=0; }
 if [ "$viewer_has_window" = 1 ]; then
-  [ -n "$restarted_viewers" ] || { echo "FAIL: the new viewer was not started again"; ok=0; }
+  [ -n "$restarted_viewers" ] || {
+    echo "FAIL: the new viewer was not started again (its output, and the updater's:)"
+    sed 's/^/     /' "$work/good/update.log"
+    ok=0
+  }
   for p in $restarted_viewers; do
     tr '\0' '\n' <"/proc/$p/cmdline" | grep -qx "$root/data/sample.eml" ||
       { echo "FAIL: the new viewer $p did not reopen $root/data/sample.eml"; ok=0; }
