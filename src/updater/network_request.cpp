@@ -23,7 +23,7 @@ TransferWatch::TransferWatch(QNetworkReply& reply, qint64 maxBytes, int stallMil
   stallTimer_.setInterval(stallMilliseconds);
   connect(&stallTimer_, &QTimer::timeout, this, [this] {
     stalled_ = true;
-    Stop();
+    stop();
   });
   stallTimer_.start();
   // The announced length is judged before the body: a server that declares too
@@ -32,30 +32,30 @@ TransferWatch::TransferWatch(QNetworkReply& reply, qint64 maxBytes, int stallMil
     const QVariant announced = reply_.header(QNetworkRequest::ContentLengthHeader);
     if (maxBytes_ >= 0 && announced.isValid() && announced.toLongLong() > maxBytes_) {
       tooLarge_ = true;
-      Stop();
+      stop();
     }
   });
-  connect(&reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { Progress(received); });
+  connect(&reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { progress(received); });
   connect(&reply, &QNetworkReply::uploadProgress, this, [this](qint64, qint64) { stallTimer_.start(); });
   connect(&reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { sslErrors_ = errors; });
   connect(&reply, &QNetworkReply::finished, &stallTimer_, &QTimer::stop);
 }
 
-void TransferWatch::Progress(qint64 received) {
+void TransferWatch::progress(qint64 received) {
   received_ = received;
   stallTimer_.start();
   if (maxBytes_ >= 0 && received > maxBytes_) {
     tooLarge_ = true;
-    Stop();
+    stop();
   }
 }
 
-void TransferWatch::Stop() {
+void TransferWatch::stop() {
   stallTimer_.stop();
   if (reply_.isRunning()) reply_.abort();
 }
 
-QString TransferWatch::FailureReason(qint64 expected) const {
+QString TransferWatch::failureReason(qint64 expected) const {
   if (tooLarge_) return texts::TooLarge(maxBytes_);
   if (stalled_) return texts::Stalled((stallMilliseconds_ + 999) / 1000);
   const int status = reply_.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

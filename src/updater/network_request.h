@@ -33,18 +33,18 @@ class TransferWatch : public QObject {
   // `maxBytes` < 0: no bound.
   TransferWatch(QNetworkReply& reply, qint64 maxBytes, int stallMilliseconds);
 
-  bool Stalled() const { return stalled_; }
-  bool TooLarge() const { return tooLarge_; }
-  qint64 Received() const { return received_; }
+  bool stalled() const { return stalled_; }
+  bool tooLarge() const { return tooLarge_; }
+  qint64 received() const { return received_; }
 
   // Why the finished reply failed, as a French clause ("le serveur refuse la
   // connexion"); empty when it delivered everything it announced and, when
   // `expected` >= 0, exactly `expected` bytes.
-  QString FailureReason(qint64 expected = -1) const;
+  QString failureReason(qint64 expected = -1) const;
 
  private:
-  void Progress(qint64 received);
-  void Stop();
+  void progress(qint64 received);
+  void stop();
 
   QNetworkReply& reply_;
   qint64 maxBytes_;

@@ -46,7 +46,7 @@ void UpdateChecker::fetch(const QString& url, void (UpdateChecker::*next)(const 
   connect(reply, &QNetworkReply::finished, this, [this, reply, watch, next] {
     reply->deleteLater();
     if (reply->isOpen()) received_ += reply->readAll();
-    (this->*next)(watch->FailureReason());
+    (this->*next)(watch->failureReason());
   });
 }
 

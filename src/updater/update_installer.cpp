@@ -151,8 +151,8 @@ void UpdateInstaller::replyFinished() {
   const UpdateEntry& entry = *downloads_[next_].entry;
   const QString description = Q(entry.description);
   if (!written) return finish(texts::InstallFailed(description));
-  if (watch_->TooLarge()) return finish(texts::FileRefused(description, texts::TooLarge(entry.size)));
-  QString failure = watch_->FailureReason(entry.size);
+  if (watch_->tooLarge()) return finish(texts::FileRefused(description, texts::TooLarge(entry.size)));
+  QString failure = watch_->failureReason(entry.size);
   if (failure.isEmpty() && onDisk != entry.size) failure = texts::CutShort(onDisk, entry.size);
   if (!failure.isEmpty()) return finish(texts::DownloadFailed(description, failure));
   if (!SameText(hash_->HexDigest(), entry.sha256))
