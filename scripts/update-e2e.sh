@@ -148,6 +148,7 @@ EOF
   kill -0 "$updater" 2>/dev/null && { echo "update-e2e: the updater did not close" >&2; exit 1; }
   # The restarted viewer hands over to its window program.
   sleep 3
+  import -window root "$work/shots/$name-4-after-close.png"
   inventory "$app" >"$work/$name/after.txt"
   echo "   ($name) viewer $viewer: $(kill -0 "$viewer" 2>/dev/null && echo still running || echo ended)"
   local restarted
