@@ -8,7 +8,7 @@ FILE    ?= data/sample.eml
 # cmake's own make prints a line for every folder it enters: noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps configure build run test fuzz bench clean
+.PHONY: deps configure build run test package fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,11 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The .deb (system layout, without the updater) and the portable archive
+# (with it), in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack
 
 # Fuzz targets: clang, libFuzzer, ASan and UBSan, in a build tree of their own.
 # The fixture messages seed the run (every fuzzer find is kept there as a

@@ -14,8 +14,12 @@ set(VELLOX_PROGRAMS vellox)
 if(TARGET vellox-window)
   list(APPEND VELLOX_PROGRAMS vellox-window)
 endif()
+# The updater replaces files in its own folder: only the portable folder has
+# it. A system copy is the package manager's to update, and a program called
+# `update` on the PATH would be a name any other package may claim.
+set(VELLOX_PORTABLE_PROGRAMS ${VELLOX_PROGRAMS})
 if(TARGET update)
-  list(APPEND VELLOX_PROGRAMS update)
+  list(APPEND VELLOX_PORTABLE_PROGRAMS update)
 endif()
 set(VELLOX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vellox)
 
@@ -30,7 +34,7 @@ install(FILES data/icons/vellox.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/h
 install(FILES data/vellox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT system)
 
 # Portable layout
-install(TARGETS ${VELLOX_PROGRAMS} RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+install(TARGETS ${VELLOX_PORTABLE_PROGRAMS} RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 if(EXISTS ${PROJECT_SOURCE_DIR}/data/Lang)
   install(DIRECTORY data/Lang DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 endif()
@@ -58,8 +62,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded or started at run time, so dpkg-shlibdeps cannot see them: Qt's
-# display plugins, the browser engine's helper process, and the certificates
-# https needs.
+# display plugins, the browser engine's helper process, the certificates
+# https needs, the desktop's opener (xdg-open) and icon theme, and the fonts
+# messages are shown in: metric twins of the Windows fonts (Liberation for
+# Arial, Times New Roman and Courier New; Carlito for Calibri, the window's
+# own face too; Caladea for Cambria) and colour emoji.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-color-emoji, adwaita-icon-theme, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 

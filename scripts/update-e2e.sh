@@ -5,10 +5,11 @@
 #     on a local server (127.0.0.1, plain http allowed in update.ini), signed
 #     with a key made by vellox-publish,
 #   - the viewer is started from the portable folder, and the updater with the
-#     viewer's process id, as the viewer's about window starts it,
+#     viewer's process id and its message, as the viewer's update button starts it,
 #   - the script presses "Mettre à jour" and then "Femer" on the keyboard.
-# Run 1 must end with the new programs in place, the running old ones moved
-# aside under their stamped backup names and the viewer started again.
+# Run 1 must end with the new programs in place: the viewer's replaced once it
+# has ended (so never kept as a backup), the running updater moved aside under
+# its stamped backup name, and the viewer started again on the same message.
 # Run 2 publishes the same release with one byte of the viewer changed after
 # signing: nothing may change in the portable folder.
 #
@@ -68,6 +69,8 @@ export DISPLAY=:$(cat "$work/display")
 # Every file of the folder with its digest, to compare before and after.
 inventory() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 
+checks=0  # control file checks seen in the server's log
+
 # One run: returns after the updater closed. $1 names the run.
 run_updater() {
   local name=$1 app=$work/$1/vellox-$old_version-portable
@@ -99,20 +102,36 @@ EOF
   sleep 0.5
   echo "   ($name) viewer $viewer runs $(readlink "/proc/$viewer/exe")"
 
-  "$app/update" "$viewer" >"$work/$name/update.log" 2>&1 &
+  "$app/update" "$viewer" "$root/data/sample.eml" >"$work/$name/update.log" 2>&1 &
   local updater=$!
   pids+=("$updater")
+  # Each step waits for what shows it is done (a minute at most), not for a
+  # fixed time: a busy machine only makes the run slower.
   local window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Mise à jour$' 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.2
   done
   [ -n "$window" ] || { echo "update-e2e: no updater window" >&2; exit 1; }
+  # The check is over once the signature was fetched (the server logs it).
+  for _ in $(seq 300); do
+    [ "$(grep -c 'GET /control.ini.sig' "$work/server.log")" -gt "$checks" ] && break
+    sleep 0.2
+  done
+  checks=$(grep -c 'GET /control.ini.sig' "$work/server.log")
+  sleep 1
   xdotool windowfocus --sync "$window"
-  sleep 3  # the check starts one second after the window shows
   import -window root "$work/shots/$name-1-offered.png"
   xdotool windowfocus --sync "$window" key space   # "Mettre à jour" has the focus
-  sleep 4
+  # The installation is over once the check that follows it was made, or an
+  # error box shows (the check follows its answer).
+  for _ in $(seq 300); do
+    [ "$(grep -c 'GET /control.ini.sig' "$work/server.log")" -gt "$checks" ] && break
+    [ -n "$(xdotool search --onlyvisible --name '^Update$' 2>/dev/null | head -1)" ] && break
+    sleep 0.2
+  done
+  checks=$(grep -c 'GET /control.ini.sig' "$work/server.log")
+  sleep 1
   import -window root "$work/shots/$name-2-after-install.png"
   # An error box, if any, is answered.
   for _ in 1 2; do
@@ -125,9 +144,11 @@ EOF
   # "Femer" sits in the bottom right corner.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH - 45)) $((HEIGHT - 20)) click 1
-  for _ in $(seq 25); do kill -0 "$updater" 2>/dev/null || break; sleep 0.2; done
+  for _ in $(seq 300); do kill -0 "$updater" 2>/dev/null || break; sleep 0.2; done
   kill -0 "$updater" 2>/dev/null && { echo "update-e2e: the updater did not close" >&2; exit 1; }
-  sleep 1
+  # The restarted viewer hands over to its window program.
+  sleep 3
+  import -window root "$work/shots/$name-4-after-close.png"
   inventory "$app" >"$work/$name/after.txt"
   echo "   ($name) viewer $viewer: $(kill -0 "$viewer" 2>/dev/null && echo still running || echo ended)"
   local restarted
@@ -148,10 +169,19 @@ run_updater good
 app=$work/good/vellox-$old_version-portable
 ok=1
 "$app/vellox" --version | grep -q "$new_version" || { echo "FAIL: the viewer was not replaced"; ok=0; }
-ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' || { echo "FAIL: no stamped backup of the running viewer"; ok=0; }
+! ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' ||
+  { echo "FAIL: the viewer was moved aside: it was replaced before its process ended"; ok=0; }
 ls "$app" | grep -Eq '^update[0-9]{15}$' || { echo "FAIL: no stamped backup of the running updater"; ok=0; }
 if [ "$viewer_has_window" = 1 ]; then
-  [ -n "$restarted_viewers" ] || { echo "FAIL: the new viewer was not started again"; ok=0; }
+  [ -n "$restarted_viewers" ] || {
+    echo "FAIL: the new viewer was not started again (its output, and the updater's:)"
+    sed 's/^/     /' "$work/good/update.log"
+    ok=0
+  }
+  for p in $restarted_viewers; do
+    tr '\0' '\n' <"/proc/$p/cmdline" | grep -qx "$root/data/sample.eml" ||
+      { echo "FAIL: the new viewer $p did not reopen $root/data/sample.eml"; ok=0; }
+  done
 else
   echo "   (good) not checked: a viewer without a window cannot stay running after its restart"
 fi

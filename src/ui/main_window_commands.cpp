@@ -13,6 +13,7 @@
 
 #include "present/message_export.h"
 #include "shared/file_names.h"
+#include "shared/install_kind.h"
 #include "ui/about_dialog.h"
 #include "ui/export_dialog.h"
 #include "ui/find_bar.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr char kPrintError[] = "Une erreur est survenue lors de l'impression de l'email.";
 constexpr char kUpdaterMissing[] = "Module de mise à jour non trouvé.";
+constexpr char kSystemUpdates[] =
+    "Cette copie de Vellox est installée pour tout le système : c'est le gestionnaire de paquets "
+    "du système qui la met à jour.";
 
 // Holds a flag for the length of a command, and the wait cursor with it.
 class CommandScope {
@@ -184,13 +188,22 @@ void MainWindow::showAbout() {
 void MainWindow::startUpdater() {
   const QString updater = updaterPath(state_.ProgramPath);
   const QFileInfo file(updater);
+  // A system-wide copy comes without the updater: its package manager updates it.
+  const QString folder = QFileInfo(toQString(state_.ProgramPath)).absolutePath();
+  if (!state_.ProgramPath.empty() && IsSystemWideInstall(folder.toStdString())) {
+    QMessageBox::information(this, title(), QString::fromUtf8(kSystemUpdates));
+    return;
+  }
   if (state_.ProgramPath.empty() || !file.isFile() || !file.isExecutable()) {
     QMessageBox::information(this, title(), QString::fromUtf8(kUpdaterMissing));
     return;
   }
   // The updater asks this process to close before it installs, and starts
-  // the viewer again afterwards. A failure to start it is not reported.
-  launcher_(updater, {QString::number(QCoreApplication::applicationPid())});
+  // the viewer again afterwards on the message shown now. A failure to start
+  // it is not reported.
+  QStringList arguments{QString::number(QCoreApplication::applicationPid())};
+  if (!state_.FileName.empty()) arguments << QFileInfo(toQString(state_.FileName)).absoluteFilePath();
+  launcher_(updater, arguments);
 }
 
 void MainWindow::openFindBar() { findBar_->open(); }

@@ -35,7 +35,8 @@ PublishedUpdate ReadControlFile(std::string_view text, std::string_view programF
     for (long long i = 1; i <= count; ++i) {
       const std::string section = "file" + std::to_string(i);
       update.entries.push_back({control.ReadString(section, "descr"), control.ReadString(section, "url"),
-                                control.ReadString(section, "rep"), control.ReadString(section, "sha256")});
+                                control.ReadString(section, "rep"), control.ReadString(section, "sha256"),
+                                ParseFileSize(control.ReadString(section, "size"))});
     }
   }
   if (CompareVersions(installed, published) > 0) update.shownVersion = std::string(installedVersion);

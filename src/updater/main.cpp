@@ -1,15 +1,25 @@
 // update: checks for a newer published version of the program beside it and
-// installs it. Its one argument is the process id of the viewer that started it.
+// installs it. The viewer starts it with its process id and the file it
+// shows: update PID [FILE].
 
 #include <QApplication>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "updater/quit_on_signal.h"
 #include "updater/update_window.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: update [VIEWER_PID [FILE]]\n"
+    "  Shows whether a newer version of the program beside it is published, and\n"
+    "  installs it on request (settings: update.ini beside it). VIEWER_PID is the\n"
+    "  viewer that started it: asked to close before the install, it is started\n"
+    "  again afterwards with FILE, the message it was showing.\n";
 
 // A missing, non-numeric or non-positive argument means "not started by the viewer".
 pid_t ViewerPid(int argc, char** argv) {
@@ -21,13 +31,32 @@ pid_t ViewerPid(int argc, char** argv) {
   return static_cast<pid_t>(value);
 }
 
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Qt would abort without a display; the updater is nothing but its window.
+  if (!HasDisplay()) {
+    std::fputs("update: no display (DISPLAY and WAYLAND_DISPLAY are not set): the updater needs a window\n",
+               stderr);
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Update"));
   const vellox::QuitOnSignal quitOnSignal;
-  vellox::UpdateWindow window({QCoreApplication::applicationFilePath().toStdString(), ViewerPid(argc, argv)});
+  vellox::UpdateWindow window({QCoreApplication::applicationFilePath().toStdString(), ViewerPid(argc, argv),
+                               argc > 2 ? std::string(argv[2]) : std::string()});
   window.show();
   return QApplication::exec();
 }

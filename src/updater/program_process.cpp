@@ -1,7 +1,10 @@
 #include "updater/program_process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace vellox {
 
@@ -26,8 +29,21 @@ bool IsProcessOfProgram(pid_t pid, const std::string& programPath) {
   return RunsFile(running, programPath) || RunsFile(running, programPath + "-window");
 }
 
-bool AskProgramToClose(pid_t pid, const std::string& programPath) {
-  return IsProcessOfProgram(pid, programPath) && kill(pid, SIGTERM) == 0;
+ClosingProcess::ClosingProcess(pid_t pid, const std::string& programPath) : pid_(pid), programPath_(programPath) {
+  if (pid <= 1) return;
+  // The handle is taken before the check: it names the process that was
+  // checked even if the id is reused afterwards.
+  handle_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  asked_ = IsProcessOfProgram(pid, programPath) && kill(pid, SIGTERM) == 0;
+}
+
+bool ClosingProcess::Ended() const {
+  if (!asked_) return true;
+  // A pidfd becomes readable when the whole process has exited. Kernels
+  // without pidfd (before 5.3) fall back on the /proc check.
+  if (!handle_.Valid()) return !IsProcessOfProgram(pid_, programPath_);
+  pollfd ready{handle_.Get(), POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
 }
 
 }  // namespace vellox

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -34,7 +35,7 @@ constexpr const char* kUsage =
     "  vellox-publish verify PUBLIC_KEY CONTROL_FILE\n"
     "      checks CONTROL_FILE.sig against the base64 public key\n"
     "  vellox-publish sha256 FILE...\n"
-    "      prints the sha256 line of each file for its section of the control file\n";
+    "      prints the sha256 and size lines of each file for its section of the control file\n";
 
 std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,9 +74,13 @@ int Control(const std::vector<std::string>& args) {
     const std::string folder = at == std::string::npos ? "" : args[i].substr(at + 1);
     const std::optional<std::string> digest = Sha256OfFile(path);
     if (!digest) return Fail("cannot read " + path);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return Fail("cannot read " + path);
     const std::string name = BaseName(path);
     text += "\n[file" + std::to_string(i - 2) + "]\ndescr=" + name + "\nurl=" + base + "/" +
-            (folder.empty() ? "" : folder + "/") + name + "\nrep=" + folder + "\nsha256=" + *digest + "\n";
+            (folder.empty() ? "" : folder + "/") + name + "\nrep=" + folder + "\nsha256=" + *digest +
+            "\nsize=" + std::to_string(size) + "\n";
   }
   std::cout << text;
   return 0;
@@ -109,7 +114,10 @@ int Digests(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     const std::optional<std::string> digest = Sha256OfFile(file);
     if (!digest) return Fail("cannot read " + file);
-    std::cout << "; " << file << "\nsha256=" << *digest << "\n";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return Fail("cannot read " + file);
+    std::cout << "; " << file << "\nsha256=" << *digest << "\nsize=" << size << "\n";
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
+#include <utility>
+
 #include "updater/network_request.h"
 #include "updater/update_signature.h"
 
@@ -33,28 +35,31 @@ void UpdateChecker::start(CheckRequest request) {
   fetch(QString::fromStdString(request_.controlFileUrl), &UpdateChecker::controlFileArrived);
 }
 
-void UpdateChecker::fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&)) {
+void UpdateChecker::fetch(const QString& url, void (UpdateChecker::*next)(const QString&)) {
   QNetworkReply* reply = network_.get(UncachedRequest(QUrl(url), "Check"));
   reply_ = reply;
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-    if (received > kMaxControlFileSize || total > kMaxControlFileSize) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, next] {
+  auto* watch = new TransferWatch(*reply, kMaxControlFileSize, request_.stallMilliseconds);
+  received_.clear();
+  // Read as it comes: the reply's buffer is bounded, so a body left in it
+  // would hold the transfer back.
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { received_ += reply->readAll(); });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, watch, next] {
     reply->deleteLater();
-    (this->*next)(*reply);
+    if (reply->isOpen()) received_ += reply->readAll();
+    (this->*next)(watch->failureReason());
   });
 }
 
-void UpdateChecker::controlFileArrived(QNetworkReply& reply) {
-  controlFile_ = reply.readAll();
-  if (!ReceivedWhole(reply, controlFile_.size())) return finish(CheckStatus::FetchFailed);
+void UpdateChecker::controlFileArrived(const QString& failure) {
+  if (!failure.isEmpty()) return finish(CheckStatus::FetchFailed, {}, failure);
+  controlFile_ = std::exchange(received_, {});
   fetch(QString::fromStdString(request_.controlFileUrl + ".sig"), &UpdateChecker::signatureArrived);
 }
 
-void UpdateChecker::signatureArrived(QNetworkReply& reply) {
+void UpdateChecker::signatureArrived(const QString& failure) {
   // A missing signature is as bad as a wrong one: nothing unsigned is offered.
-  QByteArray signature = reply.readAll();
-  if (!ReceivedWhole(reply, signature.size())) signature.clear();
+  QByteArray signature = std::exchange(received_, {});
+  if (!failure.isEmpty()) signature.clear();
   const std::optional<PublicKey> key = DecodePublicKey(request_.publicKey);
   if (!key || !VerifyDetached(controlFile_.toStdString(), signature.toStdString(), *key))
     return finish(CheckStatus::BadSignature);
@@ -62,10 +67,10 @@ void UpdateChecker::signatureArrived(QNetworkReply& reply) {
          ReadControlFile(controlFile_.toStdString(), request_.programFile, request_.installedVersion));
 }
 
-void UpdateChecker::finish(CheckStatus status, PublishedUpdate update) {
+void UpdateChecker::finish(CheckStatus status, PublishedUpdate update, QString failure) {
   running_ = false;
   reply_.clear();
-  CheckResult result{status, std::move(update)};
+  CheckResult result{status, std::move(update), std::move(failure)};
   if (status != CheckStatus::Checked) {
     result.update = PublishedUpdate{};
     // No control file address: the published version label stays empty.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "updater/control_file.h"
+#include "updater/network_request.h"
 
 class QNetworkAccessManager;
 
@@ -20,6 +21,7 @@ struct CheckRequest {
   bool allowHttp = false;
   std::string programFile;       // the local localversion setting
   std::string installedVersion;  // FileVersion of the program file, "0.0.0.0" without one
+  int stallMilliseconds = kStallMilliseconds;
 };
 
 enum class CheckStatus {
@@ -34,6 +36,7 @@ enum class CheckStatus {
 struct CheckResult {
   CheckStatus status = CheckStatus::NoControlFile;
   PublishedUpdate update;  // offered only when status is Checked
+  QString failure;         // FetchFailed: why, as a French clause
 };
 
 class UpdateChecker : public QObject {
@@ -54,14 +57,16 @@ class UpdateChecker : public QObject {
   void finished(const vellox::CheckResult& result);
 
  private:
-  void fetch(const QString& url, void (UpdateChecker::*next)(QNetworkReply&));
-  void controlFileArrived(QNetworkReply& reply);
-  void signatureArrived(QNetworkReply& reply);
-  void finish(CheckStatus status, PublishedUpdate update = {});
+  // `next` gets why the transfer failed, empty when it succeeded.
+  void fetch(const QString& url, void (UpdateChecker::*next)(const QString&));
+  void controlFileArrived(const QString& failure);
+  void signatureArrived(const QString& failure);
+  void finish(CheckStatus status, PublishedUpdate update = {}, QString failure = {});
 
   QNetworkAccessManager& network_;
   CheckRequest request_;
   QByteArray controlFile_;
+  QByteArray received_;  // the body of the transfer under way
   QPointer<QNetworkReply> reply_;
   bool running_ = false;
 };

@@ -1,9 +1,20 @@
 #include "updater/update_entry.h"
 
+#include <charconv>
+
 #include "shared/text_util.h"
 #include "updater/update_signature.h"
 
 namespace vellox {
+
+long long ParseFileSize(std::string_view text) {
+  text = Trim(text);
+  long long size = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, size);
+  if (text.empty() || text.front() == '-' || error != std::errc() || stop != end) return -1;
+  return size;
+}
 
 std::string LocalFileName(std::string_view url) {
   const size_t cut = url.find_last_of("/\\:");
@@ -51,6 +62,8 @@ std::optional<std::string> RefusalReason(const UpdateEntry& entry, bool allowHtt
   if (!SafeSubFolder(entry.subFolder))
     return "son dossier \"" + entry.subFolder + "\" sort du dossier du programme";
   if (!IsSha256Hex(entry.sha256)) return "le fichier de contrôle ne donne pas son empreinte sha256";
+  // Without a length, nothing would stop a server that never ends the file.
+  if (entry.size < 0) return "le fichier de contrôle ne donne pas sa taille";
   return std::nullopt;
 }
 

@@ -13,7 +13,11 @@ struct UpdateEntry {
   std::string url;
   std::string subFolder;    // rep: below the updater's folder, "" for the folder itself
   std::string sha256;       // digest the download must have
+  long long size = -1;      // bytes the download must have; -1 when the control file gives none
 };
+
+// The "size" value of a file section: decimal digits only, else -1.
+long long ParseFileSize(std::string_view text);
 
 // The name the file gets on disk: what follows the URL's last "/", "\" or ":".
 std::string LocalFileName(std::string_view url);

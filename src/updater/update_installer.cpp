@@ -15,7 +15,6 @@
 #include "shared/version_info.h"
 #include "shared/version_numbers.h"
 #include "updater/installed_file.h"
-#include "updater/network_request.h"
 #include "updater/old_backups.h"
 #include "updater/program_process.h"
 #include "updater/update_texts.h"
@@ -58,6 +57,8 @@ bool IsNewerProgram(const std::string& download, const std::string& running) {
 UpdateInstaller::UpdateInstaller(QNetworkAccessManager& network, QObject* parent)
     : QObject(parent), network_(network) {
   qRegisterMetaType<InstallReport>();
+  viewerWait_.setInterval(50);
+  connect(&viewerWait_, &QTimer::timeout, this, &UpdateInstaller::viewerWaitTick);
 }
 
 UpdateInstaller::~UpdateInstaller() {
@@ -73,6 +74,7 @@ void UpdateInstaller::start(InstallPlan plan) {
   plan_ = std::move(plan);
   report_ = {};
   downloads_.clear();
+  viewer_ = {};
   next_ = 0;
   stamp_ = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
   downloadFolder_ = plan_.downloadRoot + stamp_.toStdString() + "/";
@@ -110,20 +112,23 @@ void UpdateInstaller::downloadNext() {
   const std::string folder = download.file.substr(0, download.file.rfind('/'));
   file_ = std::make_unique<QFile>(Q(download.file));
   if (!MakeFolders(folder, 0700) || !file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return finish(texts::DownloadFailed(description));
+    return finish(texts::DownloadFolderFailed(Q(folder)));
   hash_ = std::make_unique<Sha256>();
   writeFailed_ = false;
 
   emit downloadProgress(0, -1);
   QNetworkReply* reply = network_.get(UncachedRequest(QUrl(Q(RequestUrl(download.entry->url)))));
   reply_ = reply;
+  watch_ = new TransferWatch(*reply, download.entry->size, plan_.stallMilliseconds);
   connect(reply, &QNetworkReply::readyRead, this, &UpdateInstaller::replyReadable);
   connect(reply, &QNetworkReply::downloadProgress, this, &UpdateInstaller::downloadProgress);
   connect(reply, &QNetworkReply::finished, this, &UpdateInstaller::replyFinished);
 }
 
 void UpdateInstaller::replyReadable() {
-  if (!reply_ || writeFailed_) return;
+  if (!reply_ || !reply_->isOpen() || writeFailed_) return;
+  // The reply holds at most its read buffer: taken a piece at a time, memory
+  // stays the same whatever the server sends.
   const QByteArray data = reply_->readAll();
   hash_->Add(std::string_view(data.constData(), static_cast<size_t>(data.size())));
   if (file_->write(data) != data.size()) {
@@ -138,15 +143,21 @@ void UpdateInstaller::replyFinished() {
   replyReadable();
   reply_.clear();
   reply->deleteLater();
-  const bool received = !writeFailed_ && file_->flush() && ReceivedWhole(*reply, file_->size());
+  const bool written = !writeFailed_ && file_->flush();
+  const qint64 onDisk = file_->size();
   file_->close();
   emit downloadProgress(0, -1);
 
   const UpdateEntry& entry = *downloads_[next_].entry;
-  if (!received) return finish(texts::DownloadFailed(Q(entry.description)));
+  const QString description = Q(entry.description);
+  if (!written) return finish(texts::InstallFailed(description));
+  if (watch_->tooLarge()) return finish(texts::FileRefused(description, texts::TooLarge(entry.size)));
+  QString failure = watch_->failureReason(entry.size);
+  if (failure.isEmpty() && onDisk != entry.size) failure = texts::CutShort(onDisk, entry.size);
+  if (!failure.isEmpty()) return finish(texts::DownloadFailed(description, failure));
   if (!SameText(hash_->HexDigest(), entry.sha256))
-    return finish(texts::FileRefused(Q(entry.description), texts::DigestMismatch()));
-  emit statusChanged(texts::DownloadDone(Q(entry.description)));
+    return finish(texts::FileRefused(description, texts::DigestMismatch()));
+  emit statusChanged(texts::DownloadDone(description));
   ++next_;
   downloadNext();
 }
@@ -168,10 +179,28 @@ void UpdateInstaller::installDownloads() {
     targets.push_back(folder + LocalFileName(entry.url));
   }
 
+  targets_ = std::move(targets);
   if (plan_.viewerPid != 0 && !plan_.programFile.empty())
-    report_.closeRequested = AskProgramToClose(plan_.viewerPid, plan_.folder + plan_.programFile);
-  PurgeOldBackups(plan_.folder);
+    viewer_ = ClosingProcess(plan_.viewerPid, plan_.folder + plan_.programFile);
+  report_.closeRequested = viewer_.Asked();
+  if (!report_.closeRequested) return putInPlace();
+  // The viewer's files are replaced once its process has ended, so that they
+  // are never moved aside as running files: the outcome does not depend on
+  // how fast the viewer closes. One that does not end in time is moved aside.
+  emit statusChanged(texts::WaitingForViewer());
+  waitedForViewer_.start();
+  viewerWait_.start();
+}
 
+void UpdateInstaller::viewerWaitTick() {
+  if (!viewer_.Ended() && waitedForViewer_.elapsed() < plan_.viewerEndMilliseconds) return;
+  viewerWait_.stop();
+  putInPlace();
+}
+
+void UpdateInstaller::putInPlace() {
+  PurgeOldBackups(plan_.folder);
+  const std::vector<std::string> targets = std::move(targets_);
   QStringList failures;
   const std::string stamp = stamp_.toStdString();
   for (size_t i = 0; i < downloads_.size(); ++i) {

@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "updater/network_request.h"
+#include "updater/program_process.h"
 #include "updater/update_entry.h"
 #include "updater/update_signature.h"
 
@@ -30,6 +34,8 @@ struct InstallPlan {
   std::string programFile;   // the program looked after, relative to folder ("" for none)
   std::string downloadRoot;  // ending with "/"
   pid_t viewerPid = 0;       // 0: not started by the viewer
+  int stallMilliseconds = kStallMilliseconds;
+  int viewerEndMilliseconds = 10000;  // how long the viewer may take to end when asked
 };
 
 struct InstallReport {
@@ -67,6 +73,8 @@ class UpdateInstaller : public QObject {
   void replyReadable();
   void replyFinished();
   void installDownloads();
+  void viewerWaitTick();
+  void putInPlace();
   void finish(QString error = {});
 
   QNetworkAccessManager& network_;
@@ -77,6 +85,11 @@ class UpdateInstaller : public QObject {
   std::vector<Download> downloads_;
   size_t next_ = 0;
   QPointer<QNetworkReply> reply_;
+  TransferWatch* watch_ = nullptr;  // owned by reply_
+  std::vector<std::string> targets_;  // where each download goes, once all are settled
+  ClosingProcess viewer_;
+  QTimer viewerWait_;
+  QElapsedTimer waitedForViewer_;
   std::unique_ptr<QFile> file_;
   std::unique_ptr<Sha256> hash_;
   bool writeFailed_ = false;

@@ -22,7 +22,7 @@
 #include "shared/text_util.h"
 #include "shared/version_info.h"
 #include "shared/work_root.h"
-#include "updater/install_kind.h"
+#include "shared/install_kind.h"
 #include "updater/title_band.h"
 #include "updater/update_texts.h"
 
@@ -194,6 +194,8 @@ void UpdateWindow::checkFinished(const CheckResult& result) {
   entries_ = update.entries;
   switch (result.status) {
     case CheckStatus::NoControlFile:
+      status_->setText(texts::NoControlFile());
+      break;
     case CheckStatus::Checked:
       status_->setText(update.offered ? texts::UpdateAvailable(productName())
                                       : texts::UpToDate(productName()));
@@ -205,7 +207,7 @@ void UpdateWindow::checkFinished(const CheckResult& result) {
       status_->setText(texts::InsecureControlAddress());
       break;
     case CheckStatus::FetchFailed:
-      status_->setText(texts::CheckFailed());
+      status_->setText(texts::CheckFailed(result.failure));
       break;
     case CheckStatus::BadSignature:
       status_->setText(texts::BadSignature());
@@ -251,9 +253,13 @@ void UpdateWindow::installFinished(const InstallReport& report) {
 }
 
 void UpdateWindow::closeClicked() {
-  // The viewer is started again only when this updater asked it to close.
-  if (start_.viewerPid != 0 && closeRequested_ && !settings_.programFile.empty())
-    QProcess::startDetached(Q(folder_ + settings_.programFile), {}, Q(folder_));
+  // The viewer is started again only when this updater asked it to close,
+  // with the message it was showing.
+  if (start_.viewerPid != 0 && closeRequested_ && !settings_.programFile.empty()) {
+    QStringList arguments;
+    if (!start_.openFile.empty()) arguments << Q(start_.openFile);
+    QProcess::startDetached(Q(folder_ + settings_.programFile), arguments, Q(folder_));
+  }
   close();
 }
 

@@ -26,6 +26,7 @@ class TitleBand;
 struct UpdaterStart {
   std::string updaterFile;  // full path of the running updater
   pid_t viewerPid = 0;      // from the command line; 0 when not started by the viewer
+  std::string openFile;     // the file the viewer shows, reopened when it is started again
 };
 
 class UpdateWindow : public QWidget {

@@ -19,6 +19,9 @@ present() {
 
 present bin/vellox
 present bin/vellox-window
+# A system copy is updated by the package manager: no updater, and no program
+# named `update` on the PATH.
+[ ! -e "$prefix/bin/update" ] || fail "bin/update is installed"
 present share/vellox/Lang/eng.lng
 present share/vellox/Lang/fra.lng
 

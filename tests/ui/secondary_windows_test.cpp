@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -270,6 +271,8 @@ void SecondaryWindowsTest::aboutLinksAndTimeStamps() {
 void SecondaryWindowsTest::updaterStartsBesideTheViewer() {
   InterfaceStrings strings;
   ViewerState state = NewState();
+  // A portable folder (one the user can write) without the updater.
+  QDir().mkpath(gEnvironment->Path("no-updater"));
   state.ProgramPath = gEnvironment->Path("no-updater/vellox").toStdString();
   MainWindow window(state, strings);
   window.show();
@@ -293,6 +296,27 @@ void SecondaryWindowsTest::updaterStartsBesideTheViewer() {
   window.startUpdater();
   QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(folder + "/arguments"),
                             QByteArray("1:" + QByteArray::number(getpid()) + "\n"), 10000);
+
+  // With a message open, the updater gets its full path, to reopen it after
+  // the restart.
+  QFile::remove(folder + "/arguments");
+  state.FileName = (folder + "/shown message.eml").toStdString();
+  window.startUpdater();
+  QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(folder + "/arguments"),
+                            "2:" + QByteArray::number(getpid()) + " " + (folder + "/shown message.eml").toUtf8() + "\n",
+                            10000);
+
+  // A system-wide copy has no updater: the package manager updates it.
+  state.ProgramPath = "/usr/bin/vellox";
+  DialogAnswers systemAnswers({[&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(box != nullptr);
+    said = box->text();
+    box->button(QMessageBox::Ok)->click();
+  }});
+  window.startUpdater();
+  QCOMPARE(systemAnswers.Unused(), size_t(0));
+  QVERIFY2(said.contains("gestionnaire de paquets"), qPrintable(said));
 }
 
 }  // namespace vellox

@@ -6,7 +6,7 @@
 #include "test_registry.h"
 #include "support/test_support.h"
 #include "updater/control_file.h"
-#include "updater/install_kind.h"
+#include "shared/install_kind.h"
 #include "updater/old_backups.h"
 #include "updater/update_entry.h"
 #include "updater/update_signature.h"
@@ -60,7 +60,7 @@ class ControlFileTest : public QObject {
     const std::string text = Control("newversion=2.0\nlocalversion=vellox\n",
                                      "[files]\ncount=1000000000\n"
                                      "[file2]\ndescr=B\nurl=https://h/b\n"
-                                     "[FILE1]\nDescr = A \nURL=https://h/a b\nrep=Lang\nsha256=ab\n");
+                                     "[FILE1]\nDescr = A \nURL=https://h/a b\nrep=Lang\nsha256=ab\nsize= 12 \n");
     const PublishedUpdate update = ReadControlFile(text, "vellox", "1.0");
     QVERIFY(update.offered);
     QCOMPARE(update.entries.size(), size_t{4});  // as many as the file has sections
@@ -68,7 +68,9 @@ class ControlFileTest : public QObject {
     QCOMPARE(QString::fromStdString(update.entries[0].url), QStringLiteral("https://h/a b"));
     QCOMPARE(QString::fromStdString(update.entries[0].subFolder), QStringLiteral("Lang"));
     QCOMPARE(QString::fromStdString(update.entries[0].sha256), QStringLiteral("ab"));
+    QCOMPARE(update.entries[0].size, 12LL);
     QCOMPARE(QString::fromStdString(update.entries[1].description), QStringLiteral("B"));
+    QCOMPARE(update.entries[1].size, -1LL);  // none given
     QVERIFY(update.entries[2].url.empty() && update.entries[3].url.empty());
 
     const PublishedUpdate none = ReadControlFile(Control("newversion=2.0\nlocalversion=vellox\n"), "vellox", "1.0");
@@ -103,10 +105,11 @@ class ControlFileTest : public QObject {
     QTest::addColumn<QString>("rep");
     QTest::addColumn<QString>("sha256");
     QTest::addColumn<bool>("allowHttp");
+    QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("reason");  // a word of the reason, "" when accepted
     const auto row = [](const char* name, const char* url, const char* rep, const std::string& sha, bool http,
-                        const char* reason) {
-      QTest::newRow(name) << url << rep << QString::fromStdString(sha) << http << reason;
+                        const char* reason, const char* size = "10") {
+      QTest::newRow(name) << url << rep << QString::fromStdString(sha) << http << size << reason;
     };
     row("https", "https://h/a b.txt", "", digest, false, "");
     row("http refused", "http://h/a", "", digest, false, "https");
@@ -118,15 +121,22 @@ class ControlFileTest : public QObject {
     row("no digest", "https://h/a", "", "", false, "sha256");
     row("short digest", "https://h/a", "", std::string(63, 'a'), false, "sha256");
     row("not hexadecimal", "https://h/a", "", std::string(64, 'g'), false, "sha256");
+    row("empty file", "https://h/a", "", digest, false, "", "0");
+    row("no size", "https://h/a", "", digest, false, "taille", "");
+    row("negative size", "https://h/a", "", digest, false, "taille", "-5");
+    row("size with a unit", "https://h/a", "", digest, false, "taille", "10k");
+    row("size beyond any file", "https://h/a", "", digest, false, "taille", "99999999999999999999");
   }
   void entriesAreJudgedBeforeAnyDownload() {
     QFETCH(QString, url);
     QFETCH(QString, rep);
     QFETCH(QString, sha256);
     QFETCH(bool, allowHttp);
+    QFETCH(QString, size);
     QFETCH(QString, reason);
-    const std::optional<std::string> refusal =
-        RefusalReason({"d", url.toStdString(), rep.toStdString(), sha256.toStdString()}, allowHttp);
+    const std::optional<std::string> refusal = RefusalReason(
+        {"d", url.toStdString(), rep.toStdString(), sha256.toStdString(), ParseFileSize(size.toStdString())},
+        allowHttp);
     if (reason.isEmpty())
       QVERIFY2(!refusal, refusal ? refusal->c_str() : "");
     else

@@ -48,12 +48,13 @@ class PublishToolTest : public QObject {
         Publish({"control", "2.0.0.0", "vellox", server.Url("/files"), QString::fromStdString(viewer),
                  QString::fromStdString(language) + "@Lang"});
     QCOMPARE(control.status, 0);
+    QVERIFY2(control.output.contains("\nsize=8\n"), qPrintable(control.output));  // "viewer 2"
     const std::string controlFile = release.Write("control.ini", control.output.toStdString());
     QCOMPARE(Publish({"sign", secret, QString::fromStdString(controlFile)}).status, 0);
     QCOMPARE(Publish({"verify", QString::fromStdString(publicKey), QString::fromStdString(controlFile)}).status, 0);
 
     const ToolRun digests = Publish({"sha256", QString::fromStdString(viewer)});
-    QVERIFY(digests.output.contains(QString::fromStdString("sha256=" + Sha256Hex("viewer 2"))));
+    QVERIFY(digests.output.contains(QString::fromStdString("sha256=" + Sha256Hex("viewer 2") + "\nsize=8\n")));
 
     server.Serve("/control.ini", QByteArray::fromStdString(ReadFile(controlFile)));
     server.Serve("/control.ini.sig", QByteArray::fromStdString(ReadFile(controlFile + ".sig")));

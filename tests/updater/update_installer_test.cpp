@@ -65,7 +65,7 @@ class UpdateInstallerTest : public QObject {
         site.Publish("Viewer", "vellox", "new viewer"),
         site.Publish("Read me", "read me.txt", "blank in the name"),
         site.Publish("English", "eng.lng", "[Main]\n", "Lang"),
-        {"", site.Server().Url("/files/skipped").toStdString(), "", std::string(64, '0')},
+        {"", site.Server().Url("/files/skipped").toStdString(), "", std::string(64, '0'), 0},
     }));
 
     QCOMPARE(report.error, QString());
@@ -123,7 +123,7 @@ class UpdateInstallerTest : public QObject {
     InstallPlan plan = app.Plan({});
     UpdateEntry& bad = entries[1];
     switch (fault) {
-      case 0: site.Server().Serve("/files/bad.txt", QByteArray("changed bytes")); break;
+      case 0: site.Server().Serve("/files/bad.txt", QByteArray("PUBLISHED BYTES")); break;
       case 1: plan.allowHttp = false; break;
       case 2: bad.subFolder = "../x"; break;
       case 3: bad.subFolder = "/tmp"; break;
@@ -146,11 +146,14 @@ class UpdateInstallerTest : public QObject {
 
   void aFailedDownloadStopsEverything_data() {
     QTest::addColumn<bool>("cutShort");
-    QTest::newRow("missing on the server") << false;
-    QTest::newRow("connection closed mid-file") << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing on the server") << false << "le serveur répond \"404 Error\"";
+    QTest::newRow("connection closed mid-file")
+        << true << "la connexion a été coupée après 150000 octets sur 200000";
   }
   void aFailedDownloadStopsEverything() {
     QFETCH(bool, cutShort);
+    QFETCH(QString, reason);
     UpdateSite site;
     Installation app;
     app.Install("a.txt", "old a");
@@ -165,7 +168,8 @@ class UpdateInstallerTest : public QObject {
       site.Server().Serve("/files/b.txt", {404, "gone"});
 
     const auto report = RunInstall(app.Plan(entries));
-    QCOMPARE(report.error, QStringLiteral("Impossible de télécharger le fichier de mise à jour \"B\""));
+    QCOMPARE(report.error, "Impossible de télécharger le fichier de mise à jour \"B\" : " + reason +
+                               ". Rien n'a été installé.");
     QCOMPARE(site.Server().Requests(), (QList<QByteArray>{"/files/a.txt", "/files/b.txt"}));
     QCOMPARE(Snapshot(app.folder), before);  // nothing installed, nothing half-written
   }

@@ -35,7 +35,8 @@ class UpdateSite {
                       const std::string& subFolder = {}) {
     const QByteArray target = "/files/" + QByteArray::fromStdString(name).replace(" ", "%20");
     server_.Serve(target, QByteArray::fromStdString(bytes));
-    return {description, server_.Url("/files/").toStdString() + name, subFolder, Sha256Hex(bytes)};
+    return {description, server_.Url("/files/").toStdString() + name, subFolder, Sha256Hex(bytes),
+            static_cast<long long>(bytes.size())};
   }
 
   static std::string ControlText(const std::string& version, const std::string& program,
@@ -44,7 +45,8 @@ class UpdateSite {
                        "\r\n[files]\r\ncount=" + std::to_string(entries.size()) + "\r\n";
     for (size_t i = 0; i < entries.size(); ++i)
       text += "[file" + std::to_string(i + 1) + "]\r\ndescr=" + entries[i].description + "\r\nurl=" +
-              entries[i].url + "\r\nrep=" + entries[i].subFolder + "\r\nsha256=" + entries[i].sha256 + "\r\n";
+              entries[i].url + "\r\nrep=" + entries[i].subFolder + "\r\nsha256=" + entries[i].sha256 +
+              "\r\nsize=" + std::to_string(entries[i].size) + "\r\n";
     return text;
   }
 

@@ -87,9 +87,11 @@ class UpdateWindowTest : public QObject {
                                                 {site.Publish("Visionneuse", "vellox", newViewer)}));
     app.Settings(site, true);
 
+    const std::string message = app.folder + "open message.eml";
+    WriteFile(message, "Subject: shown\n\nbody\n");
     std::string downloadRoot;
     {
-      UpdateWindow window({app.folder + "update", viewer.Pid()});
+      UpdateWindow window({app.folder + "update", viewer.Pid(), message});
       window.show();
       QCOMPARE(window.windowTitle(), QStringLiteral("Mise à jour"));
       QCOMPARE(Text(window, "title"), QStringLiteral("Vellox"));
@@ -104,6 +106,9 @@ class UpdateWindowTest : public QObject {
       QTest::mouseClick(Button(window, "installButton"), Qt::LeftButton);
       WaitForSignal(window, &UpdateWindow::checkDone);
       QCOMPARE(ReadFile(app.Viewer()), newViewer);
+      // The viewer had ended before its file was replaced: nothing was moved aside.
+      QCOMPARE(testing::FolderEntries(app.folder),
+               (std::set<std::string>{"open message.eml", "started.log", "update.ini", "vellox"}));
       QCOMPARE(Text(window, "status"), QStringLiteral("Vellox est à jour"));
       QCOMPARE(Text(window, "installedVersion"), QStringLiteral(TEST_PROGRAM_NEW_VERSION));
       QVERIFY(!Button(window, "installButton")->isVisible());
@@ -115,8 +120,11 @@ class UpdateWindowTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(app.StartedPids().size(), started + 1, 5000);
       const pid_t restarted = std::stoi(app.StartedPids().back());
       const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(restarted) + "/exe");
+      const std::string commandLine = ReadFile("/proc/" + std::to_string(restarted) + "/cmdline");
       kill(restarted, SIGTERM);
       QVERIFY2(std::filesystem::equivalent(exe, app.Viewer()), exe.c_str());
+      // It reopens the message it showed.
+      QCOMPARE(commandLine, app.Viewer() + '\0' + message + '\0');
       downloadRoot = UserWorkRoot() + "MAJ Vellox/";
       QVERIFY(std::filesystem::exists(downloadRoot));
     }
@@ -129,13 +137,14 @@ class UpdateWindowTest : public QObject {
     std::filesystem::copy_file(VELLOX_TEST_PROGRAM_OLD, app.Viewer());
     const std::string oldViewer = ReadFile(app.Viewer());
     RunningProgram viewer(app.Viewer());
-    site.PublishControl(UpdateSite::ControlText(
-        TEST_PROGRAM_NEW_VERSION, "vellox",
-        {site.Publish("Visionneuse", "vellox", ReadFile(VELLOX_TEST_PROGRAM_NEW))}));
-    site.Server().Serve("/files/vellox", QByteArray("something else"));
+    std::string published = ReadFile(VELLOX_TEST_PROGRAM_NEW);
+    site.PublishControl(UpdateSite::ControlText(TEST_PROGRAM_NEW_VERSION, "vellox",
+                                                {site.Publish("Visionneuse", "vellox", published)}));
+    published[published.size() / 2] ^= 1;  // one byte changed after publishing
+    site.Server().Serve("/files/vellox", QByteArray::fromStdString(published));
     app.Settings(site, true);
 
-    UpdateWindow window({app.folder + "update", viewer.Pid()});
+    UpdateWindow window({app.folder + "update", viewer.Pid(), ""});
     window.show();
     WaitForSignal(window, &UpdateWindow::checkDone);
     MessageBoxWatcher boxes;
@@ -153,19 +162,30 @@ class UpdateWindowTest : public QObject {
     QCOMPARE(app.StartedPids().size(), started);  // the updater did not close it: no restart
   }
 
-  void withoutAPublicKeyNothingIsOffered() {
+  void withoutKeyOrControlFileNothingIsOffered_data() {
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<bool>("withControlFile");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no public key") << false << true << "Aucune clé publique";
+    QTest::newRow("no control file") << true << false << "Aucun fichier de contrôle n'est configuré";
+  }
+  void withoutKeyOrControlFileNothingIsOffered() {
+    QFETCH(bool, withKey);
+    QFETCH(bool, withControlFile);
+    QFETCH(QString, said);
     UpdateSite site;
     PortableFolder app;
     WriteFile(app.Viewer(), ElfWithNote({"FileVersion=1.0.0.0"}));  // no product name
     site.PublishControl(UpdateSite::ControlText("9.0.0.0", "vellox", {}));
-    app.Settings(site, false);
+    app.Settings(site, withKey);
+    if (!withControlFile)
+      WriteFile(app.folder + "update.ini", "[MiseAJour]\nlocalversion=vellox\nPublicKey=" + site.PublicKeyText() + "\n");
 
-    UpdateWindow window({app.folder + "update", 0});
+    UpdateWindow window({app.folder + "update", 0, ""});
     window.show();
     QCOMPARE(Text(window, "title"), QStringLiteral("MISE A JOUR"));
     WaitForSignal(window, &UpdateWindow::checkDone);
-    QVERIFY2(Text(window, "status").contains(QStringLiteral("Aucune clé publique")),
-             qPrintable(Text(window, "status")));
+    QVERIFY2(Text(window, "status").contains(said), qPrintable(Text(window, "status")));
     QVERIFY(!Button(window, "installButton")->isVisible());
     QVERIFY(site.Server().Requests().isEmpty());
   }

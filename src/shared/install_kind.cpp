@@ -1,4 +1,4 @@
-#include "updater/install_kind.h"
+#include "shared/install_kind.h"
 
 #include <unistd.h>
 
