@@ -19,7 +19,7 @@ constexpr int kSignificantDigits = 7;
 // The user's LC_NUMERIC locale as the environment names it (LC_ALL, then
 // LC_NUMERIC, then LANG), read without switching the process's own locale, so
 // that number parsing elsewhere in the program stays in the C locale.
-std::string DecimalSeparator(const std::string& fallback = ",") {
+std::string DecimalSeparator(const std::string& fallback) {
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     name = std::getenv(variable);
@@ -62,6 +62,8 @@ std::string WithValue(const std::string& pattern, std::string_view placeholder,
 std::string FormatFileSize(std::uint64_t size, const SizeUnits& units) {
   if (size == 1) return units.OneByte;
   if (size < kKibi) return WithValue(units.Bytes, "%d", std::to_string(size));
+  // The choice of unit looks at the unrounded quotient: 1048576 bytes is
+  // still "1024 ko", one byte more is "1,0 mo".
   if (size <= kKibi * kKibi)
     return WithValue(units.Kilo, "%s", std::to_string(RoundedQuotient(size, kKibi)));
 
@@ -73,20 +75,6 @@ std::string FormatFileSize(std::uint64_t size, const SizeUnits& units) {
                                 std::to_string(tenths % 10)
                           : std::to_string(ToSignificant(RoundedQuotient(size, kMebi)));
   return WithValue(units.Mega, "%s", number);
-}
-
-std::string FormatFileSize(std::uint64_t size) {
-  // The choice of unit looks at the unrounded quotient: 1048576 bytes is
-  // still "1024 ko", one byte more is "1,0 mo".
-  if (size <= kKibi * kKibi) return std::to_string(RoundedQuotient(size, kKibi)) + " ko";
-
-  const std::uint64_t whole = size / kMebi;
-  const std::uint64_t remainder = size % kMebi;
-  const std::uint64_t tenths = whole * 10 + RoundedQuotient(remainder * 10, kMebi);
-  if (tenths < 10'000'000) {  // fits in seven significant digits with its decimal
-    return std::to_string(tenths / 10) + DecimalSeparator() + std::to_string(tenths % 10) + " mo";
-  }
-  return std::to_string(ToSignificant(RoundedQuotient(size, kMebi))) + " mo";
 }
 
 }  // namespace vellox

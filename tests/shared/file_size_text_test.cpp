@@ -14,16 +14,17 @@ namespace {
 
 using testing::ScopedEnv;
 
-TEST(FileSizeText, KibibytesUpTo1024ThenMebibytesWithADecimalComma) {
+TEST(FileSizeText, BytesThenKibibytesUpTo1024ThenMebibytesWithADecimalComma) {
   ScopedEnv all("LC_ALL", "C");
   const struct {
     std::uint64_t size;
     const char* expected;
   } cases[] = {
-      {0, "0 ko"},
-      {511, "0 ko"},
-      {512, "1 ko"},  // half a kibibyte rounds away from zero
-      {1023, "1 ko"},
+      {0, "0 octets"},
+      {1, "1 octet"},
+      {1023, "1023 octets"},
+      {1024, "1 ko"},
+      {1536, "2 ko"},  // half a kibibyte rounds away from zero
       {1048576, "1024 ko"},
       {1048577, "1,0 mo"},
       {5242880, "5,0 mo"},
