@@ -1,12 +1,16 @@
 #pragma once
-// For the window start-up benchmark: when the message has been painted for
-// the first time (the view's load end), print the wall-clock time in
-// nanoseconds since the epoch on stdout and quit, so that the script that
-// started the viewer can subtract its own start time.
+// For the window start-up benchmark: when the message view has finished
+// loading, print on stdout the wall-clock times, in nanoseconds since the
+// epoch, of that load end and of the page's first contentful paint (as the
+// browser engine recorded it; "-" when it recorded none), then quit, so that
+// the script that started the viewer can subtract its own start time.
 
 #include <time.h>
 
 #include <QApplication>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <cstdio>
 
@@ -16,13 +20,24 @@
 namespace vellox {
 
 inline void QuitAtFirstPaint(MainWindow& window) {
-  QObject::connect(window.view(), &MessageView::documentLoaded, &window, [](bool ok) {
+  QObject::connect(window.view(), &MessageView::documentLoaded, &window, [&window](bool ok) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                ok ? "ok" : "failed");
-    std::fflush(stdout);
-    QApplication::exit(ok ? 0 : 1);
+    const long long loadEnd = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    // The page's own scripts are off; the application's world still runs.
+    window.view()->page()->runJavaScript(
+        "(function () { var e = performance.getEntriesByName('first-contentful-paint')[0];"
+        " return e ? String(performance.timeOrigin + e.startTime) : ''; })()",
+        QWebEngineScript::ApplicationWorld, [loadEnd, ok](const QVariant& paint) {
+          const QString milliseconds = paint.toString();
+          if (milliseconds.isEmpty())
+            std::printf("%lld %s -\n", loadEnd, ok ? "ok" : "failed");
+          else
+            std::printf("%lld %s %lld\n", loadEnd, ok ? "ok" : "failed",
+                        static_cast<long long>(milliseconds.toDouble() * 1e6));
+          std::fflush(stdout);
+          QApplication::exit(ok ? 0 : 1);
+        });
   });
 }
 

@@ -5,8 +5,9 @@ Run by bench/window_start.sh under Xvfb. For each message and each way of
 starting the window, runs the viewer RUNS times, the ways taking turns (after
 one run each to warm the disk cache), and prints the median, minimum and
 maximum in milliseconds.
-"start" is taken just before the process is spawned; "first paint" is the
-message view's load end, printed by the probe build of the window.
+"start" is taken just before the process is spawned; the probe build of the
+window prints the message view's load end and the page's first contentful
+paint as the browser engine recorded it (what the person first sees).
 """
 import base64
 import os
@@ -105,12 +106,15 @@ def isolated_parts_page(size, how):
 
 
 def first_paint_ms(command, env):
+    """(first contentful paint, load end) in ms after the start; the paint
+    is None when the engine recorded none."""
     start = time.time_ns()
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
     fields = done.stdout.split()
-    if done.returncode != 0 or len(fields) < 2 or fields[1] != "ok":
+    if done.returncode != 0 or len(fields) < 3 or fields[1] != "ok":
         sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    return (int(fields[0]) - start) / 1e6
+    paint = None if fields[2] == "-" else (int(fields[2]) - start) / 1e6
+    return paint, (int(fields[0]) - start) / 1e6
 
 
 def main():
@@ -129,7 +133,8 @@ def main():
         ways = {"vellox (exec vellox-window)": os.path.join(probe, "vellox")}
         if os.path.exists(os.path.join(probe, "vellox-dlopen")):
             ways["vellox-dlopen (module)"] = os.path.join(probe, "vellox-dlopen")
-        print(f"{'message':<15} {'start-up':<28} {'median':>8} {'min':>8} {'max':>8}  (ms, {runs} runs)")
+        print(f"{'message':<15} {'start-up':<28} {'':<11} {'median':>8} {'min':>8} {'max':>8}"
+              f"  (ms, {runs} runs)")
         files = [(name, text, ".eml") for name, text in messages.items()]
         files += [(name, text, ".html") for name, text in pages.items()]
         for name, text, extension in files:
@@ -144,8 +149,13 @@ def main():
                 for way, program in ways.items():
                     times[way].append(first_paint_ms([program, path], env))
             for way, values in times.items():
-                print(f"{name:<15} {way:<28} {statistics.median(values):8.0f} "
-                      f"{min(values):8.0f} {max(values):8.0f}")
+                for column, label in ((0, "first paint"), (1, "load end")):
+                    series = [v[column] for v in values if v[column] is not None]
+                    if not series:
+                        print(f"{name:<15} {way:<28} {label:<11} {'(none recorded)':>26}")
+                        continue
+                    print(f"{name:<15} {way:<28} {label:<11} {statistics.median(series):8.0f} "
+                          f"{min(series):8.0f} {max(series):8.0f}")
 
 
 if __name__ == "__main__":
