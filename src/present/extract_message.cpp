@@ -51,13 +51,6 @@ std::string AttachedMessageName(MessagePart& part, const std::string& workFolder
   return {};
 }
 
-// A picture the HTML may show by its Content-ID. Any other part with an id
-// (a text, a script, a document) is an attachment like the rest.
-bool IsInlineImageCandidate(const MessagePart& part) {
-  if (part.Mime.ContentId.empty()) return false;
-  return part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream");
-}
-
 // The text without a leading UTF-8 byte-order mark, reusing its buffer.
 std::string WithoutByteOrderMark(std::string text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
@@ -208,7 +201,7 @@ class Extraction : public DocumentSources {
         part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
                                                : part.FileName;
     const std::string name = AttachmentFileName(given, index, part.Mime.Type.MediaType());
-    if (IsInlineImageCandidate(part)) {
+    if (IsCidPicture(part)) {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
       saved_[&part] = path;
       images_.push_back({part.Mime.ContentId, std::move(path)});

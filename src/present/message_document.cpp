@@ -59,12 +59,6 @@ bool IsShownPicture(const MessagePart& part) {
   return false;
 }
 
-// As the extraction decides: a picture an HTML part may show by its id.
-bool IsCidPicture(const MessagePart& part) {
-  return part.Kind == PartKind::Data && !part.Mime.ContentId.empty() &&
-         (part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream"));
-}
-
 bool IsAttachmentDisposition(const MessagePart& part) {
   return part.Mime.Disposition.Kind() == DispositionKind::Attachment;
 }
@@ -106,6 +100,11 @@ std::string AttachedMessageRenderer(MessagePart& part, DocumentWriter& writer) {
 }
 
 }  // namespace
+
+bool IsCidPicture(const MessagePart& part) {
+  return part.Kind == PartKind::Data && !part.Mime.ContentId.empty() &&
+         (part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream"));
+}
 
 std::string PlainTextDocument(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());

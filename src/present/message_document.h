@@ -25,6 +25,10 @@ inline constexpr std::string_view kDocumentScheme = "vellox";
 // that a message's <base href> cannot send it to another server.
 std::string DocumentFileUrl(std::string_view path);
 
+// A picture an HTML part may show by its Content-ID. Any other part with an
+// id (a text, a script, a document) is an attachment like the rest.
+bool IsCidPicture(const MessagePart& part);
+
 // A text file shown as a plain-text part of a message.
 std::string PlainTextDocument(std::string_view text);
 
