@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -19,25 +20,37 @@
 
 namespace vellox {
 
+// Asks the page for its first contentful paint; a page that finished
+// loading before it was painted is asked again a little later (for 2 s).
+inline void ReportFirstPaint(MainWindow& window, long long loadEnd, bool ok, int triesLeft) {
+  // The page's own scripts are off; the application's world still runs.
+  window.view()->page()->runJavaScript(
+      "(function () { var e = performance.getEntriesByName('first-contentful-paint')[0];"
+      " return e ? String(performance.timeOrigin + e.startTime) : ''; })()",
+      QWebEngineScript::ApplicationWorld, [&window, loadEnd, ok, triesLeft](const QVariant& paint) {
+        const QString milliseconds = paint.toString();
+        if (milliseconds.isEmpty() && triesLeft > 0) {
+          QTimer::singleShot(20, &window, [&window, loadEnd, ok, triesLeft] {
+            ReportFirstPaint(window, loadEnd, ok, triesLeft - 1);
+          });
+          return;
+        }
+        if (milliseconds.isEmpty())
+          std::printf("%lld %s -\n", loadEnd, ok ? "ok" : "failed");
+        else
+          std::printf("%lld %s %lld\n", loadEnd, ok ? "ok" : "failed",
+                      static_cast<long long>(milliseconds.toDouble() * 1e6));
+        std::fflush(stdout);
+        QApplication::exit(ok ? 0 : 1);
+      });
+}
+
 inline void QuitAtFirstPaint(MainWindow& window) {
   QObject::connect(window.view(), &MessageView::documentLoaded, &window, [&window](bool ok) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const long long loadEnd = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    // The page's own scripts are off; the application's world still runs.
-    window.view()->page()->runJavaScript(
-        "(function () { var e = performance.getEntriesByName('first-contentful-paint')[0];"
-        " return e ? String(performance.timeOrigin + e.startTime) : ''; })()",
-        QWebEngineScript::ApplicationWorld, [loadEnd, ok](const QVariant& paint) {
-          const QString milliseconds = paint.toString();
-          if (milliseconds.isEmpty())
-            std::printf("%lld %s -\n", loadEnd, ok ? "ok" : "failed");
-          else
-            std::printf("%lld %s %lld\n", loadEnd, ok ? "ok" : "failed",
-                        static_cast<long long>(milliseconds.toDouble() * 1e6));
-          std::fflush(stdout);
-          QApplication::exit(ok ? 0 : 1);
-        });
+    ReportFirstPaint(window, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, ok,
+                     100);
   });
 }
 
