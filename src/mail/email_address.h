@@ -58,6 +58,10 @@ class EmailAddress {
   std::string group_;
 };
 
+// The first entry of a sender list that names someone (not a group's name
+// alone); nullptr when there is none.
+const EmailAddress* FirstNamedSender(const std::vector<EmailAddress>& from);
+
 // The items' texts joined by ", ", leading items that give no text left out.
 std::string AddressListText(const std::vector<EmailAddress>& list);
 

@@ -74,6 +74,12 @@ bool FormatsToNothing(const EmailAddress& item) {
 
 }  // namespace
 
+const EmailAddress* FirstNamedSender(const std::vector<EmailAddress>& from) {
+  const auto sender = std::find_if(from.begin(), from.end(),
+                                   [](const EmailAddress& a) { return !a.IsGroupOnly(); });
+  return sender != from.end() ? &*sender : nullptr;
+}
+
 std::string AddressListText(const std::vector<EmailAddress>& list) {
   std::string result;
   for (const EmailAddress& item : list) {

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mail/mail_error.h"
 #include "mail/text_encoding.h"
 #include "mail/utf8_text.h"
+#include "shared/text_util.h"
 
 namespace vellox {
 namespace {
@@ -33,6 +36,23 @@ bool IsHiddenDestination(std::string_view word) {
   for (std::string_view known : kWords)
     if (word == known) return true;
   return false;
+}
+
+// The UTF-8 text of a control word that stands for a typographic symbol;
+// "" for any other word.
+std::string_view SymbolText(std::string_view word) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kSymbols = {{
+      {"emdash", "\xE2\x80\x94"},
+      {"endash", "\xE2\x80\x93"},
+      {"lquote", "\xE2\x80\x98"},
+      {"rquote", "\xE2\x80\x99"},
+      {"ldblquote", "\xE2\x80\x9C"},
+      {"rdblquote", "\xE2\x80\x9D"},
+      {"bullet", "\xE2\x80\xA2"},
+  }};
+  for (const auto& [name, text] : kSymbols)
+    if (word == name) return text;
+  return {};
 }
 
 // The Windows code page of an RTF \fcharset number; 0 when it has none.
@@ -161,20 +181,8 @@ class RtfReader {
       Text(state, "\r\n");
     } else if (word == "tab" || word == "cell") {
       Text(state, "\t");
-    } else if (word == "emdash") {
-      Text(state, "\xE2\x80\x94");
-    } else if (word == "endash") {
-      Text(state, "\xE2\x80\x93");
-    } else if (word == "lquote") {
-      Text(state, "\xE2\x80\x98");
-    } else if (word == "rquote") {
-      Text(state, "\xE2\x80\x99");
-    } else if (word == "ldblquote") {
-      Text(state, "\xE2\x80\x9C");
-    } else if (word == "rdblquote") {
-      Text(state, "\xE2\x80\x9D");
-    } else if (word == "bullet") {
-      Text(state, "\xE2\x80\xA2");
+    } else if (const std::string_view symbol = SymbolText(word); !symbol.empty()) {
+      Text(state, symbol);
     }
   }
 
@@ -182,7 +190,7 @@ class RtfReader {
     unsigned value = 0;
     for (int i = 0; i < 2; ++i) {
       if (at_ >= rtf_.size()) return std::nullopt;
-      const int digit = HexDigitValue(rtf_[at_]);
+      const int digit = HexValue(rtf_[at_]);
       if (digit < 0) return std::nullopt;
       value = value * 16 + unsigned(digit);
       ++at_;
@@ -254,12 +262,6 @@ class RtfReader {
   }
 
   static bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  static int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
 
   std::string_view rtf_;
   size_t at_ = 0;

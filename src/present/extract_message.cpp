@@ -294,9 +294,9 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
 
   out.HasHeader = true;
   if (!message.From.empty()) {
-    const auto sender = std::find_if(message.From.begin(), message.From.end(),
-                                     [](const EmailAddress& a) { return !a.IsGroupOnly(); });
-    out.From = std::move(sender != message.From.end() ? *sender : message.From.front());
+    // Only a group's name: that name is all there is to show.
+    const EmailAddress* sender = FirstNamedSender(message.From);
+    out.From = sender != nullptr ? *sender : message.From.front();
   }
   out.To = std::move(message.To);
   out.Cc = std::move(message.Cc);

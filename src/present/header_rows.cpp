@@ -90,11 +90,9 @@ HeaderRows HeaderRowsOf(const ExtractedMessage& message) {
 }
 
 HeaderRows HeaderRowsOf(const Message& message) {
-  // The sender is the first entry that names someone, not a group's name.
-  const auto sender = std::find_if(message.From.begin(), message.From.end(),
-                                   [](const EmailAddress& a) { return !a.IsGroupOnly(); });
-  return RowsOf(sender != message.From.end() ? *sender : EmailAddress(), message.To, message.Cc,
-                message.Bcc, message.ReplyTo, DecodeHeaderText(message.Subject), message.Date);
+  const EmailAddress* sender = FirstNamedSender(message.From);
+  return RowsOf(sender != nullptr ? *sender : EmailAddress(), message.To, message.Cc, message.Bcc,
+                message.ReplyTo, DecodeHeaderText(message.Subject), message.Date);
 }
 
 }  // namespace vellox

@@ -18,30 +18,30 @@
 namespace vellox {
 namespace {
 
-// Runs apart from the message's own scripts (which are off), so it works
-// while JavaScript is disabled for the document.
-QWebEngineScript borderlessBodyScript() {
+// The program's own scripts run in the application's world, apart from the
+// message's (which are off), so they work while JavaScript is disabled for
+// the document; on the page once it is read, not in its frames.
+QWebEngineScript pageScript(const QString& name, const QString& source) {
   QWebEngineScript script;
-  script.setName("borderless-body");
+  script.setName(name);
   script.setWorldId(QWebEngineScript::ApplicationWorld);
   script.setInjectionPoint(QWebEngineScript::DocumentReady);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode("if (document.body) document.body.style.borderStyle = 'none';");
+  script.setSourceCode(source);
   return script;
+}
+
+QWebEngineScript borderlessBodyScript() {
+  return pageScript("borderless-body",
+                    "if (document.body) document.body.style.borderStyle = 'none';");
 }
 
 // The document's frames (one per HTML part) have no height of their own:
 // each is fitted to its content, and again whenever that changes (pictures
-// arriving, the window's width). Done from the page, whose own scripts are
-// off, in the application's world; the frames are of the page's origin for
-// this only, their own scripts are off by their sandbox.
+// arriving, the window's width). Done from the page; the frames are of the
+// page's origin for this only, their own scripts are off by their sandbox.
 QWebEngineScript fitFramesScript() {
-  QWebEngineScript script;
-  script.setName("fit-frames");
-  script.setWorldId(QWebEngineScript::ApplicationWorld);
-  script.setInjectionPoint(QWebEngineScript::DocumentReady);
-  script.setRunsOnSubFrames(false);
-  script.setSourceCode(QStringLiteral(R"(
+  return pageScript("fit-frames", QStringLiteral(R"(
 (function () {
   function fit(frame) {
     var doc = frame.contentDocument;
@@ -67,7 +67,6 @@ QWebEngineScript fitFramesScript() {
   }
 })();
 )"));
-  return script;
 }
 
 }  // namespace

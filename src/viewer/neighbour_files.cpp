@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "shared/text_util.h"
 
 namespace vellox {
 namespace {
@@ -13,12 +14,9 @@ namespace fs = std::filesystem;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The kind of a file by its extension: ".html" and ".htm" are one.
 std::string KindOf(const fs::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = Lower(c);
+  const std::string extension = LowerCase(path.extension().string());
   return extension == ".htm" ? ".html" : extension;
 }
 
@@ -43,7 +41,7 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
       j = bEnd;
       continue;
     }
-    const char x = Lower(a[i]), y = Lower(b[j]);
+    const char x = AsciiLower(a[i]), y = AsciiLower(b[j]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     ++i;
     ++j;
