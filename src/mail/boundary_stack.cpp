@@ -1,7 +1,5 @@
 #include "mail/boundary_stack.h"
 
-#include "shared/text_util.h"
-
 namespace vellox {
 
 namespace {
@@ -15,9 +13,8 @@ DelimiterMatch BoundaryStack::Match(std::string_view line) const {
   const std::string_view rest = line.substr(2);
   for (size_t level = entries_.size(); level-- > 0;) {
     const std::string& boundary = entries_[level].Boundary;
-    if (boundary.empty() || rest.size() < boundary.size() ||
-        !SameText(rest.substr(0, boundary.size()), boundary))
-      continue;
+    // Compared byte for byte: "--part_x" is text under boundary "Part_X".
+    if (boundary.empty() || !rest.starts_with(boundary)) continue;
     std::string_view tail = rest.substr(boundary.size());
     if (OnlyBlanks(tail)) return {DelimiterKind::Start, level};
     if (tail.starts_with("--") && OnlyBlanks(tail.substr(2))) return {DelimiterKind::Close, level};

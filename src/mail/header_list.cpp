@@ -22,7 +22,8 @@ std::string_view HeaderList::NameAt(size_t i) const {
 
 int HeaderList::IndexOfHeader(std::string_view name) const {
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].find(':') != std::string::npos && SameText(NameAt(i), name))
+    // "Name :" is an old form still seen: blanks before the colon.
+    if (lines_[i].find(':') != std::string::npos && SameText(TrimRight(NameAt(i)), name))
       return static_cast<int>(i);
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vellox {
 
@@ -60,6 +61,7 @@ bool LineReader::FindLineEnd(size_t& eol, size_t& endingSize) {
 }
 
 std::string_view LineReader::ReadPlainLines() {
+  if (putBack_) return {};
   for (;;) {
     const size_t size = buffer_.size();
     if (pos_ < size && buffer_[pos_] == '-') return {};
@@ -84,7 +86,14 @@ MessageLine LineReader::ReadMessageLine() {
   return result;
 }
 
+void LineReader::PutBack(MessageLine line) { putBack_ = std::move(line); }
+
 void LineReader::ReadMessageLine(MessageLine& line) {
+  if (putBack_) {
+    line = std::move(*putBack_);
+    putBack_.reset();
+    return;
+  }
   line.EndOfMessage = false;
   for (;;) {
     size_t eol = 0, endingSize = 0;

@@ -5,6 +5,7 @@
 // last line end, even when that is nothing: "a\n" is the lines "a" and "",
 // "a" the line "a" alone. After it every read gives the end of the message.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ class LineReader {
   // next read. Content is read this way in blocks rather than line by line.
   std::string_view ReadPlainLines();
 
+  // Gives `line` back: the next ReadMessageLine returns it (and
+  // ReadPlainLines nothing before it). One line at most: a header block
+  // that ends without its empty line hands its content's first line on.
+  void PutBack(MessageLine line);
+
  private:
   // The next line's text [pos_, eol) and the size of its line end; false
   // when the buffer does not hold the whole line yet.
@@ -53,6 +59,7 @@ class LineReader {
   size_t scanned_ = 0;  // bytes after pos_ known to hold no line end
   bool sourceDone_ = false;
   bool lastLineRead_ = false;
+  std::optional<MessageLine> putBack_;
 };
 
 // The static text of a line end: "\r\n", "\n", "\r" or "".

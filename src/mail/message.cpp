@@ -7,16 +7,6 @@
 
 namespace vellox {
 
-HeaderField SplitHeaderField(std::string_view line) {
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return {{}, std::string(line)};
-  std::string_view name = line.substr(0, colon);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  return {std::string(name), std::string(value)};
-}
-
 MessagePart::~MessagePart() {
   // Taken apart in a loop: destroying nested parts one inside the other
   // would recurse as deep as the message nests them.

@@ -22,17 +22,6 @@ namespace vellox {
 
 class Message;
 
-// One line of a part's header block, unfolded: the name before the first
-// ":" without trailing blanks, the value after it without leading blanks.
-// A line with no ":" has an empty name and is kept whole as the value.
-struct HeaderField {
-  std::string Name;
-  std::string Value;
-};
-
-// Cuts "Name: value" into a field.
-HeaderField SplitHeaderField(std::string_view line);
-
 // "Name:" at the start of the line, the name printable ASCII; blanks before
 // the colon are an old form still seen.
 bool IsHeaderFieldLine(std::string_view line);
@@ -46,15 +35,14 @@ enum class PartKind {
 class MessagePart {
  public:
   explicit MessagePart(PartKind kind) : Kind(kind) {}
-  ~MessagePart();
-  MessagePart(const MessagePart&) = delete;
-  MessagePart& operator=(const MessagePart&) = delete;
+  virtual ~MessagePart();
+  MessagePart(MessagePart&&) = default;
+  MessagePart& operator=(MessagePart&&) = default;
 
   PartKind Kind;
   // The header lines as read; empty for a block found inside text (a
-  // uuencoded file) and for the body of a single-part message, whose
-  // header is the message's.
-  std::vector<HeaderField> Headers;
+  // uuencoded file).
+  HeaderList Headers;
   MimeHeader Mime;
   // How the content was encoded: the header's transfer encoding, or what
   // the reader recognised ("binhex40", "UUE", "XXE").
@@ -63,9 +51,14 @@ class MessagePart {
   // uuencode "begin" line).
   std::string FileName;
 
-  TextLines Text;  // Text; the preamble of a Multipart
-  DataFile Data;   // Data
-  std::vector<std::unique_ptr<MessagePart>> Children;  // Multipart
+  // Text: the decoded text. Multipart: its preamble and epilogue, which
+  // nobody reads.
+  TextLines Text;
+  DataFile Data;  // Data
+  // A multipart's parts, in file order; for a text, the files found inside
+  // it (uuencoded blocks, or parts a boundary on a non-multipart type
+  // starts).
+  std::vector<std::unique_ptr<MessagePart>> Children;
 
   // The message a message/rfc822 part holds, once read (see
   // OpenAttachedMessage): read on demand, since most callers never look
@@ -79,15 +72,16 @@ using MessageParts = std::vector<std::unique_ptr<MessagePart>>;
 
 enum class MessagePriority { Highest, High, Normal, Low, Lowest };
 
-class Message {
+// A message is the root part of its tree: its header block describes its
+// content as a part's does (a text, a file, or a multipart whose children
+// are the message's parts), and its fields are read once into values.
+class Message : public MessagePart {
  public:
-  Message() = default;
+  Message() : MessagePart(PartKind::Text) {}
   Message(Message&&) = default;
   Message& operator=(Message&&) = default;
 
-  HeaderList Headers;  // the header lines as read
-
-  std::string Subject;  // encoded words decoded
+  std::string Subject;  // encoded words decoded, once: never decode it again
   std::vector<EmailAddress> From, To, Cc, Bcc, ReplyTo;
   EmailAddress Sender, ReceiptRecipient;
   std::string Organization, References, MessageId, InReplyTo;
@@ -95,20 +89,9 @@ class Message {
   std::optional<MailDate> Date;  // none when the message has no readable date
   MessagePriority Priority = MessagePriority::Normal;
   bool IsMime = false;  // it has a MIME-Version field
-
-  // The message's own MIME fields; Mime.Charset is "us-ascii" for text
-  // that names none.
-  MimeHeader Mime;
-
-  // The body's own text: the whole decoded body of a single-part text
-  // message, else the lines outside every part.
-  TextLines Text;
-  // True when the body was read as one part described by the message's
-  // header (a decoded text in Text, or a Data part in Parts).
+  // True when the body was read as the one part the message's header
+  // describes (a decoded text, or a file), not line by line.
   bool SinglePartBody = false;
-  // The parts, in file order: the children of the message's multipart, or
-  // what the body was turned into (a decoded non-text body, uuencoded files).
-  MessageParts Parts;
 
   std::vector<Defect> Defects;
 };

@@ -1,5 +1,6 @@
 #include "mail/message_reader.h"
 
+#include "mail/header_block.h"
 #include "mail/header_text.h"
 #include "mail/mime_part_decoder.h"
 #include "mail/part_decoder_registry.h"
@@ -60,19 +61,21 @@ Message MessageReader::Read() {
 }
 
 void MessageReader::ReadHeaderBlock() {
-  for (;;) {
-    MessageLine line = lines_.ReadMessageLine();
-    if (line.EndOfMessage || line.Text.empty()) break;
+  HeaderBlock block = vellox::ReadHeaderBlock(lines_, HeaderBlockOf::Message);
+  for (std::string& line : block.Lines) {
     // Valid UTF-8 is kept as it is (HeaderBytesToText would copy it): a
     // header line may be hundreds of megabytes long.
-    if (IsValidUtf8(line.Text)) {
-      message_.Headers.Add(std::move(line.Text));
+    if (IsValidUtf8(line)) {
+      message_.Headers.Add(std::move(line));
     } else {
-      message_.Headers.Add(HeaderBytesToText(line.Text));
-      legacyHeaderLines_.emplace_back(message_.Headers.Count() - 1, std::move(line.Text));
+      message_.Headers.Add(HeaderBytesToText(line));
+      legacyHeaderLines_.emplace_back(message_.Headers.Count() - 1, std::move(line));
     }
   }
+  if (block.MissingSeparator)
+    message_.Defects.push_back({DefectKind::MissingHeaderBodySeparator, "", kMissingSeparatorText});
   ReadHeaderValues(message_);
+  if (message_.Mime.Type.Is("multipart")) message_.Kind = PartKind::Multipart;
   // Any type with a boundary is read for parts: senders put one on types
   // other than multipart too.
   std::string boundary = message_.Mime.Type.Param("boundary");
@@ -105,10 +108,27 @@ void MessageReader::ReadBody() {
   decoder->ReadPartHeader();
   // A text in a transfer encoding nobody knows cannot be read as text: it
   // is kept as data, as sent.
-  if (decoder->Kind == DecodedPartKind::Text)
-    StorePart(decoder, unlistedEncoding ? Destination::TreeAsData : Destination::MessageText);
-  else if (decoder->Kind == DecodedPartKind::Attachment)
-    StorePart(decoder, Destination::Tree);
+  if (decoder->Kind == DecodedPartKind::Text && !unlistedEncoding)
+    ReadSingleText(*decoder);
+  else
+    ReadSingleFile(*decoder);
+}
+
+void MessageReader::ReadSingleText(PartDecoder& decoder) {
+  TextSink buffer;
+  PartBodyResult r = decoder.ReadPartBody(buffer);
+  message_.Text = DecodeTextByCharset(buffer.View(), message_.Mime.Charset);
+  if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
+}
+
+void MessageReader::ReadSingleFile(PartDecoder& decoder) {
+  message_.Kind = PartKind::Data;
+  PartBodyResult r = decoder.ReadPartBody(message_.Data.BeginWrite(options_.DataFolder));
+  message_.Data.EndWrite();
+  message_.FileName = decoder.FileName;
+  message_.TransferEncoding = decoder.TransferEncoding;
+  if (message_.Mime.Type.Is("application/mac-binhex40")) message_.TransferEncoding = "binhex40";
+  if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
 }
 
 void MessageReader::ReadLineByLine() {
@@ -128,7 +148,7 @@ void MessageReader::ReadLineByLine() {
       decoder->ReadPartHeader();
       switch (decoder->Kind) {
         case DecodedPartKind::Text:
-        case DecodedPartKind::Attachment: StorePart(decoder, Destination::Tree); break;
+        case DecodedPartKind::Attachment: StorePart(decoder); break;
         case DecodedPartKind::Ignore: decoder.reset(); break;
         case DecodedPartKind::End:
           decoder.reset();
@@ -140,18 +160,8 @@ void MessageReader::ReadLineByLine() {
   DropLastBlankLine(message_.Text);
 }
 
-void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination destination) {
+void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder) {
   const MimeHeader& mime = decoder->Mime;
-  if (destination == Destination::MessageText) {
-    TextSink buffer;
-    PartBodyResult r = decoder->ReadPartBody(buffer);
-    endOfMessage_ = r.EndOfMessage;
-    message_.Text = DecodeTextByCharset(buffer.View(), message_.Mime.Charset);
-    if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
-    decoder = FollowDelimiter(r.Delimiter);
-    return;
-  }
-
   // The part goes into the innermost open multipart, before its content is
   // read: the parts inside it follow it.
   const BoundaryStack::Entry* top = boundaries_.Top();
@@ -160,13 +170,12 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder, Destination
     return containerLevel == 0 ? std::string() : boundaries_.PathTo(containerLevel - 1);
   };
   MessageParts& siblings = top != nullptr && top->Multipart != nullptr ? top->Multipart->Children
-                                                                       : message_.Parts;
+                                                                       : message_.Children;
   const size_t number = siblings.size() + 1;
   const bool multipart = mime.Type.Is("multipart");
-  const PartKind kind = multipart ? PartKind::Multipart
-                        : decoder->Kind == DecodedPartKind::Text && destination == Destination::Tree
-                            ? PartKind::Text
-                            : PartKind::Data;
+  const PartKind kind = multipart                               ? PartKind::Multipart
+                        : decoder->Kind == DecodedPartKind::Text ? PartKind::Text
+                                                                 : PartKind::Data;
   siblings.push_back(std::make_unique<MessagePart>(kind));
   MessagePart& part = *siblings.back();
   part.Headers = std::move(decoder->Headers);
@@ -234,7 +243,7 @@ void MessageReader::RereadLegacyHeaderLines() {
   }
   if (charset.empty()) {
     bool found = false;
-    ForEachPart(message_.Parts, [&](const MessagePart& part, size_t, size_t) {
+    ForEachPart(message_.Children, [&](const MessagePart& part, size_t, size_t) {
       if (found || part.Kind != PartKind::Text) return;
       found = true;
       charset = part.Mime.Charset;

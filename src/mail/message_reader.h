@@ -41,14 +41,12 @@ class MessageReader {
   void ReadHeaderBlock();
   void ReadBody();
   void ReadLineByLine();
-  enum class Destination {
-    MessageText,  // the decoded text of a single-part message
-    Tree,         // a part of the kind its decoder found
-    TreeAsData,   // a part kept as data whatever its type
-  };
-  // Reads the part `decoder` has read the header of, and takes the decoder
-  // of the part after it.
-  void StorePart(std::unique_ptr<PartDecoder>& decoder, Destination destination);
+  // The body as the one part the message's header describes.
+  void ReadSingleText(PartDecoder& decoder);
+  void ReadSingleFile(PartDecoder& decoder);
+  // Reads the part `decoder` has read the header of into the tree, and
+  // takes the decoder of the part after it.
+  void StorePart(std::unique_ptr<PartDecoder>& decoder);
   // Closes the multiparts a delimiter ends; the decoder of the part a
   // start delimiter begins.
   std::unique_ptr<PartDecoder> FollowDelimiter(const DelimiterMatch& delimiter);

@@ -4,6 +4,7 @@
 
 #include "mail/base64_decoder.h"
 #include "mail/binhex_decoder.h"
+#include "mail/header_block.h"
 #include "mail/header_params.h"
 #include "mail/header_text.h"
 #include "mail/mail_error.h"
@@ -14,31 +15,6 @@
 namespace vellox {
 
 namespace {
-
-std::string_view DropLeading(std::string_view s, bool controlsToo) {
-  size_t i = 0;
-  while (i < s.size() &&
-         (s[i] == ' ' || s[i] == '\t' || (controlsToo && static_cast<unsigned char>(s[i]) < 0x20)))
-    ++i;
-  return s.substr(i);
-}
-
-// The value of the first field named `name` (ignoring case), not trimmed.
-std::string FieldValue(const std::vector<HeaderField>& fields, std::string_view name) {
-  for (const HeaderField& field : fields)
-    if (!field.Name.empty() && SameText(field.Name, name)) return field.Value;
-  return {};
-}
-
-// `name=value`: a parameter whose sender forgot to indent it when folding
-// the field before it ("Content-Type: x/y;" then "name=a.zip").
-bool LooksLikeParameter(std::string_view line) {
-  const size_t equals = line.find('=');
-  if (equals == 0 || equals == std::string_view::npos) return false;
-  for (const char c : TrimRight(line.substr(0, equals)))
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '*' && c != '_') return false;
-  return true;
-}
 
 // MIME's own encodings and the two older ones a part may still name.
 bool IsKnownTransferEncoding(std::string_view encoding) {
@@ -76,47 +52,15 @@ void MimePartDecoder::ReadPartHeader() {
     Classify();
     return;
   }
-  for (;;) {
-    MessageLine line = context_.Lines.ReadMessageLine();
-    if (line.EndOfMessage) {
-      Kind = DecodedPartKind::End;
-      return;
-    }
-    if (line.Text.empty()) break;
-    const bool continuation = line.Text[0] == ' ' || line.Text[0] == '\t';
-    // Anything but a field in a header block is content whose sender left
-    // out the empty line (RFC 5322 2.2). A first line that starts with
-    // blanks is still read as a field.
-    const bool field = continuation ? !Headers.empty() || IsHeaderFieldLine(DropLeading(line.Text, false))
-                                    : IsHeaderFieldLine(line.Text);
-    const bool unindentedParameter = !field && !Headers.empty() &&
-                                     (TrimRight(Headers.back().Value).ends_with(';') ||
-                                      LooksLikeParameter(line.Text));
-    if (unindentedParameter) {
-      Headers.back().Value += ' ';
-      Headers.back().Value += HeaderBytesToText(line.Text);
-      continue;
-    }
-    if (!field) {
-      HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator,
-                                  "no empty line after the part's header: the content starts at "
-                                  "the first line that is no header field"};
-      PendingFirstLine = std::move(line);
-      break;
-    }
-    std::string text = HeaderBytesToText(line.Text);
-    if (continuation) {
-      if (!Headers.empty()) {
-        Headers.back().Value += ' ';
-        Headers.back().Value += DropLeading(text, true);
-      } else {
-        Headers.push_back(SplitHeaderField(DropLeading(text, false)));
-      }
-    } else {
-      Headers.push_back(SplitHeaderField(text));
-    }
+  HeaderBlock block = ReadHeaderBlock(context_.Lines, HeaderBlockOf::Part);
+  if (block.EndOfMessage) {
+    Kind = DecodedPartKind::End;
+    return;
   }
-  Mime = ReadMimeHeader([this](std::string_view name) { return FieldValue(Headers, name); },
+  if (block.MissingSeparator)
+    HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator, kMissingSeparatorText};
+  for (const std::string& line : block.Lines) Headers.Add(HeaderBytesToText(line));
+  Mime = ReadMimeHeader([this](std::string_view name) { return Headers.ValueOf(name); },
                         DefaultPartType(context_.ContainerType()));
   if (Mime.Type.Is("multipart")) {
     std::string boundary = Mime.Type.Param("boundary");
@@ -173,22 +117,17 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   std::string_view pendingEnding;
   MessageLine line;  // reused for every line of the part
   for (;;) {
-    if (PendingFirstLine) {
-      line = std::move(*PendingFirstLine);
-      PendingFirstLine.reset();
-    } else {
-      // Lines that cannot be a delimiter go in blocks.
-      const std::string_view run = lines.ReadPlainLines();
-      if (!run.empty()) {
-        const std::string_view ending =
-            LineEndText(run.substr(run.size() - (run.ends_with("\r\n") ? 2 : 1)));
-        write(pendingEnding);
-        write(run.substr(0, run.size() - ending.size()));
-        pendingEnding = ending;
-        continue;
-      }
-      lines.ReadMessageLine(line);
+    // Lines that cannot be a delimiter go in blocks.
+    const std::string_view run = lines.ReadPlainLines();
+    if (!run.empty()) {
+      const std::string_view ending =
+          LineEndText(run.substr(run.size() - (run.ends_with("\r\n") ? 2 : 1)));
+      write(pendingEnding);
+      write(run.substr(0, run.size() - ending.size()));
+      pendingEnding = ending;
+      continue;
     }
+    lines.ReadMessageLine(line);
     if (line.EndOfMessage) {
       result.EndOfMessage = true;
       break;

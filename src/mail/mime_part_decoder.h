@@ -2,8 +2,6 @@
 // Decoders of MIME parts (and of single-part bodies), and of what follows a
 // closing boundary.
 
-#include <optional>
-
 #include "mail/part_decoder.h"
 
 namespace vellox {
@@ -17,8 +15,6 @@ class MimePartDecoder final : public PartDecoder {
 
   // The body of a single-part message: its header is the message's.
   bool BodyFromMessage = false;
-  // A line already read that is the first of the content.
-  std::optional<MessageLine> PendingFirstLine;
   // For a multipart: the boundary of its parts (the enclosing one when it
   // names none, so that the enclosing delimiters still end its parts).
   std::string Boundary;

@@ -12,6 +12,7 @@
 #include "mail/boundary_stack.h"
 #include "mail/byte_sink.h"
 #include "mail/defect.h"
+#include "mail/header_list.h"
 #include "mail/line_reader.h"
 #include "mail/message.h"
 #include "mail/mime_header.h"
@@ -55,8 +56,8 @@ class PartDecoder {
   virtual void ReadPartHeader() {}
   virtual PartBodyResult ReadPartBody(ByteSink& destination) = 0;
 
-  std::vector<HeaderField> Headers;  // unfolded, in the order read
-  MimeHeader Mime;                   // read from Headers once they end
+  HeaderList Headers;  // the lines as read
+  MimeHeader Mime;     // read from Headers once they end
   std::string FileName;
   // How the content is encoded, as far as the decoder can tell.
   std::string TransferEncoding;

@@ -20,9 +20,8 @@ std::unique_ptr<PartDecoder> CheckMimeStart(ReadingContext& context, const Messa
   // The encoded body of a message read line by line starts with its first line.
   const std::string& transfer = context.Owner.Mime.TransferEncoding;
   if (SameText(transfer, "base64") || SameText(transfer, "quoted-printable")) {
-    auto decoder = std::make_unique<MimePartDecoder>(context);
-    decoder->PendingFirstLine = line;
-    return decoder;
+    context.Lines.PutBack(line);
+    return std::make_unique<MimePartDecoder>(context);
   }
   return nullptr;
 }

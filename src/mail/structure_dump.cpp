@@ -145,10 +145,17 @@ std::string DumpMessageStructure(const Message& message) {
   out += "encoding: ";
   out += message.IsMime ? "mime" : "plain";
   out += message.SinglePartBody ? ", single part\n" : "\n";
-  const Fnv1a body = HashLines(message.Text);
-  out += "body: " + std::to_string(message.Text.size()) + " lines, " + std::to_string(body.Size()) +
-         " bytes, " + Hex(body.Hash()) + "\n";
-  DumpParts(message.Parts, out);
+  if (message.Kind == PartKind::Data) {
+    const Fnv1a data = HashFile(message.Data.Path());
+    out += "body: data transfer=" + Quoted(message.TransferEncoding) + " file=" +
+           Quoted(message.FileName) + " " + std::to_string(data.Size()) + " bytes " +
+           Hex(data.Hash()) + "\n";
+  } else {
+    const Fnv1a body = HashLines(message.Text);
+    out += "body: " + std::to_string(message.Text.size()) + " lines, " +
+           std::to_string(body.Size()) + " bytes, " + Hex(body.Hash()) + "\n";
+  }
+  DumpParts(message.Children, out);
   for (const Defect& defect : message.Defects)
     out += "defect " + std::string(DefectKindName(defect.Kind)) + " part=" + Quoted(defect.Part) +
            " " + Quoted(defect.Text) + "\n";

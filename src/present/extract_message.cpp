@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "mail/encoded_words.h"
 #include "mail/header_params.h"
 #include "mail/mail_error.h"
 #include "mail/message.h"
@@ -20,6 +18,7 @@
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
 #include "present/free_file.h"
+#include "present/interpretation.h"
 #include "present/message_document.h"
 #include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
@@ -43,7 +42,7 @@ std::string BodyText(const TextLines& lines) { return lines.Joined(); }
 std::string AttachedMessageName(MessagePart& part, const std::string& workFolder) {
   if (!part.FileName.empty()) return part.FileName;
   try {
-    const std::string subject = DecodeHeaderText(OpenAttachedMessage(part, {workFolder}).Subject);
+    const std::string& subject = OpenAttachedMessage(part, {workFolder}).Subject;
     if (!Trim(subject).empty()) return std::string(Trim(subject)) + ".eml";
   } catch (const MailError&) {
     // An unreadable message is still a file: it keeps the default name.
@@ -91,6 +90,8 @@ std::string SaveBytes(std::string_view bytes, FreeFiles& freeFiles, const std::s
   return path;
 }
 
+// Saves the files the message's interpretation lists and gathers the texts
+// the record reads; the document asks it for the files it shows.
 class Extraction : public DocumentSources {
  public:
   // A window names an attached message after its subject; the batch keeps
@@ -98,50 +99,26 @@ class Extraction : public DocumentSources {
   Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow)
       : workFolder_(workFolder), out_(out), forWindow_(forWindow) {}
 
-  void Run(Message& message) {
-    // Any multipart type is walked like multipart/mixed; a single part is
-    // the message's own body, beside whatever parts the reader made of it
-    // (the decoded body of a non-text message, uuencoded blocks).
-    if (!message.Mime.Type.Is("multipart")) AddSingleBody(message);
-    if (message.Mime.Type.Is("multipart/alternative")) SkipOtherAlternatives(message.Parts);
-    ForEachPart(message.Parts, [this](MessagePart& part, size_t index, size_t depth) {
-      partNumbers_.resize(depth + 1);
-      ++partNumbers_[depth];
-      AddPart(part, index);
-    });
+  void Run(const Interpretation& seen) {
+    for (const ReadText& text : seen.Texts) AddText(*text.Part, text.Html);
+    for (const MessageFile& file : seen.Files) AddFile(file, seen);
     // Outlook may send its body only inside winmail.dat.
     if (html_.empty() && plain_.empty()) {
       bodyFromTnef_ = !tnefHtml_.empty() || !tnefText_.empty();
       html_ = std::move(tnefHtml_);
       plain_ = std::move(tnefText_);
     }
-
-    out_.Plain = plain_;
-    if (html_.empty()) {
-      out_.Html = plain_;
-    } else {
-      out_.Html = std::move(html_);
-      referenced_ = PointCidReferences(out_.Html, images_);
-    }
-    // A picture no reference shows would be lost from view: it is listed.
-    // One the sender marked as an attachment is listed even when shown.
-    for (size_t i = 0; i < images_.size(); ++i) {
-      const bool shown = i < referenced_.size() && referenced_[i];
-      if (shown) out_.InlineImages.push_back(images_[i].Path);
-      if (!shown || imageInfo_[i].isAttachment)
-        listed_.push_back({imageInfo_[i].order, Listed(images_[i].Path, imageInfo_[i].size)});
-    }
-    // The list follows the message's order.
-    std::stable_sort(listed_.begin(), listed_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, attachment] : listed_) out_.Attachments.push_back(std::move(attachment));
+    out_.Plain = std::move(plain_);
+    out_.Html = std::move(html_);
+    if (!out_.Html.empty()) PointCidReferences(out_.Html, pictures_);
+    for (auto& attachment : listed_) out_.Attachments.push_back(std::move(attachment));
   }
 
   // The document of a message whose only body is inside winmail.dat: that
   // body, as the page or as plain text; "" for any other message.
   std::string TnefBodyDocument() const {
     if (!bodyFromTnef_) return {};
-    if (!out_.Html.empty() && out_.Html != out_.Plain) return out_.Html;
+    if (!out_.Html.empty()) return out_.Html;
     return PlainTextDocument(out_.Plain);
   }
 
@@ -156,69 +133,60 @@ class Extraction : public DocumentSources {
     return path;
   }
 
-  const Message* AttachedMessage(MessagePart& part) override {
+  Message* AttachedMessage(MessagePart& part) override {
     try {
-      return &OpenAttachedMessage(part, {workFolder_});
+      OpenAttachedMessage(part, {workFolder_});
+      return part.Attached.get();
     } catch (const MailError&) {
       return nullptr;
     }
   }
 
  private:
-  void AddSingleBody(Message& message) {
-    std::string body = BodyText(message.Text);
-    if (message.Mime.Type.Is("text/html")) {
-      html_ = WithoutByteOrderMark(std::move(body));
-    } else if (message.Mime.Type.Is("text")) {
-      plain_ = WithoutByteOrderMark(std::move(body));
-    } else if (!body.empty()) {
-      const std::string name = AttachmentFileName("", 0, message.Mime.Type.MediaType());
-      const std::uint64_t size = body.size();
-      listed_.push_back({0, Listed(SaveBytes(body, freeFiles_, workFolder_, name), size)});
-    }
+  void AddText(const MessagePart& part, bool html) {
+    std::string body = BodyText(part.Text);
+    if (body.empty()) return;
+    std::string& into = html ? html_ : plain_;
+    if (into.empty())
+      into = WithoutByteOrderMark(std::move(body));
+    else
+      into += WithoutUtf8ByteOrderMark(body);
   }
 
-  void AddPart(MessagePart& part, size_t index) {
-    // A multipart's own text is its preamble, which MIME readers do not
-    // show ("This is a multi-part message in MIME format."): only its parts
-    // count.
-    if (part.Kind == PartKind::Multipart) {
-      if (part.Mime.Type.Is("multipart/alternative")) SkipOtherAlternatives(part.Children);
-      return;
-    }
-    if (skipped_.contains(&part)) return;
+  void AddFile(const MessageFile& file, const Interpretation& seen) {
+    MessagePart& part = *file.Part;
     if (part.Kind == PartKind::Text) {
-      std::string body = BodyText(part.Text);
+      // A body read as text although its type is none (no MIME-Version):
+      // its text is the file.
+      const std::string body = BodyText(part.Text);
       if (body.empty()) return;
-      std::string& into = part.Mime.Type.Is("text/html") ? html_ : plain_;
-      if (into.empty())
-        into = WithoutByteOrderMark(std::move(body));
-      else
-        into += WithoutUtf8ByteOrderMark(body);
+      const std::string name = AttachmentFileName("", file.Index, part.Mime.Type.MediaType());
+      listed_.push_back(Listed(SaveBytes(body, freeFiles_, workFolder_, name), body.size()));
       return;
     }
     const std::string given =
         part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
                                                : part.FileName;
-    const std::string name = AttachmentFileName(given, index, part.Mime.Type.MediaType());
-    if (IsCidPicture(part)) {
+    const std::string name = AttachmentFileName(given, file.Index, part.Mime.Type.MediaType());
+    const std::uint64_t size = part.Data.Size();
+    if (file.CidPicture) {
       std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
       saved_[&part] = path;
-      images_.push_back({part.Mime.ContentId, std::move(path)});
-      imageInfo_.push_back({index + 1, part.Mime.Disposition.Kind() == DispositionKind::Attachment,
-                            part.Data.Size()});
-    } else {
-      std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
-      saved_[&part] = path;
-      if (IsTnefPart(part) && AddTnefContent(part, path, index)) return;
-      listed_.push_back({index + 1, Listed(std::move(path), part.Data.Size())});
+      pictures_.push_back({part.Mime.ContentId, path});
+      if (seen.ShownByReference.contains(&part)) out_.InlineImages.push_back(path);
+      if (file.Listed) listed_.push_back(Listed(std::move(path), size));
+      return;
     }
+    std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
+    saved_[&part] = path;
+    if (file.Container && AddTnefContent(part, path, file.PartPath)) return;
+    listed_.push_back(Listed(std::move(path), size));
   }
 
   // Lists the files inside winmail.dat; true when they take its place.
-  bool AddTnefContent(const MessagePart& part, const std::string& path, size_t index) {
-    TnefAttachments tnef = OpenTnefAttachments(part, path, PartPath(), workFolder_, freeFiles_);
-    for (ExtractedAttachment& file : tnef.Files) listed_.push_back({index + 1, std::move(file)});
+  bool AddTnefContent(const MessagePart& part, const std::string& path, const std::string& partPath) {
+    TnefAttachments tnef = OpenTnefAttachments(part, path, partPath, workFolder_, freeFiles_);
+    for (ExtractedAttachment& file : tnef.Files) listed_.push_back(std::move(file));
     if (tnefHtml_.empty() && tnefText_.empty()) {
       tnefHtml_ = std::move(tnef.Html);
       tnefText_ = std::move(tnef.Text);
@@ -227,48 +195,16 @@ class Extraction : public DocumentSources {
     return tnef.Replaced;
   }
 
-  // "2.1" for the part being read, as defects name parts.
-  std::string PartPath() const {
-    std::string path;
-    for (size_t number : partNumbers_) path += (path.empty() ? "" : ".") + std::to_string(number);
-    return path;
-  }
-
-  // An alternative offers the same content several ways: its plain text
-  // and its HTML are the versions shown; another text beside them (the
-  // text/enriched copy, a calendar's source) would only say it again.
-  void SkipOtherAlternatives(const MessageParts& versions) {
-    const auto shown = [](const MessagePart& part) {
-      return part.Kind == PartKind::Text &&
-             (part.Mime.Type.Is("text/plain") || part.Mime.Type.Is("text/html"));
-    };
-    if (std::none_of(versions.begin(), versions.end(), [&](const auto& part) { return shown(*part); }))
-      return;
-    for (const auto& part : versions)
-      if (part->Kind == PartKind::Text && !shown(*part)) skipped_.insert(part.get());
-  }
-
   const std::string& workFolder_;
   ExtractedMessage& out_;
   const bool forWindow_;
   bool bodyFromTnef_ = false;
-  std::unordered_set<const MessagePart*> skipped_;
   FreeFiles freeFiles_;
   std::string html_;
   std::string plain_;
-  std::vector<InlineImage> images_;
-  struct ImageInfo {
-    size_t order;       // as in listed_
-    bool isAttachment;  // disposition "attachment"
-    std::uint64_t size;
-  };
-  std::vector<ImageInfo> imageInfo_;  // one per image
-  // The files to list, each with its place in the message (0 for the body
-  // of a single-part message, part index + 1 for a part).
-  std::vector<std::pair<size_t, ExtractedAttachment>> listed_;
-  std::vector<bool> referenced_;
-  std::vector<size_t> partNumbers_;  // the current part's number at each depth
-  std::string tnefHtml_;             // the first winmail.dat's body
+  std::vector<InlineImage> pictures_;  // every cid picture saved, by its file's path
+  std::vector<ExtractedAttachment> listed_;
+  std::string tnefHtml_;  // the first winmail.dat's body
   std::string tnefText_;
   std::unordered_map<const MessagePart*, std::string> saved_;  // every Data part saved
   size_t nestedFiles_ = 0;
@@ -281,11 +217,12 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
   // is then a rename, and nothing of this run is left outside its folder.
   Message message = ReadMessage(source, ReaderOptions{workFolder});
 
+  const Interpretation seen = Interpret(message);
   ExtractedMessage out;
   Extraction extraction(workFolder, out, documentStrings != nullptr);
-  extraction.Run(message);
+  extraction.Run(seen);
   if (documentStrings != nullptr) {
-    out.Document = DocumentWriter(extraction, *documentStrings).Write(message);
+    out.Document = DocumentWriter(extraction, *documentStrings).Write(seen);
     if (out.Document.empty()) out.Document = extraction.TnefBodyDocument();
   }
   // The header lines as read are not needed any more: a long one would
@@ -302,7 +239,7 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
   out.Cc = std::move(message.Cc);
   out.Bcc = std::move(message.Bcc);
   out.ReplyTo = std::move(message.ReplyTo);
-  out.Subject = DecodeHeaderText(message.Subject);
+  out.Subject = std::move(message.Subject);
   out.Date = message.Date;
   // The reader's defects come before those the extraction found.
   out.Defects.insert(out.Defects.begin(), std::make_move_iterator(message.Defects.begin()),

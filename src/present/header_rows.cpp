@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mail/encoded_words.h"
 #include "present/date_text.h"
 #include "shared/text_util.h"
 
@@ -92,7 +91,7 @@ HeaderRows HeaderRowsOf(const ExtractedMessage& message) {
 HeaderRows HeaderRowsOf(const Message& message) {
   const EmailAddress* sender = FirstNamedSender(message.From);
   return RowsOf(sender != nullptr ? *sender : EmailAddress(), message.To, message.Cc, message.Bcc,
-                message.ReplyTo, DecodeHeaderText(message.Subject), message.Date);
+                message.ReplyTo, message.Subject, message.Date);
 }
 
 }  // namespace vellox

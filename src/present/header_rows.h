@@ -10,7 +10,7 @@
 
 #include "mail/email_address.h"
 #include "mail/message.h"
-#include "present/extract_message.h"
+#include "present/extracted_message.h"
 
 namespace vellox {
 

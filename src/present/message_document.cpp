@@ -1,22 +1,16 @@
 #include "present/message_document.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "mail/utf8_text.h"
-#include "present/cid_references.h"
 #include "present/header_rows.h"
 #include "present/html_text.h"
-#include "present/message_export.h"
 #include "present/plain_text_html.h"
 #include "shared/text_util.h"
 
 namespace vellox {
 namespace {
-
-// Nesting beyond this (multiparts in multiparts, messages in messages) is
-// shown no further: its parts stay in the attachment list, and a message
-// built to be deep cannot exhaust the stack.
-constexpr size_t kMaxDepth = 32;
 
 // The program's blocks. The style goes inside the body, so that the body's
 // HTML, which is what the HTML export writes, carries it along.
@@ -50,19 +44,6 @@ constexpr std::string_view kFrameOpen =
     "sandbox=\"allow-same-origin allow-popups allow-top-navigation-by-user-activation\" "
     "srcdoc=\"";
 
-// The picture types a browser shows in an <img>.
-bool IsShownPicture(const MessagePart& part) {
-  for (const std::string_view type :
-       {"image/jpeg", "image/jpg", "image/pjpeg", "image/png", "image/gif", "image/webp",
-        "image/bmp", "image/x-bmp", "image/svg+xml", "image/x-icon", "image/vnd.microsoft.icon"})
-    if (part.Mime.Type.Is(type)) return true;
-  return false;
-}
-
-bool IsAttachmentDisposition(const MessagePart& part) {
-  return part.Mime.Disposition.Kind() == DispositionKind::Attachment;
-}
-
 std::string JoinBlocks(const std::vector<std::string>& blocks) {
   std::string out;
   for (const std::string& block : blocks) {
@@ -81,62 +62,21 @@ std::string Page(std::string_view body) {
   return page;
 }
 
-// A picture is shown where it stands whatever its disposition, as mail
-// readers do: "attachment" is how many senders attach every photo. It
-// stays in the list of files as well.
-std::string PictureRenderer(MessagePart& part, DocumentWriter& writer) {
-  if (!IsShownPicture(part)) return {};
-  const std::string file = writer.Sources().SavedFile(part);
-  if (file.empty()) return {};
-  return writer.PictureBlock(file, part.FileName);
-}
-
-std::string AttachedMessageRenderer(MessagePart& part, DocumentWriter& writer) {
-  const Message* attached = writer.Sources().AttachedMessage(part);
-  if (attached == nullptr) return {};
-  // The reader keeps the message in the part: writing it may save its
-  // pictures, which changes their data files, not the message's values.
-  return writer.MessageBlock(*part.Attached);
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  return text;
 }
 
 }  // namespace
 
-bool IsCidPicture(const MessagePart& part) {
-  return part.Kind == PartKind::Data && !part.Mime.ContentId.empty() &&
-         (part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream"));
-}
-
 std::string PlainTextDocument(std::string_view text) {
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  return Page(PlainTextHtml(text));
+  return Page(PlainTextHtml(WithoutByteOrderMark(text)));
 }
 
-std::string DocumentFileUrl(std::string_view path) {
-  std::string url(kDocumentScheme);
-  url += ':';
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    url += UrlPathSegment(path.substr(start, slash - start));
-    if (slash < path.size()) url += '/';
-    start = slash + 1;
-  }
-  return url;
-}
-
-std::vector<DataPartRendering>& DataPartRenderers() {
-  static std::vector<DataPartRendering> renderers{
-      {"image", PictureRenderer},
-      {"message/rfc822", AttachedMessageRenderer},
-  };
-  return renderers;
-}
-
-std::string DocumentWriter::Write(Message& message) {
+std::string DocumentWriter::Write(const Interpretation& seen) {
   htmlBlocks_ = otherBlocks_ = 0;
   lastHtml_.clear();
-  std::string body = Body(message);
+  std::string body = Body(seen);
   if (body.empty()) return {};
   // One HTML part and nothing else is the sender's page as it is: nothing of
   // ours beside it to keep apart, and it prints across pages like any page.
@@ -151,164 +91,56 @@ std::string DocumentWriter::Write(Message& message) {
   return Page(body);
 }
 
-std::string DocumentWriter::Body(Message& message) {
-  if (depth_ >= kMaxDepth) return {};
-  ++depth_;
-  PointPictures(message);
+std::string DocumentWriter::Body(const Interpretation& seen) {
+  const std::vector<InlineImage> pictures = PicturesOf(seen);
   std::vector<std::string> blocks;
-  if (message.Mime.Type.Is("multipart")) {
-    blocks.push_back(Parts(message.Parts, message.Mime.Type));
-  } else {
-    // A single part: the message's own text, beside whatever the reader made
-    // of the rest of the body (a decoded non-text body, uuencoded files).
-    if (message.Mime.Type.Is("text"))
-      blocks.push_back(Text(message.Text.Joined(), message.Mime));
-    for (auto& part : message.Parts) blocks.push_back(Part(*part));
-  }
-  pictures_.pop_back();
-  --depth_;
+  blocks.reserve(seen.Shown.size());
+  for (const ShownPart& shown : seen.Shown) blocks.push_back(Block(shown, pictures));
   return JoinBlocks(blocks);
 }
 
-void DocumentWriter::PointPictures(Message& message) {
-  // The pictures an HTML part of this message shows by their ids are shown
-  // there, not again as pictures of their own; the parts of an attached
-  // message are its own.
-  std::vector<MessagePart*> candidates;
-  std::vector<MessagePart*> htmlParts;
-  ForEachPart(message.Parts, [&](MessagePart& part, size_t, size_t) {
-    if (IsCidPicture(part)) candidates.push_back(&part);
-    if (part.Kind == PartKind::Text && part.Mime.Type.Is("text/html")) htmlParts.push_back(&part);
-  });
-  MessagePictures pictures;
-  std::vector<InlineImage> images;
-  std::vector<MessagePart*> imageParts;
-  if (!htmlParts.empty() || message.Mime.Type.Is("text/html")) {
-    for (MessagePart* part : candidates) {
-      const std::string file = sources_.SavedFile(*part);
-      if (file.empty()) continue;
-      images.push_back({part->Mime.ContentId, DocumentFileUrl(file)});
-      imageParts.push_back(part);
+// The addresses of the pictures the message's HTML may show by their ids.
+std::vector<InlineImage> DocumentWriter::PicturesOf(const Interpretation& seen) {
+  std::vector<InlineImage> pictures;
+  const bool hasHtml = std::any_of(seen.Texts.begin(), seen.Texts.end(),
+                                   [](const ReadText& text) { return text.Html; });
+  if (!hasHtml) return pictures;
+  for (const MessageFile& file : seen.Files) {
+    if (!file.CidPicture) continue;
+    const std::string saved = sources_.SavedFile(*file.Part);
+    if (!saved.empty()) pictures.push_back({file.Part->Mime.ContentId, DocumentFileUrl(saved)});
+  }
+  return pictures;
+}
+
+std::string DocumentWriter::Block(const ShownPart& shown, const std::vector<InlineImage>& pictures) {
+  MessagePart& part = *shown.Part;
+  switch (shown.Kind) {
+    case ShownKind::PlainText:
+      return PlainBlock(part);
+    case ShownKind::Html: {
+      std::string html(WithoutByteOrderMark(part.Text.Joined()));
+      PointCidReferences(html, pictures);
+      return HtmlBlock(std::move(html));
     }
-  }
-  const auto point = [&](const MessagePart* key, std::string html) {
-    const std::vector<bool> used = PointCidReferences(html, images);
-    for (size_t i = 0; i < used.size(); ++i)
-      if (used[i]) pictures.Referenced.insert(imageParts[i]);
-    pictures.PointedHtml[key] = std::move(html);
-  };
-  for (MessagePart* part : htmlParts) point(part, std::string(part->Text.Joined()));
-  if (message.Mime.Type.Is("text/html")) point(nullptr, std::string(message.Text.Joined()));
-  pictures_.push_back(std::move(pictures));
-}
-
-std::string DocumentWriter::Parts(MessageParts& parts, const ContentType& container) {
-  if (depth_ >= kMaxDepth) return {};
-  ++depth_;
-  std::string out;
-  if (container.Is("multipart/alternative")) {
-    out = Alternative(parts);
-  } else if (container.Is("multipart/related")) {
-    out = Related(parts, container);
-  } else if (container.Is("multipart/signed")) {
-    // The content; its signature is a file in the attachment list.
-    if (!parts.empty()) out = Part(*parts.front());
-  } else if (!container.Is("multipart/encrypted")) {
-    // mixed, digest, report, and every type we do not know: each part a
-    // person reads, in order.
-    std::vector<std::string> blocks;
-    for (auto& part : parts) blocks.push_back(Part(*part));
-    out = JoinBlocks(blocks);
-  }
-  --depth_;
-  return out;
-}
-
-std::string DocumentWriter::Alternative(MessageParts& parts) {
-  // The versions come plainest first: the last one we can show is the
-  // richest.
-  // An empty version (an HTML part with no content) leaves the choice to the
-  // one before it.
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    if (!Showable(**it)) continue;
-    std::string shown = Part(**it);
-    if (!shown.empty()) return shown;
+    case ShownKind::Picture: {
+      const std::string file = sources_.SavedFile(part);
+      return file.empty() ? std::string() : PictureBlock(file, part.FileName);
+    }
+    case ShownKind::AttachedMessage:
+      return MessageBlock(part, shown.Depth + 1);
   }
   return {};
 }
 
-bool DocumentWriter::Showable(const MessagePart& part, size_t depth) const {
-  if (depth > kMaxDepth) return false;
-  switch (part.Kind) {
-    case PartKind::Text:
-      return part.Mime.Type.Is("text/plain") || part.Mime.Type.Is("text/html");
-    case PartKind::Multipart:
-      return std::any_of(part.Children.begin(), part.Children.end(),
-                         [&](const auto& child) { return Showable(*child, depth + 1); });
-    case PartKind::Data:
-      return std::any_of(DataPartRenderers().begin(), DataPartRenderers().end(),
-                         [&](const DataPartRendering& r) { return part.Mime.Type.Is(r.MediaType); });
-  }
-  return false;
-}
-
-std::string DocumentWriter::Related(MessageParts& parts, const ContentType& container) {
-  if (parts.empty()) return {};
-  // The root is the part the "start" parameter names, else the first; the
-  // others are what it refers to.
-  const std::string start = container.Param("start");
-  if (!start.empty()) {
-    for (auto& part : parts)
-      if (SameText(CidReference(part->Mime.ContentId), CidReference(start))) return Part(*part);
-  }
-  return Part(*parts.front());
-}
-
-std::string DocumentWriter::Part(MessagePart& part) {
-  switch (part.Kind) {
-    case PartKind::Multipart:
-      return Parts(part.Children, part.Mime.Type);
-    case PartKind::Text: {
-      if (IsAttachmentDisposition(part)) return {};
-      if (part.Mime.Type.Is("text/html")) {
-        auto& pointed = pictures_.back().PointedHtml;
-        const auto found = pointed.find(&part);
-        if (found == pointed.end()) return {};
-        std::string html = std::move(found->second);
-        pointed.erase(found);
-        return HtmlBlock(std::move(html));
-      }
-      return Text(part.Text.Joined(), part.Mime);
-    }
-    case PartKind::Data:
-      if (pictures_.back().Referenced.contains(&part)) return {};
-      for (const DataPartRendering& rendering : DataPartRenderers())
-        if (part.Mime.Type.Is(rendering.MediaType)) return rendering.Render(part, *this);
-      return {};
-  }
-  return {};
-}
-
-std::string DocumentWriter::Text(std::string_view text, const MimeHeader& mime) {
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  if (mime.Type.Is("text/html")) {
-    auto& pointed = pictures_.back().PointedHtml;
-    const auto found = pointed.find(nullptr);
-    if (found == pointed.end() || Trim(found->second).empty()) return {};
-    return HtmlBlock(std::move(found->second));
-  }
-  if (Trim(text).empty()) return {};
-  return PlainBlock(text, SameText(mime.Type.Param("format"), "flowed"),
-                    SameText(mime.Type.Param("delsp"), "yes"));
-}
-
-std::string DocumentWriter::PlainBlock(std::string_view text, bool flowed, bool delSp) {
+std::string DocumentWriter::PlainBlock(const MessagePart& part) {
   ++otherBlocks_;
-  return PlainTextHtml(text, {.Flowed = flowed, .DelSp = delSp});
+  return PlainTextHtml(WithoutByteOrderMark(part.Text.Joined()),
+                       {.Flowed = SameText(part.Mime.Type.Param("format"), "flowed"),
+                        .DelSp = SameText(part.Mime.Type.Param("delsp"), "yes")});
 }
 
 std::string DocumentWriter::HtmlBlock(std::string html) {
-  if (html.starts_with(kUtf8ByteOrderMark)) html.erase(0, kUtf8ByteOrderMark.size());
   if (Trim(html).empty()) return {};
   ++htmlBlocks_;
   std::string block(kFrameOpen);
@@ -324,9 +156,13 @@ std::string DocumentWriter::PictureBlock(const std::string& file, std::string_vi
          "\" alt=\"" + HtmlEscape(name) + "\"></div>";
 }
 
-std::string DocumentWriter::MessageBlock(Message& message) {
+// A nested message: its header block over its own parts, as its own
+// interpretation shows them.
+std::string DocumentWriter::MessageBlock(MessagePart& part, size_t depth) {
+  Message* message = sources_.AttachedMessage(part);
+  if (message == nullptr) return {};
   ++otherBlocks_;
-  const HeaderRows rows = HeaderRowsOf(message);
+  const HeaderRows rows = HeaderRowsOf(*message);
   std::string out = "<div class=\"vx-message\"><table class=\"vx-head\">";
   // As in the window: a field the message lacks has no row.
   const auto row = [&](UiText label, const std::string& value) {
@@ -345,7 +181,9 @@ std::string DocumentWriter::MessageBlock(Message& message) {
   row(UiText::To, joined(rows.To));
   row(UiText::Cc, joined(rows.Cc));
   out += "</table>";
-  out += Body(message);
+  // Reading it may save its pictures, which changes their data files, not
+  // the message's values.
+  out += Body(Interpret(*message, depth));
   out += "</div>";
   return out;
 }

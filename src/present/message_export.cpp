@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "present/message_document.h"
+#include "present/document_url.h"
 #include "shared/atomic_file.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
@@ -121,25 +121,6 @@ std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from,
     start = found + from.size();
   }
   out.append(text.substr(start));
-  return out;
-}
-
-std::string UrlPathSegment(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                       byte == '_' || byte == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
   return out;
 }
 

@@ -32,11 +32,6 @@ std::string PicturesFolderName(std::string_view exportPath);
 std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from,
                                    std::string_view to);
 
-// The name as it must stand in a relative URL: every byte but letters,
-// digits and - . _ ~ percent-encoded, so that "#", "%" or "?" in a name
-// cannot cut the reference short.
-std::string UrlPathSegment(std::string_view name);
-
 // Writes `bodyHtml` to `path` after a UTF-8 declaration, lines ended by
 // CR LF. When `workFolder` (ending in "/") has an "img" folder, its files are
 // copied into the pictures folder beside `path` and every reference to them

@@ -4,22 +4,11 @@
 
 #include "mail/tnef_file.h"
 #include "present/attachment_file_name.h"
+#include "present/interpretation.h"
 #include "shared/file_names.h"
 #include "shared/text_util.h"
 
 namespace vellox {
-
-namespace {
-
-bool IsLabelledTnef(const MessagePart& part) {
-  return part.Mime.Type.Is("application/ms-tnef") || part.Mime.Type.Is("application/vnd.ms-tnef");
-}
-
-}  // namespace
-
-bool IsTnefPart(const MessagePart& part) {
-  return IsLabelledTnef(part) || SameText(part.FileName, "winmail.dat");
-}
 
 TnefAttachments OpenTnefAttachments(const MessagePart& part, const std::string& containerPath,
                                     const std::string& partPath, const std::string& workFolder,

@@ -7,13 +7,10 @@
 
 #include "mail/defect.h"
 #include "mail/message.h"
-#include "present/extract_message.h"
+#include "present/extracted_message.h"
 #include "present/free_file.h"
 
 namespace vellox {
-
-// Outlook's container, by its type or, sent as any type, by its name.
-bool IsTnefPart(const MessagePart& part);
 
 struct TnefAttachments {
   // False when the container could not be read whole (or is no container):

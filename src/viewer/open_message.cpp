@@ -50,12 +50,12 @@ MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) 
 }
 
 std::string HtmlForView(std::string html, const std::string& plain) {
+  // Without an HTML body, the plain one is shown: it is text, not markup,
+  // escaped before its line breaks become HTML ones.
+  if (html.empty()) return ReplaceAll(HtmlEscape(plain), "\r\n", "<BR />");
   static constexpr std::string_view kDoctype = "<!DOCTYPE html>";
   const size_t doctype = FindText(html, kDoctype);
   if (doctype != std::string::npos) html.erase(doctype, kDoctype.size());
-  // A plain-text body is text, not markup: escaped before its line breaks
-  // become HTML ones.
-  if (html == plain) html = ReplaceAll(HtmlEscape(html), "\r\n", "<BR />");
   return html;
 }
 
@@ -86,10 +86,9 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
       // A batch export records messages; a text file is only shown, as
       // text: escaped, its lines kept.
       message.Plain = readers_.PrepareText(path);
-      message.Html = message.Plain;
     }
   }
-  const bool textFile = !message.HasHeader && !message.Plain.empty() && message.Html == message.Plain;
+  const bool textFile = !message.HasHeader && !message.Plain.empty() && message.Html.empty();
   message.Html = HtmlForView(std::move(message.Html), message.Plain);
   // A text file reads as a plain-text part; a page, or a message whose
   // reader made no document, shows its HTML.

@@ -41,8 +41,8 @@ struct MessageReaders {
   static MessageReaders Default(const InterfaceStrings* documentStrings = nullptr);
 };
 
-// The HTML to show: the first "<!DOCTYPE html>" (any case) removed; when it
-// then equals the plain text, the text is escaped and CR LF becomes "<BR />".
+// The HTML to show: the HTML body without its first "<!DOCTYPE html>" (any
+// case); without an HTML body, the plain text escaped, CR LF made "<BR />".
 std::string HtmlForView(std::string html, const std::string& plain);
 
 class MessageOpener {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     vellox::Message message = vellox::ReadMessage(source);
     (void)vellox::DumpMessageStructure(message);
-    vellox::ForEachPart(message.Parts, [](vellox::MessagePart& part, size_t, size_t) {
+    vellox::ForEachPart(message.Children, [](vellox::MessagePart& part, size_t, size_t) {
       if (part.IsAttachedMessage())
         (void)vellox::DumpMessageStructure(vellox::OpenAttachedMessage(part));
     });

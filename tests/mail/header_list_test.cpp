@@ -17,8 +17,8 @@ TEST(HeaderList, LookupsUnfoldAndIgnoreCase) {
   size_t next = 0;
   h.ValueAt(0, &next);
   EXPECT_EQ(next, 3u);
-  EXPECT_EQ(h.IndexOfHeader("Content-Type"), -1);  // the name keeps its space
-  EXPECT_EQ(h.IndexOfHeader("Content-Type "), 5);
+  EXPECT_EQ(h.IndexOfHeader("Content-Type"), 5);  // blanks before the colon: an old form
+  EXPECT_EQ(h.ValueOf("content-type"), "text/plain");
   EXPECT_EQ(h.NameAt(4), "");
   EXPECT_EQ(h.ValueAt(4), "no colon here");
   EXPECT_EQ(h.ValueOf("X-Empty"), "");
@@ -63,7 +63,8 @@ TEST(BoundaryStack, MatchUnwindAndPath) {
   EXPECT_EQ(b.PathTo(2), "2.1");
   EXPECT_EQ(b.PathTo(0), "");
   EXPECT_EQ(b.Match("--inner").Kind, DelimiterKind::Start);
-  const DelimiterMatch close = b.Match("--MID--  ");
+  EXPECT_EQ(b.Match("--MID--").Kind, DelimiterKind::None);  // byte for byte
+  const DelimiterMatch close = b.Match("--mid--  ");
   EXPECT_EQ(close.Kind, DelimiterKind::Close);
   EXPECT_EQ(close.Level, 1u);
   b.Unwind(close);

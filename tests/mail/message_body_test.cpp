@@ -27,7 +27,7 @@ Message Load(const std::string& data) {
 // The parts in file order, a multipart before its children.
 std::vector<const MessagePart*> Flat(const Message& m) {
   std::vector<const MessagePart*> parts;
-  ForEachPart(m.Parts, [&parts](const MessagePart& part, size_t, size_t) { parts.push_back(&part); });
+  ForEachPart(m.Children, [&parts](const MessagePart& part, size_t, size_t) { parts.push_back(&part); });
   return parts;
 }
 const MessagePart& TextAt(const Message& m, size_t i) {
@@ -52,15 +52,17 @@ TEST(MessageBody, SinglePartModes) {
          "Content-Transfer-Encoding: quoted-printable\n\nCaf=C3=A9\n");
     EXPECT_TRUE(m.SinglePartBody);
     EXPECT_EQ(m.Text, Lines{"Caf\xC3\xA9"});
-    EXPECT_TRUE(m.Parts.empty());
+    EXPECT_TRUE(m.Children.empty());
   }
   {
-    // an unknown transfer encoding makes the body an attachment
+    // an unknown transfer encoding makes the body a file: the message is
+    // the root part, and that part is a file
     const Message m = Load("MIME-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: x-custom\n\n"
          "one\ntwo\n");
-    ASSERT_EQ(m.Parts.size(), 1u);
-    EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "one\ntwo\n");
-    EXPECT_EQ(FileAt(m, 0).TransferEncoding, "x-custom");
+    EXPECT_EQ(m.Kind, PartKind::Data);
+    EXPECT_TRUE(m.Children.empty());
+    EXPECT_EQ(ReadFile(m.Data.Path()), "one\ntwo\n");
+    EXPECT_EQ(m.TransferEncoding, "x-custom");
   }
   {
     // MIME without boundary: one text part in the body
@@ -89,8 +91,8 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
        "--out--\nepilogue\n");
   EXPECT_EQ(m.Text, (Lines{"preamble", "epilogue"}));
   // The alternative holds its two texts; the picture follows it in the mixed.
-  ASSERT_EQ(m.Parts.size(), 2u);
-  const MessagePart& alternative = *m.Parts[0];
+  ASSERT_EQ(m.Children.size(), 2u);
+  const MessagePart& alternative = *m.Children[0];
   EXPECT_EQ(alternative.Kind, PartKind::Multipart);
   EXPECT_EQ(alternative.Mime.Type.MediaType(), "multipart/alternative");
   EXPECT_EQ(alternative.Mime.Type.Param("boundary"), "alt");
@@ -99,15 +101,29 @@ TEST(MessageBody, AlternativeInMixedWithImage) {
   EXPECT_EQ(alternative.Children[0]->Mime.Charset, "iso-8859-1");
   EXPECT_EQ(alternative.Children[1]->Mime.Type.MediaType(), "text/html");
   EXPECT_EQ(alternative.Children[1]->Mime.Charset, "utf-8");
-  const MessagePart& image = *m.Parts[1];
+  const MessagePart& image = *m.Children[1];
   EXPECT_EQ(image.Kind, PartKind::Data);
   EXPECT_EQ(image.Mime.ContentId, "<img1>");
-  ASSERT_EQ(image.Headers.size(), 4u);  // the header lines as read
-  EXPECT_EQ(image.Headers[3].Name, "X-Custom");
-  EXPECT_EQ(image.Headers[3].Value, "kept");
+  ASSERT_EQ(image.Headers.Count(), 4u);  // the header lines as read
+  EXPECT_EQ(image.Headers[3], "X-Custom: kept");
+  EXPECT_EQ(image.Headers.ValueOf("x-custom"), "kept");
   EXPECT_EQ(ReadFile(image.Data.Path()), "PNGDATA");
   EXPECT_EQ(image.Data.Size(), 7u);
   EXPECT_NE(image.Data.Path().find("/Qvex"), std::string::npos);
+  EXPECT_TRUE(m.Defects.empty());
+}
+
+// A delimiter is the boundary byte for byte: a line that differs only in
+// case is the part's text, not the start of another part.
+TEST(MessageBody, BoundaryComparedExactly) {
+  const Message m = Load(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"Part_X\"\n\n"
+      "--Part_X\nContent-Type: text/plain\n\nabove\n--part_x\nbelow\n"
+      "--Part_X \t\nContent-Type: text/plain\n\nsecond\n"
+      "--Part_X--\n");
+  ASSERT_EQ(m.Children.size(), 2u);
+  EXPECT_EQ(m.Children[0]->Text, (Lines{"above", "--part_x", "below"}));
+  EXPECT_EQ(m.Children[1]->Text, Lines{"second"});  // trailing blanks still allowed
   EXPECT_TRUE(m.Defects.empty());
 }
 
@@ -135,18 +151,18 @@ TEST(MessageBody, PartKindsFromTypeAndDisposition) {
        "--b\nContent-Type: application/octet-stream\n"
        "Content-Disposition: attachment; filename=dir/evil:name.txt\n\nraw\n\nbytes\n"
        "--b--\n");
-  ASSERT_EQ(m.Parts.size(), 4u);
-  EXPECT_EQ(m.Parts[0]->Kind, PartKind::Data);
-  EXPECT_EQ(m.Parts[0]->FileName, "a.txt");
-  EXPECT_EQ(m.Parts[1]->Kind, PartKind::Text);
-  EXPECT_EQ(m.Parts[1]->FileName, "b.txt");
+  ASSERT_EQ(m.Children.size(), 4u);
+  EXPECT_EQ(m.Children[0]->Kind, PartKind::Data);
+  EXPECT_EQ(m.Children[0]->FileName, "a.txt");
+  EXPECT_EQ(m.Children[1]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Children[1]->FileName, "b.txt");
   // no type is text/plain (RFC 2045 5.2): a text part
-  EXPECT_EQ(m.Parts[2]->Kind, PartKind::Text);
-  EXPECT_EQ(m.Parts[2]->Mime.Type.MediaType(), "text/plain");
+  EXPECT_EQ(m.Children[2]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Children[2]->Mime.Type.MediaType(), "text/plain");
   EXPECT_EQ(TextAt(m, 2).Text, Lines{"no type"});
   // the line end before the boundary is not content
   EXPECT_EQ(ReadFile(FileAt(m, 3).Data.Path()), "raw\n\nbytes");
-  EXPECT_EQ(m.Parts[3]->FileName, "evil_name.txt");
+  EXPECT_EQ(m.Children[3]->FileName, "evil_name.txt");
 }
 
 // Sloppy but readable headers: an empty parameter before the boundary, a
@@ -165,7 +181,7 @@ TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
        "--b\r\nContent-Type: text/plain; name=q.txt\r\nContent-Disposition: attachment\r\n"
        "Content-Transfer-Encoding: quoted-printable\r\n\r\nsoft=\r\nbreak=\r\n"
        "--b--\r\n");
-  ASSERT_EQ(m.Parts.size(), 4u);
+  ASSERT_EQ(m.Children.size(), 4u);
   EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "c");
   EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), binary);
   EXPECT_EQ(TextAt(m, 2).Text, (Lines{"text", ""}));  // the sender's own blank line stays
@@ -174,8 +190,8 @@ TEST(MessageBody, PartBytesAreExactlyWhatWasSent) {
   // a body that runs to the end of the file
 
   const Message single = Load("MIME-Version: 1.0\nContent-Type: application/octet-stream\n\nx\ny");
-  ASSERT_EQ(single.Parts.size(), 1u);
-  EXPECT_EQ(ReadFile(FileAt(single, 0).Data.Path()), "x\ny");
+  EXPECT_EQ(single.Kind, PartKind::Data);
+  EXPECT_EQ(ReadFile(single.Data.Path()), "x\ny");
 }
 
 // Parts sent as x-uuencode (or uuencode, x-uue) are decoded; the begin
@@ -188,17 +204,18 @@ TEST(MessageBody, UuencodedParts) {
        "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: UUEncode \n\n"
        "\nbegin 600 notes.txt\n#86)C\n#9&5F\n`\nend\ntrailing text\n"
        "--b--\n");
-  ASSERT_EQ(m.Parts.size(), 2u);
+  ASSERT_EQ(m.Children.size(), 2u);
   EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "abc");
-  EXPECT_EQ(m.Parts[0]->FileName, "dot.png");
+  EXPECT_EQ(m.Children[0]->FileName, "dot.png");
   EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), "abcdef");
-  EXPECT_EQ(m.Parts[1]->FileName, "notes.txt");
+  EXPECT_EQ(m.Children[1]->FileName, "notes.txt");
 
   const Message single = Load(
        "MIME-Version: 1.0\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: x-uue\n\n"
        "begin 644 x.bin\r\n#86)C\r\nend\r\n");
-  ASSERT_EQ(single.Parts.size(), 1u);
-  EXPECT_EQ(ReadFile(FileAt(single, 0).Data.Path()), "abc");
+  EXPECT_EQ(single.Kind, PartKind::Data);
+  EXPECT_EQ(ReadFile(single.Data.Path()), "abc");
+  EXPECT_EQ(single.FileName, "x.bin");
 }
 
 // Inside a digest a part without a type is a message (RFC 2046 5.1.5);
@@ -212,17 +229,17 @@ TEST(MessageBody, PartsWithoutTypeInDigestsAreMessages) {
        "--d--\n"
        "--o\nContent-Type: \n\nempty type\n"
        "--o--\n");
-  ASSERT_EQ(m.Parts.size(), 2u);
-  ASSERT_EQ(m.Parts[0]->Children.size(), 2u);
-  const MessagePart& inDigest = *m.Parts[0]->Children[0];
+  ASSERT_EQ(m.Children.size(), 2u);
+  ASSERT_EQ(m.Children[0]->Children.size(), 2u);
+  const MessagePart& inDigest = *m.Children[0]->Children[0];
   EXPECT_EQ(inDigest.Kind, PartKind::Data);
   EXPECT_EQ(inDigest.Mime.Type.MediaType(), "message/rfc822");
   EXPECT_TRUE(inDigest.IsAttachedMessage());
   EXPECT_EQ(ReadFile(inDigest.Data.Path()), "Subject: one\n\nfirst");
-  EXPECT_EQ(m.Parts[0]->Children[1]->Kind, PartKind::Text);
-  EXPECT_EQ(m.Parts[1]->Kind, PartKind::Text);
-  EXPECT_EQ(m.Parts[1]->Mime.Type.MediaType(), "text/plain");
-  EXPECT_EQ(m.Parts[1]->Text, Lines{"empty type"});
+  EXPECT_EQ(m.Children[0]->Children[1]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Children[1]->Kind, PartKind::Text);
+  EXPECT_EQ(m.Children[1]->Mime.Type.MediaType(), "text/plain");
+  EXPECT_EQ(m.Children[1]->Text, Lines{"empty type"});
 }
 
 // An attached message is read, on demand, into a message of its own.
@@ -235,16 +252,16 @@ TEST(MessageBody, AttachedMessageIsReadWhenAskedFor) {
       "--i\nContent-Type: text/plain\n\ninner text\n"
       "--i\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n\nJVBERg==\n--i--\n"
       "--o--\n");
-  ASSERT_EQ(m.Parts.size(), 2u);
-  MessagePart& attached = *m.Parts[1];
+  ASSERT_EQ(m.Children.size(), 2u);
+  MessagePart& attached = *m.Children[1];
   ASSERT_TRUE(attached.IsAttachedMessage());
   EXPECT_EQ(attached.Attached, nullptr);  // not read until asked
   const Message& inner = OpenAttachedMessage(attached);
   EXPECT_EQ(&OpenAttachedMessage(attached), &inner);  // read once
   EXPECT_EQ(inner.Subject, "inner");
-  ASSERT_EQ(inner.Parts.size(), 2u);
-  EXPECT_EQ(inner.Parts[0]->Text, Lines{"inner text"});
-  EXPECT_EQ(ReadFile(inner.Parts[1]->Data.Path()), "%PDF");
+  ASSERT_EQ(inner.Children.size(), 2u);
+  EXPECT_EQ(inner.Children[0]->Text, Lines{"inner text"});
+  EXPECT_EQ(ReadFile(inner.Children[1]->Data.Path()), "%PDF");
 }
 
 TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
@@ -253,7 +270,7 @@ TEST(MessageBody, EmptyParameterAndBlankAfterTransferEncoding) {
        "--b\nContent-Type: text/plain\n\ntext\n"
        "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64 \t\n\n"
        "QUJD\n--b--\n");
-  ASSERT_EQ(m.Parts.size(), 2u);
+  ASSERT_EQ(m.Children.size(), 2u);
   EXPECT_EQ(TextAt(m, 0).Text, Lines{"text"});
   EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), "ABC");
   EXPECT_EQ(FileAt(m, 1).TransferEncoding, "base64");
@@ -266,7 +283,7 @@ TEST(MessageBody, DamagedStructure) {
     const Message m = Load(
         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
         "--b\nContent-Type: text/plain\n\nfirst\nsecond");
-    ASSERT_EQ(m.Parts.size(), 1u);
+    ASSERT_EQ(m.Children.size(), 1u);
     EXPECT_EQ(TextAt(m, 0).Text, (Lines{"first", "second"}));
     ASSERT_EQ(m.Defects.size(), 1u);
     EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingEndBoundary);
@@ -276,7 +293,7 @@ TEST(MessageBody, DamagedStructure) {
     // no line matches the boundary: other text after it is no padding
     const Message m = Load(
         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b x\nx\n--bb\n");
-    EXPECT_TRUE(m.Parts.empty());
+    EXPECT_TRUE(m.Children.empty());
     EXPECT_EQ(m.Text, (Lines{"--b x", "x", "--bb"}));
   }
   {
@@ -284,7 +301,7 @@ TEST(MessageBody, DamagedStructure) {
     const Message m = Load(
         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
         "--b\r\nContent-Type: application/octet-stream\r\n\r\nfirst\r\nlast line\n");
-    ASSERT_EQ(m.Parts.size(), 1u);
+    ASSERT_EQ(m.Children.size(), 1u);
     EXPECT_EQ(ReadFile(FileAt(m, 0).Data.Path()), "first\r\nlast line\n");
   }
 }
@@ -297,7 +314,7 @@ TEST(MessageBody, DelimitersWithPaddingAndOpenInnerParts) {
         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
         "--b \t\nContent-Type: text/plain\n\none\n--b\t\nContent-Type: text/plain\n\ntwo\n"
         "--b--  \nepilogue\n");
-    ASSERT_EQ(m.Parts.size(), 2u);
+    ASSERT_EQ(m.Children.size(), 2u);
     EXPECT_EQ(TextAt(m, 0).Text, Lines{"one"});
     EXPECT_EQ(TextAt(m, 1).Text, Lines{"two"});
     EXPECT_EQ(m.Text, Lines{"epilogue"});
@@ -309,10 +326,10 @@ TEST(MessageBody, DelimitersWithPaddingAndOpenInnerParts) {
         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
         "--i\nContent-Type: text/plain\n\ninner\n"
         "--o\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n\nUE5H\n--o--\n");
-    ASSERT_EQ(m.Parts.size(), 2u);
-    ASSERT_EQ(m.Parts[0]->Children.size(), 1u);
-    EXPECT_EQ(m.Parts[0]->Children[0]->Text, Lines{"inner"});
-    EXPECT_EQ(ReadFile(m.Parts[1]->Data.Path()), "PNG");
+    ASSERT_EQ(m.Children.size(), 2u);
+    ASSERT_EQ(m.Children[0]->Children.size(), 1u);
+    EXPECT_EQ(m.Children[0]->Children[0]->Text, Lines{"inner"});
+    EXPECT_EQ(ReadFile(m.Children[1]->Data.Path()), "PNG");
     EXPECT_TRUE(m.Defects.empty());
   }
   {
@@ -321,7 +338,7 @@ TEST(MessageBody, DelimitersWithPaddingAndOpenInnerParts) {
         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
         "--o\nContent-Type: multipart/alternative; boundary=i\n\n"
         "--i\nContent-Type: text/plain\n\ninner\n--o--\nepilogue\n");
-    ASSERT_EQ(m.Parts.size(), 1u);
+    ASSERT_EQ(m.Children.size(), 1u);
     EXPECT_EQ(TextAt(m, 1).Text, Lines{"inner"});
     EXPECT_EQ(m.Text, Lines{"epilogue"});
     EXPECT_TRUE(m.Defects.empty());
@@ -333,7 +350,7 @@ TEST(MessageBody, NulBytesAreDroppedFromTextOnly) {
        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
        "--b\nContent-Type: text/plain\n\nbefore\0after\n"
        "--b\nContent-Type: application/octet-stream\n\nA\0B\n--b--\n"s);
-  ASSERT_EQ(m.Parts.size(), 2u);
+  ASSERT_EQ(m.Children.size(), 2u);
   EXPECT_EQ(TextAt(m, 0).Text, Lines{"beforeafter"});
   EXPECT_EQ(ReadFile(FileAt(m, 1).Data.Path()), std::string("A\0B", 3));
 }

@@ -18,7 +18,7 @@ TEST(MessageHeaders, HeaderBlockWithoutLineBreakOrBody) {
   EXPECT_EQ(m.Headers.Lines(), std::vector<std::string>{"Subject: a"});
   EXPECT_EQ(m.Subject, "a");
   EXPECT_TRUE(m.Text.empty());
-  EXPECT_TRUE(m.Parts.empty());
+  EXPECT_TRUE(m.Children.empty());
 }
 
 TEST(MessageHeaders, EmptyStreamGivesDefaults) {
@@ -77,14 +77,50 @@ TEST(MessageHeaders, FoldedDuplicateAndCaseInsensitiveHeaders) {
   const Message m = Load(
        "subject: part one\n part two\n\tand three\nSubject: second\nMessage-Id: 123.45\n"
        "In-Reply-To: <a@b>\nOrganization: Org\nReferences: <x@y> <z@w>\n"
-       "Newsgroups: comp.mail, alt.test\nno colon line\n\n");
+       "Newsgroups: comp.mail, alt.test\n\n");
   EXPECT_EQ(m.Subject, "part one part two and three");
   EXPECT_EQ(m.MessageId, "<123.45>");
   EXPECT_EQ(m.InReplyTo, "<a@b>");
   EXPECT_EQ(m.Organization, "Org");
   EXPECT_EQ(m.References, "<x@y> <z@w>");
   EXPECT_EQ(m.Newsgroups, (std::vector<std::string>{"comp.mail", "alt.test"}));
-  EXPECT_EQ(m.Headers.Count(), 10u);  // continuation lines stay separate
+  EXPECT_EQ(m.Headers.Count(), 9u);  // continuation lines stay separate
+}
+
+// A line that is no field ends the header block: its sender left out the
+// empty line, and the text from there on is the body, kept, with a defect.
+// A first line in mbox's "From " form is an envelope line, not the body.
+TEST(MessageHeaders, HeaderBlockWithoutEmptyLine) {
+  struct Case {
+    const char* data;
+    size_t headerLines;
+    std::vector<std::string> body;
+    bool defect;
+  } cases[] = {
+      {"Subject: hi\nFrom: a@x\nHello Bob,\nthe text.\n", 2, {"Hello Bob,", "the text."}, true},
+      {"Subject: hi\nContent-Type: text/plain;\ncharset=utf-8\n\nbody\n", 3, {"body"}, false},
+      {"From a@x Mon Jan  1 10:00:00 2024\nSubject: hi\n\nbody\n", 2, {"body"}, false},
+      {"Subject : old form\n\nbody\n", 1, {"body"}, false},
+  };
+  for (const Case& c : cases) {
+    const Message m = Load(c.data);
+    EXPECT_EQ(m.Headers.Count(), c.headerLines) << c.data;
+    EXPECT_EQ(m.Text, c.body) << c.data;
+    EXPECT_EQ(m.Subject, c.headerLines == 1 ? "old form" : "hi") << c.data;
+    ASSERT_EQ(m.Defects.size(), c.defect ? 1u : 0u) << c.data;
+    if (c.defect) EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingHeaderBodySeparator);
+  }
+  // The same rule for a MIME message read as one part, and for a part.
+  const Message single = Load("MIME-Version: 1.0\nContent-Type: text/plain\nkept text\n");
+  EXPECT_EQ(single.Text, TextLines({"kept text"}));
+  const Message parts = Load(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+      "--b\nContent-Type: text/plain\npart text\n--b--\n");
+  ASSERT_EQ(parts.Children.size(), 1u);
+  EXPECT_EQ(parts.Children[0]->Text, TextLines({"part text"}));
+  ASSERT_EQ(parts.Defects.size(), 1u);
+  EXPECT_EQ(parts.Defects[0].Kind, DefectKind::MissingHeaderBodySeparator);
+  EXPECT_EQ(parts.Defects[0].Part, "1");
 }
 
 TEST(MessageHeaders, Priority) {

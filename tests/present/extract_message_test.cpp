@@ -101,7 +101,7 @@ TEST_F(ExtractMessageTest, PlainMessageWithoutSenderOrDate) {
   EXPECT_EQ(texts.Date, "30/12/1899");
   EXPECT_EQ(texts.Subject, "dots");
   EXPECT_EQ(out.Plain.substr(0, 25), "one\r\n.\r\n..two\r\na < b\r\n");
-  EXPECT_EQ(out.Html, out.Plain);
+  EXPECT_EQ(out.Html, "");  // no HTML body
 }
 
 // An alternative shows its plain text and its HTML, not the same again as

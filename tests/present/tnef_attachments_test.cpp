@@ -95,7 +95,7 @@ TEST_F(TnefExtractTest, ContainerBodyStandsInForAMissingBody) {
   textOnly.MessageProps(MapiProps().Variable(0x001E, 0x1000, "Plain from Outlook"));
   out = Extract(Mixed({TnefPart(textOnly.Bytes())}));
   EXPECT_EQ(out.Plain, "Plain from Outlook");
-  EXPECT_EQ(out.Html, "Plain from Outlook");
+  EXPECT_EQ(out.Html, "");
   EXPECT_TRUE(out.Attachments.empty());
   EXPECT_NE(Extract(Mixed({TnefPart(textOnly.Bytes())}), &strings).Document.find("Plain from Outlook"),
             std::string::npos);

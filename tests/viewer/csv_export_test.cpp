@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "mail/date_header.h"
+#include "present/extract_message.h"
+#include "present/header_rows.h"
+#include "present/print_header.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
 
@@ -83,6 +86,32 @@ class CsvExportTest : public ::testing::Test {
     return m;
   }();
 };
+
+// A header value is decoded once, when it is read: a subject whose decoded
+// text looks like an encoded word is that text, in the record, the window's
+// rows, the printed header and an attached message's rows. Decoding it again
+// would let a sender show one text and hide another.
+TEST(CsvRecord, DecodedSubjectIsNeverDecodedAgain) {
+  const std::string literal = "=?utf-8?Q?Hidden?=";
+  const std::string encoded = "=?utf-8?Q?=3D=3Futf-8=3FQ=3FHidden=3F=3D?=";
+  TempDir dir;
+  TempDir work;
+  const std::string file = dir.Write(
+      "m.eml", "Subject: " + encoded +
+                   "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                   "--b\r\nContent-Type: text/plain\r\n\r\ntext\r\n"
+                   "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: " +
+                   encoded + "\r\n\r\ninner\r\n--b--\r\n");
+  const InterfaceStrings strings;
+  const ExtractedMessage message = ExtractMessage(file, work.Path(), &strings);
+  EXPECT_EQ(message.Subject, literal);
+  EXPECT_NE(CsvRecordFields(message).find("\"" + literal + "\""), std::string::npos);
+  EXPECT_EQ(HeaderRowsOf(message).Subject, literal);
+  EXPECT_NE(PrintHeaderHtml(strings, message).find(literal), std::string::npos);
+  // The attached message's header block in the document.
+  EXPECT_NE(message.Document.find("<td>" + literal + "</td>"), std::string::npos);
+  EXPECT_EQ(message.Document.find("<td>Hidden</td>"), std::string::npos);
+}
 
 TEST_F(CsvExportTest, SecondRunGetsNumberedCopiesAndLogsEachStep) {
   for (int run = 0; run < 2; ++run) {

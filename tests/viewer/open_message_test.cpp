@@ -25,13 +25,14 @@ TEST(HtmlForView, PlainBodyIsEscapedAndDoctypeDroppedOnce) {
     const char* shown;
   };
   const Case cases[] = {
-      {"a <b>x</b> & c\r\nnext\r\n", "a <b>x</b> & c\r\nnext\r\n",
-       "a &lt;b&gt;x&lt;/b&gt; &amp; c<BR />next<BR />"},
+      // Without an HTML body the plain one shows, as text.
+      {"", "a <b>x</b> & c\r\nnext\r\n", "a &lt;b&gt;x&lt;/b&gt; &amp; c<BR />next<BR />"},
       {"", "", ""},
       {"<p>hi</p>", "hi", "<p>hi</p>"},
       {"<!doctype HTML><!DOCTYPE html><p>x</p>", "x", "<!DOCTYPE html><p>x</p>"},
-      // Once the declaration is gone the HTML may equal the plain text.
-      {"<!DOCTYPE html>a<b", "a<b", "a&lt;b"},
+      // An HTML body is markup even when its text equals the plain one.
+      {"<!DOCTYPE html>a<b>c</b>", "a<b>c</b>", "a<b>c</b>"},
+      {"<b>same</b>", "<b>same</b>", "<b>same</b>"},
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlForView(c.html, c.plain), c.shown) << c.html;
 }
@@ -74,8 +75,7 @@ class OpenMessageTest : public ::testing::Test {
       out.From = EmailAddress("F <f@x>");
       out.To = ParseAddressList("a@x, b@x");
       out.Subject = "S";
-      out.Plain = "Plain <text>\r\n";
-      out.Html = out.Plain;
+      out.Plain = "Plain <text>\r\n";  // and no HTML body
       WriteFile(workFolder + "a.pdf", "A");
       out.Attachments = {{workFolder + "a.pdf", "a.pdf", 1}};
       return out;

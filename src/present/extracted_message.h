@@ -1,0 +1,43 @@
+#pragma once
+// What the viewer and the batch export use of a message: its header values,
+// its texts, its document and its attachment files in the work folder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mail/defect.h"
+#include "mail/email_address.h"
+#include "mail/mail_date.h"
+
+namespace vellox {
+
+struct ExtractedAttachment {
+  std::string Path;  // the file in the work folder
+  std::string Name;  // its name there
+  std::uint64_t Size = 0;
+};
+
+struct ExtractedMessage {
+  // False for a page or a text file: it has no header block, so no header
+  // field, not even an empty one.
+  bool HasHeader = false;
+  EmailAddress From;  // the first sender; empty when there is none
+  std::vector<EmailAddress> To;
+  std::vector<EmailAddress> Cc;
+  std::vector<EmailAddress> Bcc;
+  std::vector<EmailAddress> ReplyTo;
+  std::string Subject;
+  std::optional<MailDate> Date;
+  std::string Html;   // the HTML bodies, their pictures pointed at; "" when there is none
+  // The whole message as the view, print and export show it (see
+  // message_document.h); "" when it shows nothing or was not asked for.
+  std::string Document;
+  std::string Plain;  // the plain-text body, possibly empty
+  std::vector<ExtractedAttachment> Attachments;  // in message order
+  std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
+  std::vector<Defect> Defects;                   // what the reader found wrong
+};
+
+}  // namespace vellox
