@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mail/message.h"
+#include "mail/utf8_text.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -23,6 +24,9 @@ bool LooksLikeParameter(std::string_view line) {
   return true;
 }
 
+// How many stray lines a header block may hold before a field.
+constexpr size_t kStrayLinesLookedPast = 16;
+
 bool IsEnvelopeLine(std::string_view line) {
   return line.starts_with("From ") || line.starts_with(">From ");
 }
@@ -38,9 +42,14 @@ HeaderBlock ReadHeaderBlock(LineReader& lines, HeaderBlockOf kind) {
       return block;
     }
     if (line.Text.empty()) return block;
+    // A file saved with a byte-order mark: the mark is no part of the field.
+    if (kind == HeaderBlockOf::Message && block.Lines.empty() && line.Text.starts_with(kUtf8ByteOrderMark))
+      line.Text.erase(0, kUtf8ByteOrderMark.size());
     const bool continuation = line.Text[0] == ' ' || line.Text[0] == '\t';
-    // A first line that starts with blanks is still read as a field.
-    const bool field = continuation ? !block.Lines.empty() ||
+    // A first line that starts with blanks is still read as a field; a
+    // message's may hold anything (a line of blanks is often seen there):
+    // it continues no field, and lookups pass it by.
+    const bool field = continuation ? !block.Lines.empty() || kind == HeaderBlockOf::Message ||
                                           IsHeaderFieldLine(DropLeadingBlanks(line.Text))
                                     : IsHeaderFieldLine(line.Text);
     if (field || (kind == HeaderBlockOf::Message && block.Lines.empty() &&
@@ -53,8 +62,32 @@ HeaderBlock ReadHeaderBlock(LineReader& lines, HeaderBlockOf kind) {
       block.Lines.push_back(' ' + line.Text);
       continue;
     }
+    // Stray lines between two fields (continuations that lost their
+    // indent, a relay's garbage) are noise in the block: lookups pass them
+    // by. Only text that no field follows soon is the content.
+    std::vector<MessageLine> run;
+    run.push_back(std::move(line));
+    bool fieldFollows = false;
+    while (!block.Lines.empty() && run.size() <= kStrayLinesLookedPast) {
+      MessageLine next = lines.ReadMessageLine();
+      if (next.EndOfMessage) break;
+      const bool isField = IsHeaderFieldLine(next.Text);
+      const bool isEmpty = next.Text.empty();
+      run.push_back(std::move(next));
+      if (isEmpty) break;
+      if (isField) {
+        fieldFollows = true;
+        break;
+      }
+    }
+    if (fieldFollows) {
+      lines.PutBack(std::move(run.back()));
+      run.pop_back();
+      for (MessageLine& stray : run) block.Lines.push_back(std::move(stray.Text));
+      continue;
+    }
+    for (auto it = run.rbegin(); it != run.rend(); ++it) lines.PutBack(std::move(*it));
     block.MissingSeparator = true;
-    lines.PutBack(std::move(line));
     return block;
   }
 }

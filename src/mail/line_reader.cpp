@@ -61,7 +61,7 @@ bool LineReader::FindLineEnd(size_t& eol, size_t& endingSize) {
 }
 
 std::string_view LineReader::ReadPlainLines() {
-  if (putBack_) return {};
+  if (!putBack_.empty()) return {};
   for (;;) {
     const size_t size = buffer_.size();
     if (pos_ < size && buffer_[pos_] == '-') return {};
@@ -86,12 +86,12 @@ MessageLine LineReader::ReadMessageLine() {
   return result;
 }
 
-void LineReader::PutBack(MessageLine line) { putBack_ = std::move(line); }
+void LineReader::PutBack(MessageLine line) { putBack_.push_back(std::move(line)); }
 
 void LineReader::ReadMessageLine(MessageLine& line) {
-  if (putBack_) {
-    line = std::move(*putBack_);
-    putBack_.reset();
+  if (!putBack_.empty()) {
+    line = std::move(putBack_.back());
+    putBack_.pop_back();
     return;
   }
   line.EndOfMessage = false;

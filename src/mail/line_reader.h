@@ -5,9 +5,9 @@
 // last line end, even when that is nothing: "a\n" is the lines "a" and "",
 // "a" the line "a" alone. After it every read gives the end of the message.
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mail/byte_source.h"
 
@@ -38,8 +38,9 @@ class LineReader {
   std::string_view ReadPlainLines();
 
   // Gives `line` back: the next ReadMessageLine returns it (and
-  // ReadPlainLines nothing before it). One line at most: a header block
-  // that ends without its empty line hands its content's first line on.
+  // ReadPlainLines nothing before it). Lines given back come again last
+  // given first: a header block that ends without its empty line hands on
+  // the lines it read ahead.
   void PutBack(MessageLine line);
 
  private:
@@ -59,7 +60,7 @@ class LineReader {
   size_t scanned_ = 0;  // bytes after pos_ known to hold no line end
   bool sourceDone_ = false;
   bool lastLineRead_ = false;
-  std::optional<MessageLine> putBack_;
+  std::vector<MessageLine> putBack_;
 };
 
 // The static text of a line end: "\r\n", "\n", "\r" or "".

@@ -95,18 +95,24 @@ TEST(MessageHeaders, HeaderBlockWithoutEmptyLine) {
     const char* data;
     size_t headerLines;
     std::vector<std::string> body;
+    const char* subject;
     bool defect;
   } cases[] = {
-      {"Subject: hi\nFrom: a@x\nHello Bob,\nthe text.\n", 2, {"Hello Bob,", "the text."}, true},
-      {"Subject: hi\nContent-Type: text/plain;\ncharset=utf-8\n\nbody\n", 3, {"body"}, false},
-      {"From a@x Mon Jan  1 10:00:00 2024\nSubject: hi\n\nbody\n", 2, {"body"}, false},
-      {"Subject : old form\n\nbody\n", 1, {"body"}, false},
+      {"Subject: hi\nFrom: a@x\nHello Bob,\nthe text.\n", 2, {"Hello Bob,", "the text."}, "hi", true},
+      {"Subject: hi\nContent-Type: text/plain;\ncharset=utf-8\n\nbody\n", 3, {"body"}, "hi", false},
+      {"From a@x Mon Jan  1 10:00:00 2024\nSubject: hi\n\nbody\n", 2, {"body"}, "hi", false},
+      {"Subject : old form\n\nbody\n", 1, {"body"}, "old form", false},
+      // a stray line between two fields is noise, not the body
+      {"Received: from a\nby b with SMTP\nSubject: hi\n\nbody\n", 3, {"body"}, "hi", false},
+      {"DKIM-Signature: a\n08LQBMtH5c\nGRq6OaIHa9\nSubject: hi\n\nbody\n", 4, {"body"}, "hi", false},
+      {"\xEF\xBB\xBFSubject: hi\n\nbody\n", 1, {"body"}, "hi", false},
+      {"  \nSubject: hi\n\nbody\n", 2, {"body"}, "hi", false},
   };
   for (const Case& c : cases) {
     const Message m = Load(c.data);
     EXPECT_EQ(m.Headers.Count(), c.headerLines) << c.data;
     EXPECT_EQ(m.Text, c.body) << c.data;
-    EXPECT_EQ(m.Subject, c.headerLines == 1 ? "old form" : "hi") << c.data;
+    EXPECT_EQ(m.Subject, c.subject) << c.data;
     ASSERT_EQ(m.Defects.size(), c.defect ? 1u : 0u) << c.data;
     if (c.defect) EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingHeaderBodySeparator);
   }
