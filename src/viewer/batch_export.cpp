@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "shared/unique_fd.h"
 #include "viewer/exit_status.h"
 #include "viewer/open_message.h"
+#include "viewer/ordered_window.h"
 
 namespace vellox {
 namespace {
@@ -75,106 +74,54 @@ ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string&
   return ready;
 }
 
-// The threads share one queue of indexes and one window of slots: message i
-// waits in slot i % window, and is read in work folder i % window, until it
-// is its turn to be written. Whichever thread stores the message that is due
-// takes the writer's part: it moves the attachments of every message that is
-// ready, in order, empties their work folders for the messages to come, and
-// appends their records in groups; then it goes back to reading.
-class OrderedExport {
+// The writer's part of a run, for one thread alone: it stages the messages
+// in the batch's order (their attachments moved into the attachment folder,
+// their records complete), appends the staged records in groups with their
+// log accounts, and tells the watcher.
+class GroupedWriter {
  public:
-  OrderedExport(const ViewerState& state, const MessageBatch& batch, size_t window,
-                const std::string& workFolder, BatchWatcher& watcher)
-      : state_(state),
-        batch_(batch),
-        count_(batch.Count()),
-        window_(window),
-        workFolder_(workFolder),
-        watcher_(watcher),
-        slots_(window) {
-    totals_.Messages = count_;
+  using Clock = std::chrono::steady_clock;
+
+  GroupedWriter(const ViewerState& state, size_t count, BatchWatcher& watcher)
+      : state_(state), count_(count), watcher_(watcher) {
+    totals_.Messages = count;
   }
 
-  void Work() {
-    for (;;) {
-      size_t index = 0;
-      {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return next_ >= count_ || next_ < staged_ + window_; });
-        if (next_ >= count_) return;
-        index = next_++;
-      }
-      ReadyMessage ready = Prepare(batch_, index, FolderOf(index));
-      {
-        const std::lock_guard lock(mutex_);
-        slots_[index % window_] = std::move(ready);
-        if (writing_) continue;  // the writer will come to it
-        writing_ = true;
-      }
-      WriteWhatIsReady();
+  // Moves the message's attachments now that its turn has come: its record
+  // joins the group, to be appended soon after.
+  void Stage(ReadyMessage ready) {
+    if (group_.empty()) groupStart_ = Clock::now();
+    group_.push_back(StageExport(state_, std::move(ready), numbers_));
+    groupBytes_ += group_.back().Record.size();
+  }
+
+  // When the group must be appended at the latest; none while it is empty.
+  std::optional<Clock::time_point> Deadline() const {
+    if (group_.empty()) return std::nullopt;
+    return groupStart_ + kGroupAge;
+  }
+
+  // Appends the group once it is full or has waited long enough.
+  void AppendWhenDue() {
+    if (group_.size() >= kGroupRecords || groupBytes_ >= kGroupBytes ||
+        (!group_.empty() && Clock::now() >= *Deadline()))
+      Append();
+  }
+
+  void Append() {
+    if (group_.empty()) return;
+    AppendStaged(state_, group_);
+    for (const StagedExport& staged : group_) {
+      Count(staged.Result);
+      watcher_.Written(++written_, count_, staged.Result);
     }
+    group_.clear();
+    groupBytes_ = 0;
   }
-
-  // Appends what is still waiting; once every thread is done.
-  void Finish() { Append(); }
 
   const BatchTotals& Totals() const { return totals_; }
 
  private:
-  std::string FolderOf(size_t index) const {
-    return workFolder_ + std::to_string(index % window_) + "/";
-  }
-
-  void WriteWhatIsReady() {
-    for (;;) {
-      std::optional<ReadyMessage> ready;
-      size_t index = 0;
-      {
-        const std::lock_guard lock(mutex_);
-        std::optional<ReadyMessage>& slot = slots_[staged_ % window_];
-        if (staged_ < count_ && slot) {
-          ready = std::move(slot);
-          slot.reset();
-          index = staged_;
-        } else if (!GroupIsDue()) {
-          writing_ = false;
-          return;
-        }
-      }
-      if (!ready) {
-        // Records do not wait long for the next message, however slow it
-        // is to read. Still the writer: nobody else may append meanwhile.
-        Append();
-        continue;
-      }
-      if (waiting_.empty()) firstWaiting_ = std::chrono::steady_clock::now();
-      waiting_.push_back(StageExport(state_, std::move(*ready), numbers_));
-      waitingBytes_ += waiting_.back().Record.size();
-      EmptyWorkFolder(FolderOf(index));
-      if (waiting_.size() >= kGroupRecords || waitingBytes_ >= kGroupBytes) Append();
-      {
-        const std::lock_guard lock(mutex_);
-        ++staged_;
-      }
-      room_.notify_all();
-    }
-  }
-
-  bool GroupIsDue() const {
-    return !waiting_.empty() && std::chrono::steady_clock::now() - firstWaiting_ >= kGroupAge;
-  }
-
-  void Append() {
-    if (waiting_.empty()) return;
-    AppendStaged(state_, waiting_);
-    for (const StagedExport& staged : waiting_) {
-      Count(staged.Result);
-      watcher_.Written(++written_, count_, staged.Result);
-    }
-    waiting_.clear();
-    waitingBytes_ = 0;
-  }
-
   void Count(const ExportResult& result) {
     const int status = ExitStatusOf(result);
     if (result.Outcome == ExportOutcome::RecordWritten) {
@@ -187,26 +134,40 @@ class OrderedExport {
   }
 
   const ViewerState& state_;
-  const MessageBatch& batch_;
   const size_t count_;
-  const size_t window_;
-  const std::string workFolder_;
   BatchWatcher& watcher_;
-
-  std::mutex mutex_;
-  std::condition_variable room_;  // the writing moved on: a slot is free
-  size_t next_ = 0;               // the next message to read
-  size_t staged_ = 0;             // the messages whose attachments are moved
-  bool writing_ = false;          // a thread has the writer's part
-  std::vector<std::optional<ReadyMessage>> slots_;
-
-  // The writer's own, handed from thread to thread under the mutex.
   FreeNumbers numbers_;
-  std::vector<StagedExport> waiting_;  // staged, their records not appended yet
-  size_t waitingBytes_ = 0;
-  std::chrono::steady_clock::time_point firstWaiting_;
+  std::vector<StagedExport> group_;  // staged, their records not appended yet
+  size_t groupBytes_ = 0;
+  Clock::time_point groupStart_;
   size_t written_ = 0;
   BatchTotals totals_;
+};
+
+using ReadyWindow = OrderedWindow<ReadyMessage>;
+
+// The threads that read the messages: each claims the next message from the
+// window, reads it and hands it in, until none is left. When they go, the
+// window is closed first, so that none is left waiting for a writer that
+// stopped early (an exception).
+class ReadingThreads {
+ public:
+  template <typename Read>
+  ReadingThreads(size_t count, ReadyWindow& window, const Read& read) : closer_{window} {
+    for (size_t i = 0; i < count; ++i)
+      threads_.emplace_back([&window, read] {
+        while (const std::optional<size_t> index = window.Claim())
+          window.Put(*index, read(*index));
+      });
+  }
+
+ private:
+  struct Closer {
+    ReadyWindow& window;
+    ~Closer() { window.Close(); }
+  };
+  std::vector<std::jthread> threads_;
+  Closer closer_;  // after threads_: closes the window before they are joined
 };
 
 }  // namespace
@@ -222,14 +183,28 @@ unsigned DefaultThreadCount() {
 BatchTotals ExportBatch(const ViewerState& state, const MessageBatch& batch, unsigned threads,
                         const std::string& workFolder, BatchWatcher& watcher) {
   const size_t count = batch.Count();
-  const size_t used = std::max<size_t>(1, std::min<size_t>(threads, count));
-  OrderedExport run(state, batch, used * kAheadPerThread, workFolder, watcher);
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < used; ++i) helpers.emplace_back([&run] { run.Work(); });
-  run.Work();
-  for (std::thread& helper : helpers) helper.join();
-  run.Finish();
-  return run.Totals();
+  const size_t readers = std::max<size_t>(1, std::min<size_t>(threads, count));
+  // A message is read in the work folder of its slot, which it keeps until
+  // the writer has staged it.
+  ReadyWindow window(count, readers * kAheadPerThread);
+  const auto folderOf = [&](size_t index) {
+    return workFolder + std::to_string(index % window.Width()) + "/";
+  };
+  GroupedWriter writer(state, count, watcher);
+  const ReadingThreads reading(readers, window,
+                               [&](size_t index) { return Prepare(batch, index, folderOf(index)); });
+  for (size_t index = 0; index < count; ++index) {
+    std::optional<ReadyMessage> ready;
+    // However long the message takes to read, the group waiting for it goes
+    // out on time.
+    while (!(ready = window.Take(writer.Deadline()))) writer.Append();
+    writer.Stage(std::move(*ready));
+    EmptyWorkFolder(folderOf(index));
+    window.Release();
+    writer.AppendWhenDue();
+  }
+  writer.Append();
+  return writer.Totals();
 }
 
 }  // namespace vellox

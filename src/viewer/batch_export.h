@@ -1,6 +1,6 @@
 #pragma once
-// A batch run over many messages: read on several threads, written one at a
-// time in the batch's order.
+// A batch run over many messages: read on several threads, written by one
+// in the batch's order.
 
 #include <cstddef>
 #include <string>
@@ -11,8 +11,8 @@
 
 namespace vellox {
 
-// What a run over many tells as it goes. Called by one thread at a time,
-// in the batch's order.
+// What a run over many tells as it goes. Called on the thread that runs the
+// batch, in the batch's order.
 class BatchWatcher {
  public:
   virtual ~BatchWatcher() = default;
@@ -34,16 +34,20 @@ unsigned DefaultThreadCount();
 
 // Exports every message of `batch` as ExportMessageToCsv does a message
 // file (see StageExport). `threads` threads read the messages and make their
-// record fields, in work folders made in `workFolder` (ending with "/") and
-// emptied once the messages are staged. The writing itself (attachment
-// moves, records under the CSV file's lock, log accounts) goes in the batch's
-// order, whatever the number of threads, so that the records, and the
-// attachment names decided as they are moved, come out the same every time.
-// Consecutive records are appended together, each whole, in groups of a
-// few hundred at most, none waiting more than a fraction of a second once
-// its message is read. Reading runs at most a few messages per thread ahead
-// of the writing, which bounds the memory a run holds whatever the number of
-// messages.
+// record fields, in work folders made in `workFolder` (ending with "/"). The
+// calling thread is the run's only writer: in the batch's order, whatever
+// the number of threads, it moves each message's attachments into the
+// attachment folder, empties its work folder for a message to come, and
+// appends the records under the CSV file's lock with their log accounts, so
+// that the records, and the attachment names decided as they are moved, come
+// out the same every time. Consecutive records are appended together, each
+// whole, in groups of a few hundred at most; the writer waits for the next
+// message only until the group is due, so a record waits at most a fraction
+// of a second once it and the messages before it are read, however long the
+// next one takes to read, and a message's attachments are moved only that
+// long before its record is written. Reading runs at most a few messages per
+// thread ahead of the writing, which bounds the memory a run holds whatever
+// the number of messages.
 BatchTotals ExportBatch(const ViewerState& state, const MessageBatch& batch, unsigned threads,
                         const std::string& workFolder, BatchWatcher& watcher);
 

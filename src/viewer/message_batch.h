@@ -18,6 +18,9 @@ bool IsMboxName(const std::string& path);
 class MessageBatch {
  public:
   MessageBatch() = default;
+  virtual ~MessageBatch() = default;
+  MessageBatch(MessageBatch&&) = default;
+  MessageBatch& operator=(MessageBatch&&) = default;
 
   // The files ListMessageFiles finds, in its order.
   static MessageBatch FromFolder(const std::string& folder);
@@ -29,8 +32,9 @@ class MessageBatch {
   MessageOrigin Origin(size_t index) const;
 
   // The bytes of message `index`. Throws MailError when they cannot be read.
-  // Messages may be opened and read from several threads at once.
-  std::unique_ptr<ByteSource> Open(size_t index) const;
+  // Messages may be opened and read from several threads at once. Virtual
+  // so that a test can hand a run a message that is slow to read.
+  virtual std::unique_ptr<ByteSource> Open(size_t index) const;
 
  private:
   std::vector<std::string> files_;

@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,16 @@ using testing::WriteFile;
 
 std::string Message(const std::string& subject, const std::string& body) {
   return "From: a@x\r\nSubject: " + subject + "\r\n\r\n" + body + "\r\n";
+}
+
+// A message with one attachment, `name`.
+std::string MessageWithAttachment(const std::string& subject, const std::string& name) {
+  return "From: a@x\r\nSubject: " + subject +
+         "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=B\r\n\r\n"
+         "--B\r\nContent-Type: text/plain\r\n\r\nbody\r\n"
+         "--B\r\nContent-Type: application/octet-stream\r\n"
+         "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n" + name +
+         "\r\n--B--\r\n";
 }
 
 std::vector<std::string> Subjects(const testing::CsvRecords& records) {
@@ -148,6 +163,105 @@ TEST_F(BatchRunTest, AKilledRunLeavesWholeRecordsAndTheNextCleansUp) {
     EXPECT_EQ(records[i].size(), i == 2 ? 7u : 8u) << "record " << i;  // the cut one lost a field
   EXPECT_EQ(testing::FolderEntries(workRoot), std::set<std::string>{".lock"});
 }
+
+// Tells how many records are written, to a reading thread that waits for one.
+class WrittenCount final : public BatchWatcher {
+ public:
+  void Written(size_t done, size_t, const ExportResult&) override {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = done;
+    }
+    changed_.notify_all();
+  }
+
+  // False when fewer than `done` are written once `limit` has passed.
+  bool WaitFor(size_t done, std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return done_ >= done; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t done_ = 0;
+};
+
+// A source whose first read waits until `hold` returns.
+class HeldSource final : public ByteSource {
+ public:
+  HeldSource(std::unique_ptr<ByteSource> source, std::function<void()> hold)
+      : source_(std::move(source)), hold_(std::move(hold)) {}
+  size_t Read(char* into, size_t room) override {
+    if (hold_) std::exchange(hold_, nullptr)();
+    return source_->Read(into, room);
+  }
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  std::function<void()> hold_;
+};
+
+// What the run's files held while the slow message was being read.
+struct SeenMeanwhile {
+  bool FirstRecordTold = false;
+  std::string Csv;
+  std::set<std::string> Attachments;
+};
+
+// The messages of a folder, the second of them slow to read, as a very large
+// one is: its reading waits for the first record to be told, 30 s at most.
+class SecondMessageSlow final : public MessageBatch {
+ public:
+  SecondMessageSlow(MessageBatch folder, const ViewerState& state, WrittenCount& written,
+                    SeenMeanwhile& seen)
+      : MessageBatch(std::move(folder)), state_(state), written_(written), seen_(seen) {}
+
+  std::unique_ptr<ByteSource> Open(size_t index) const override {
+    std::unique_ptr<ByteSource> source = MessageBatch::Open(index);
+    if (index != 1) return source;
+    return std::make_unique<HeldSource>(std::move(source), [this] {
+      seen_.FirstRecordTold = written_.WaitFor(1, std::chrono::seconds(30));
+      seen_.Csv = ReadFile(state_.ExportCsv);
+      if (std::filesystem::exists(state_.ExportAttachmentFolder))
+        seen_.Attachments = testing::FolderEntries(state_.ExportAttachmentFolder);
+    });
+  }
+
+ private:
+  const ViewerState& state_;
+  WrittenCount& written_;
+  SeenMeanwhile& seen_;
+};
+
+class BatchSlowMessageTest : public BatchRunTest,
+                             public ::testing::WithParamInterface<unsigned> {};
+
+// While a message is slow to read, with one reading thread or several, the
+// record before it is in the CSV file, with its attachment; the attachments
+// of the messages after it wait for their records' turn.
+TEST_P(BatchSlowMessageTest, TheRecordBeforeItIsWrittenMeanwhile) {
+  WriteFile(in + "/1.eml", MessageWithAttachment("1", "a.txt"));
+  WriteFile(in + "/2.eml", MessageWithAttachment("2", "b.txt"));
+  WriteFile(in + "/3.eml", MessageWithAttachment("3", "c.txt"));
+  const std::string work = workRoot + "run/";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  WrittenCount written;
+  SeenMeanwhile seen;
+  const SecondMessageSlow batch(MessageBatch::FromFolder(in), state, written, seen);
+
+  const BatchTotals totals = ExportBatch(state, batch, GetParam(), work, written);
+  EXPECT_TRUE(seen.FirstRecordTold) << "no record while the second message was read";
+  EXPECT_EQ(Subjects(testing::ReadCsv(seen.Csv)), std::vector<std::string>{"1"});
+  EXPECT_EQ(seen.Attachments, std::set<std::string>{"a.txt"});
+  EXPECT_EQ(totals.Exported, 3u);
+  EXPECT_EQ(Subjects(testing::ReadCsv(ReadFile(state.ExportCsv))),
+            (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(testing::FolderEntries(state.ExportAttachmentFolder),
+            (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, BatchSlowMessageTest, ::testing::Values(1u, 3u));
 
 }  // namespace
 }  // namespace vellox
