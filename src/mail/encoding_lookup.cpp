@@ -4,7 +4,6 @@
 #include <string>
 
 #include "mail/charset_table.h"
-#include "mail/mail_error.h"
 #include "mail/text_encodings.h"
 #include "shared/text_util.h"
 
@@ -68,12 +67,7 @@ class IconvEncodingCache {
     const std::string key = UpperCase(iconvName);
     std::lock_guard lock(mutex_);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
-    TextEncodingPtr encoding;
-    try {
-      encoding = MakeIconvEncoding(codePage, iconvName);
-    } catch (const MailError&) {
-      encoding = nullptr;
-    }
+    TextEncodingPtr encoding = MakeIconvEncoding(codePage, iconvName);
     if (entries_.size() >= kMaxEntries) entries_.clear();
     entries_.emplace(key, encoding);
     return encoding;
@@ -147,21 +141,16 @@ TextEncodingPtr EncodingForCodePage(uint16_t codePage) {
       break;
   }
   const std::string_view iconvName = CodePageIconvName(codePage);
-  TextEncodingPtr encoding;
-  if (!iconvName.empty()) encoding = Cache().Find(std::string(iconvName), codePage);
-  if (!encoding) throw MailError("Invalid codepage (" + std::to_string(codePage) + ")");
-  return encoding;
+  if (iconvName.empty()) return nullptr;
+  return Cache().Find(std::string(iconvName), codePage);
 }
 
 TextEncodingPtr EncodingForCharset(std::string_view charset) {
   charset = Trim(charset);
   if (charset.empty()) return Encoding8Bit();
   if (const uint16_t codePage = CharsetCodePage(charset); codePage != 0) {
-    try {
-      return EncodingForCodePage(codePage);
-    } catch (const MailError&) {
-      return Encoding8Bit();
-    }
+    if (TextEncodingPtr encoding = EncodingForCodePage(codePage)) return encoding;
+    return Encoding8Bit();
   }
   if (TextEncodingPtr special = EncodingForSpelling(charset)) return special;
   if (IsPlainCharsetName(charset)) {

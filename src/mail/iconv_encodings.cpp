@@ -9,6 +9,8 @@ namespace vellox {
 
 namespace {
 
+// For the Unicode charsets every iconv has (UTF-7, UTF-16, UTF-32): one
+// missing is a broken installation, not a label some mail uses.
 IconvToUtf8 OpenConverter(const std::string& iconvName, uint16_t codePage) {
   std::optional<IconvToUtf8> converter = IconvToUtf8::Open(iconvName);
   if (!converter) throw MailError("Invalid codepage (" + std::to_string(codePage) + ")");
@@ -17,10 +19,8 @@ IconvToUtf8 OpenConverter(const std::string& iconvName, uint16_t codePage) {
 
 }  // namespace
 
-IconvEncoding::IconvEncoding(uint16_t codePage, std::string iconvName)
-    : codePage_(codePage),
-      iconvName_(std::move(iconvName)),
-      converter_(OpenConverter(iconvName_, codePage)) {
+IconvEncoding::IconvEncoding(uint16_t codePage, std::string iconvName, IconvToUtf8 converter)
+    : codePage_(codePage), iconvName_(std::move(iconvName)), converter_(std::move(converter)) {
   asciiCompatible_ = MapsAsciiToItself();
   sevenBit_ = IsSevenBitCharset(iconvName_);
 }
@@ -55,11 +55,15 @@ std::string IconvEncoding::Convert(std::string_view bytes,
 }
 
 TextEncodingPtr MakeIconvEncoding(uint16_t codePage, const std::string& iconvName) {
+  std::optional<IconvToUtf8> converter = IconvToUtf8::Open(iconvName);
+  if (!converter) return nullptr;
   const std::string squeezed = SqueezedCharsetName(iconvName);
   if (squeezed.starts_with("ISO2022JP") || squeezed.starts_with("CSISO2022JP"))
-    return std::make_shared<Iso2022JpEncoding>(codePage, iconvName);
-  return std::make_shared<IconvEncoding>(codePage, iconvName);
+    return std::make_shared<Iso2022JpEncoding>(codePage, iconvName, std::move(*converter));
+  return std::make_shared<IconvEncoding>(codePage, iconvName, std::move(*converter));
 }
+
+Utf7Encoding::Utf7Encoding() : IconvEncoding(65000, "UTF-7", OpenConverter("UTF-7", 65000)) {}
 
 WideUnicodeEncoding::WideUnicodeEncoding(uint16_t codePage, size_t unitSize,
                                                bool bigEndian)

@@ -83,8 +83,10 @@ std::string ShiftJisPair(char lead, char trail) {
 
 }  // namespace
 
-Iso2022JpEncoding::Iso2022JpEncoding(uint16_t codePage, std::string iconvName)
-    : IconvEncoding(codePage, std::move(iconvName)), windowsJis_(IconvToUtf8::Open("CP932")) {}
+Iso2022JpEncoding::Iso2022JpEncoding(uint16_t codePage, std::string iconvName,
+                                     IconvToUtf8 converter)
+    : IconvEncoding(codePage, std::move(iconvName), std::move(converter)),
+      windowsJis_(IconvToUtf8::Open("CP932")) {}
 
 std::string Iso2022JpEncoding::Decode(std::string_view bytes) const {
   G0Tracker tracker(bytes);

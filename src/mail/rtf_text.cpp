@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "mail/mail_error.h"
 #include "mail/text_encoding.h"
 #include "mail/utf8_text.h"
 #include "shared/text_util.h"
@@ -251,12 +250,8 @@ class RtfReader {
 
   void Flush() {
     if (pending_.empty()) return;
-    TextEncodingPtr encoding;
-    try {
-      encoding = EncodingForCodePage(pendingPage_);
-    } catch (const MailError&) {
-      encoding = EncodingWindows1252();
-    }
+    TextEncodingPtr encoding = EncodingForCodePage(pendingPage_);
+    if (!encoding) encoding = EncodingWindows1252();
     out_ += encoding->ToUtf8(pending_);
     pending_.clear();
   }

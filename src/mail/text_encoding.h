@@ -41,8 +41,8 @@ using TextEncodingPtr = std::shared_ptr<const TextEncoding>;
 // Never null and never throws.
 TextEncodingPtr EncodingForCharset(std::string_view charset);
 
-// Throws MailError "Invalid codepage (<n>)" when no converter serves it.
-// Code page 0 is the system's own code page, UTF-8 here.
+// Null when no converter serves the code page. Code page 0 is the system's
+// own code page, UTF-8 here.
 TextEncodingPtr EncodingForCodePage(uint16_t codePage);
 
 // EncodingForCharset(charset)->ToUtf8(bytes).

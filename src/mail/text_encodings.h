@@ -46,14 +46,13 @@ class Utf8Encoding final : public TextEncoding {
   std::string_view ByteOrderMark() const override { return "\xEF\xBB\xBF"; }
 };
 
-// Any charset iconv converts. Construction throws MailError
-// "Invalid codepage (<n>)" when iconv does not know the charset.
+// Any charset iconv converts, through the converter opened for it.
 // Under a 7-bit charset, a text with 8-bit bytes that is valid UTF-8 is read
 // as UTF-8: such a label only ever holds 8-bit bytes by mistake, and UTF-8
 // is the mistake mailers make.
 class IconvEncoding : public TextEncoding {
  public:
-  IconvEncoding(uint16_t codePage, std::string iconvName);
+  IconvEncoding(uint16_t codePage, std::string iconvName, IconvToUtf8 converter);
 
   std::string ToUtf8(std::string_view bytes) const final;
   std::string_view Name() const override { return iconvName_; }
@@ -86,7 +85,7 @@ class IconvEncoding : public TextEncoding {
 // its pairs in step.
 class Iso2022JpEncoding final : public IconvEncoding {
  public:
-  Iso2022JpEncoding(uint16_t codePage, std::string iconvName);
+  Iso2022JpEncoding(uint16_t codePage, std::string iconvName, IconvToUtf8 converter);
 
  private:
   std::string Decode(std::string_view bytes) const override;
@@ -94,17 +93,19 @@ class Iso2022JpEncoding final : public IconvEncoding {
   mutable std::optional<IconvToUtf8> windowsJis_;  // CP932; used under the base's lock
 };
 
-// An IconvEncoding, or the subclass that a charset needs; throws as the
-// IconvEncoding constructor does.
+// An IconvEncoding, or the subclass that a charset needs; null when iconv
+// does not know the charset.
 TextEncodingPtr MakeIconvEncoding(uint16_t codePage, const std::string& iconvName);
 
+// Throws MailError when iconv lacks UTF-7, as only a broken installation does.
 class Utf7Encoding final : public IconvEncoding {
  public:
-  Utf7Encoding() : IconvEncoding(65000, "UTF-7") {}
+  Utf7Encoding();
 };
 
 // UTF-16 and UTF-32: a byte-order mark, when present, decides the byte order
-// and is dropped; without one the label's default order holds.
+// and is dropped; without one the label's default order holds. Construction
+// throws MailError when iconv lacks them, as only a broken installation does.
 class WideUnicodeEncoding : public TextEncoding {
  public:
   WideUnicodeEncoding(uint16_t codePage, size_t unitSize, bool bigEndian);

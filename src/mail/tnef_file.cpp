@@ -1,14 +1,14 @@
 #include "mail/tnef_file.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "mail/compressed_rtf.h"
-#include "mail/mail_error.h"
 #include "mail/rtf_text.h"
 #include "mail/text_encoding.h"
+#include "mail/tnef_input.h"
 
 namespace vellox {
 namespace {
@@ -46,134 +46,6 @@ constexpr unsigned kPrAttachData = 0x3701;
 constexpr unsigned kPrAttachFileName = 0x3704;
 constexpr unsigned kPrAttachLongFileName = 0x3707;
 
-// Content that cannot be read on: ends the reading of the container (or of
-// one attribute's properties) with a defect.
-struct Malformed {
-  std::string text;
-  bool cutShort = false;  // the data itself ended: nothing more to read
-};
-
-// The container's bytes in order, each counted into the running checksum
-// of the attribute being read.
-class Input {
- public:
-  explicit Input(ByteSource& source) : source_(source) {}
-
-  // False when the data ends before the first byte; a part of the n bytes
-  // missing is a fault.
-  bool AtEnd() { return !Fill(); }
-
-  void Read(char* into, size_t n) {
-    while (n > 0) {
-      if (!Fill()) throw Malformed{"The container is cut short.", true};
-      const size_t step = std::min(n, end_ - at_);
-      for (size_t i = 0; i < step; ++i) sum_ += static_cast<unsigned char>(buffer_[at_ + i]);
-      std::copy_n(buffer_.data() + at_, step, into);
-      at_ += step;
-      into += step;
-      n -= step;
-    }
-  }
-
-  // Hands the next n bytes to `take` in pieces.
-  template <typename Take>
-  void Stream(std::uint64_t n, Take&& take) {
-    while (n > 0) {
-      if (!Fill()) throw Malformed{"The container is cut short.", true};
-      const size_t step = static_cast<size_t>(std::min<std::uint64_t>(n, end_ - at_));
-      const std::string_view piece(buffer_.data() + at_, step);
-      for (unsigned char c : piece) sum_ += c;
-      take(piece);
-      at_ += step;
-      n -= step;
-    }
-  }
-
-  std::uint64_t U32() {
-    std::array<char, 4> b{};
-    Read(b.data(), b.size());
-    std::uint64_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value |= std::uint64_t(static_cast<unsigned char>(b[i])) << (8 * i);
-    return value;
-  }
-  unsigned U16() {
-    std::array<char, 2> b{};
-    Read(b.data(), b.size());
-    return unsigned(static_cast<unsigned char>(b[0])) | (unsigned(static_cast<unsigned char>(b[1])) << 8);
-  }
-  unsigned U8() {
-    char b = 0;
-    Read(&b, 1);
-    return static_cast<unsigned char>(b);
-  }
-
-  void ResetSum() { sum_ = 0; }
-  unsigned Sum() const { return sum_ & 0xFFFF; }
-
- private:
-  bool Fill() {
-    if (at_ < end_) return true;
-    at_ = 0;
-    end_ = source_.Read(buffer_.data(), buffer_.size());
-    return end_ > 0;
-  }
-
-  ByteSource& source_;
-  std::array<char, 65536> buffer_{};
-  size_t at_ = 0;
-  size_t end_ = 0;
-  unsigned sum_ = 0;
-};
-
-// One attribute's data: reads never go past its announced length.
-class Attribute {
- public:
-  Attribute(Input& input, std::uint64_t length) : input_(input), left_(length) {}
-
-  std::uint64_t Left() const { return left_; }
-
-  void Need(std::uint64_t n) const {
-    if (n > left_) throw Malformed{"A property runs past the end of its attribute."};
-  }
-  std::uint64_t U32() {
-    Need(4);
-    left_ -= 4;
-    return input_.U32();
-  }
-  unsigned U16() {
-    Need(2);
-    left_ -= 2;
-    return input_.U16();
-  }
-  // Grows with what is read, so a length that lies costs nothing before
-  // the data runs out.
-  std::string Bytes(std::uint64_t n) {
-    Need(n);
-    std::string bytes;
-    input_.Stream(n, [&bytes](std::string_view piece) { bytes += piece; });
-    left_ -= n;
-    return bytes;
-  }
-  void Skip(std::uint64_t n) {
-    Need(n);
-    input_.Stream(n, [](std::string_view) {});
-    left_ -= n;
-  }
-  void CopyTo(ByteSink& sink, std::uint64_t n) {
-    Need(n);
-    input_.Stream(n, [&sink](std::string_view piece) { sink.Write(piece); });
-    left_ -= n;
-  }
-  void SkipRest() {
-    input_.Stream(left_, [](std::string_view) {});
-    left_ = 0;
-  }
-
- private:
-  Input& input_;
-  std::uint64_t left_;
-};
-
 std::uint64_t PaddedTo4(std::uint64_t n) { return (n + 3) & ~std::uint64_t(3); }
 
 // The byte size of one value of a fixed-size property type, nullopt for
@@ -210,12 +82,10 @@ std::string WithoutTrailingNuls(std::string text) {
 }
 
 TextEncodingPtr CodePageEncoding(std::uint64_t codePage) {
-  if (codePage == 0 || codePage > 0xFFFF) return EncodingWindows1252();
-  try {
-    return EncodingForCodePage(static_cast<std::uint16_t>(codePage));
-  } catch (const MailError&) {
-    return EncodingWindows1252();
-  }
+  TextEncodingPtr encoding;
+  if (codePage != 0 && codePage <= 0xFFFF)
+    encoding = EncodingForCodePage(static_cast<std::uint16_t>(codePage));
+  return encoding ? encoding : EncodingWindows1252();
 }
 
 std::string Utf16ToUtf8(const std::string& bytes) {
@@ -239,26 +109,23 @@ struct Pending {
 
 TnefContent ReadNested(const std::string& path, const std::string& outFolder, int depth);
 
+// The value a read gave, kept in `into`; false when there was none.
+bool Keep(std::optional<std::string> value, std::string& into) {
+  if (value) into = std::move(*value);
+  return value.has_value();
+}
+
 class TnefReader {
  public:
   TnefReader(ByteSource& source, const std::string& outFolder, int depth)
       : input_(source), outFolder_(outFolder), depth_(depth) {}
 
   TnefContent Read() {
-    try {
-      if (input_.U32() != kSignature) return std::move(content_);
-    } catch (const Malformed&) {
-      return std::move(content_);
-    }
+    if (input_.LittleEndian(4) != kSignature) return std::move(content_);
     content_.IsTnef = true;
-    try {
-      input_.U16();  // the legacy key, of no use to a reader
-      while (!input_.AtEnd()) ReadAttribute();
-    } catch (const Malformed& fault) {
-      AddDefect(fault.text);
-    }
+    if (!ReadAttributes()) AddDefect("The container is cut short.");
     // An attachment whose attributes were all read is kept; one cut short
-    // was dropped where the fault was met.
+    // was dropped where the data ended.
     EndAttachment();
     MakeBody();
     return std::move(content_);
@@ -269,160 +136,200 @@ class TnefReader {
     content_.Defects.push_back({DefectKind::MalformedTnef, "", std::move(text)});
   }
 
-  void ReadAttribute() {
-    const unsigned level = input_.U8();
-    const unsigned id = static_cast<unsigned>(input_.U32() & 0xFFFF);
-    const std::uint64_t length = input_.U32();
+  // False when the data ends inside an attribute.
+  bool ReadAttributes() {
+    if (!input_.LittleEndian(2)) return false;  // the legacy key, of no use to a reader
+    while (!input_.AtEnd())
+      if (!ReadAttribute()) return false;
+    return true;
+  }
+
+  bool ReadAttribute() {
+    const std::optional<std::uint64_t> level = input_.LittleEndian(1);
+    const std::optional<std::uint64_t> id = input_.LittleEndian(4);
+    const std::optional<std::uint64_t> length = input_.LittleEndian(4);
+    if (!level || !id || !length) return false;
     input_.ResetSum();
-    Attribute attribute(input_, length);
-    try {
-      if (level == kLevelAttachment)
-        AttachmentAttribute(id, attribute);
-      else if (level == kLevelMessage)
-        MessageAttribute(id, attribute);
-    } catch (const Malformed& fault) {
-      // Unless the data ended, the attribute's length still tells where
-      // the next one starts.
-      if (fault.cutShort) throw;
-      AddDefect(fault.text);
+    TnefAttribute attribute(input_, *length);
+    const unsigned shortId = static_cast<unsigned>(*id & 0xFFFF);
+    const bool whole = *level == kLevelAttachment ? AttachmentAttribute(shortId, attribute)
+                       : *level == kLevelMessage  ? MessageAttribute(shortId, attribute)
+                                                  : true;
+    if (!whole) {
+      // Unless the data ended, the attribute's length still tells where the
+      // next one starts.
+      if (attribute.Fault()->cutShort) return false;
+      AddDefect(attribute.Fault()->text);
     }
-    attribute.SkipRest();
+    if (!attribute.SkipRest()) return false;
     const unsigned sum = input_.Sum();
-    if (input_.U16() != sum && !checksumReported_) {
+    const std::optional<std::uint64_t> checksum = input_.LittleEndian(2);
+    if (!checksum) return false;
+    if (*checksum != sum && !checksumReported_) {
       checksumReported_ = true;
       AddDefect("An attribute's checksum does not match its data.");
     }
+    return true;
   }
 
-  void MessageAttribute(unsigned id, Attribute& attribute) {
+  // Each reader of an attribute's content returns false when it could not
+  // read it whole; the attribute's Fault() says why.
+
+  bool MessageAttribute(unsigned id, TnefAttribute& attribute) {
     switch (id) {
-      case kAttOemCodepage:
-        if (attribute.Left() >= 4) codePage_ = attribute.U32();
-        break;
+      case kAttOemCodepage: {
+        if (attribute.Left() < 4) return true;
+        const std::optional<std::uint64_t> codePage = attribute.U32();
+        if (codePage) codePage_ = *codePage;
+        return codePage.has_value();
+      }
       case kAttBody:
-        legacyBody_ = attribute.Bytes(attribute.Left());
-        break;
+        return Keep(attribute.Bytes(attribute.Left()), legacyBody_);
       case kAttMsgProps:
-        ReadProperties(attribute, [this](unsigned type, unsigned pid, Attribute& a, std::uint64_t size) {
-          MessageProperty(type, pid, a, size);
+        return ReadProperties(attribute, [this](unsigned type, unsigned pid, TnefAttribute& a,
+                                                std::uint64_t size) {
+          return MessageProperty(type, pid, a, size);
         });
-        break;
-      default: break;
+      default: return true;
     }
   }
 
-  void AttachmentAttribute(unsigned id, Attribute& attribute) {
+  bool AttachmentAttribute(unsigned id, TnefAttribute& attribute) {
     if (id == kAttAttachRendData || !pending_) {
       EndAttachment();
       pending_.emplace();
     }
     switch (id) {
-      case kAttAttachTitle:
-        pending_->title = CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(attribute.Bytes(attribute.Left())));
-        break;
-      case kAttAttachData:
-        if (!pending_->hasData) {
-          ByteSink& sink = pending_->data.BeginWrite(outFolder_);
-          attribute.CopyTo(sink, attribute.Left());
-          pending_->data.EndWrite();
-          pending_->hasData = true;
+      case kAttAttachTitle: {
+        std::optional<std::string> title = attribute.Bytes(attribute.Left());
+        if (title) {
+          pending_->title =
+              CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(std::move(*title)));
         }
-        break;
+        return title.has_value();
+      }
+      case kAttAttachData:
+        if (!pending_->hasData)
+          pending_->hasData = WriteData(pending_->data, attribute, attribute.Left());
+        return pending_->hasData;
       case kAttAttachment:
-        ReadProperties(attribute, [this](unsigned type, unsigned pid, Attribute& a, std::uint64_t size) {
-          AttachmentProperty(type, pid, a, size);
+        return ReadProperties(attribute, [this](unsigned type, unsigned pid, TnefAttribute& a,
+                                                std::uint64_t size) {
+          return AttachmentProperty(type, pid, a, size);
         });
-        break;
-      default: break;
+      default: return true;
     }
   }
 
   // Reads a MAPI property list, handing each value of a variable-size
   // property to `onValue`, which consumes exactly `size` bytes.
   template <typename OnValue>
-  void ReadProperties(Attribute& attribute, OnValue&& onValue) {
-    const std::uint64_t count = attribute.U32();
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const unsigned type = attribute.U16();
-      const unsigned pid = attribute.U16();
-      if (pid >= 0x8000) {  // a named property: its name comes first
-        attribute.Skip(16);
-        if (attribute.U32() == 0)
-          attribute.Skip(4);
-        else
-          attribute.Skip(PaddedTo4(attribute.U32()));
+  bool ReadProperties(TnefAttribute& attribute, OnValue&& onValue) {
+    const std::optional<std::uint64_t> count = attribute.U32();
+    if (!count) return false;
+    for (std::uint64_t i = 0; i < *count; ++i)
+      if (!ReadProperty(attribute, onValue)) return false;
+    return true;
+  }
+
+  template <typename OnValue>
+  bool ReadProperty(TnefAttribute& attribute, OnValue& onValue) {
+    const std::optional<std::uint64_t> tag = attribute.U32();  // the type, then the id
+    if (!tag) return false;
+    const unsigned type = static_cast<unsigned>(*tag & 0xFFFF);
+    const unsigned pid = static_cast<unsigned>(*tag >> 16);
+    if (pid >= 0x8000 && !SkipPropertyName(attribute)) return false;
+    const unsigned base = type & ~kMultiValued;
+    const bool multi = (type & kMultiValued) != 0;
+    if (IsVariable(base)) {
+      const std::optional<std::uint64_t> values = attribute.U32();
+      if (!values) return false;
+      for (std::uint64_t v = 0; v < *values; ++v) {
+        const std::optional<std::uint64_t> size = attribute.U32();
+        if (!size || !attribute.Need(PaddedTo4(*size)) || !onValue(base, pid, attribute, *size) ||
+            !attribute.Skip(PaddedTo4(*size) - *size))
+          return false;
       }
-      const unsigned base = type & ~kMultiValued;
-      const bool multi = (type & kMultiValued) != 0;
-      if (IsVariable(base)) {
-        const std::uint64_t values = attribute.U32();
-        for (std::uint64_t v = 0; v < values; ++v) {
-          const std::uint64_t size = attribute.U32();
-          attribute.Need(PaddedTo4(size));
-          onValue(base, pid, attribute, size);
-          attribute.Skip(PaddedTo4(size) - size);
-        }
-      } else if (const std::optional<std::uint64_t> size = FixedSize(base)) {
-        const std::uint64_t values = multi ? attribute.U32() : 1;
-        for (std::uint64_t v = 0; v < values; ++v) {
-          if (base == kPtLong && pid == kPrInternetCodePage && !multi)
-            htmlCodePage_ = attribute.U32();
-          else
-            attribute.Skip(*size);
-        }
-      } else {
-        throw Malformed{"A property has a type that no reader knows."};
+      return true;
+    }
+    const std::optional<std::uint64_t> size = FixedSize(base);
+    if (!size) return attribute.Fail("A property has a type that no reader knows.");
+    const std::optional<std::uint64_t> values =
+        multi ? attribute.U32() : std::optional<std::uint64_t>(1);
+    if (!values) return false;
+    for (std::uint64_t v = 0; v < *values; ++v) {
+      if (base == kPtLong && pid == kPrInternetCodePage && !multi) {
+        const std::optional<std::uint64_t> codePage = attribute.U32();
+        if (!codePage) return false;
+        htmlCodePage_ = *codePage;
+      } else if (!attribute.Skip(*size)) {
+        return false;
       }
     }
+    return true;
   }
 
-  std::string TextValue(unsigned type, Attribute& attribute, std::uint64_t size) {
-    std::string bytes = attribute.Bytes(size);
-    if (type == kPtUnicode) return Utf16ToUtf8(bytes);
-    return CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(std::move(bytes)));
+  // A named property's name comes before its value: a GUID, then a number
+  // or a UTF-16 string padded to 4 bytes.
+  static bool SkipPropertyName(TnefAttribute& attribute) {
+    if (!attribute.Skip(16)) return false;
+    const std::optional<std::uint64_t> kind = attribute.U32();
+    if (!kind) return false;
+    if (*kind == 0) return attribute.Skip(4);
+    const std::optional<std::uint64_t> length = attribute.U32();
+    return length && attribute.Skip(PaddedTo4(*length));
   }
 
-  void MessageProperty(unsigned type, unsigned pid, Attribute& attribute, std::uint64_t size) {
-    if (pid == kPrBody && (type == kPtString8 || type == kPtUnicode)) {
-      body_ = TextValue(type, attribute, size);
-    } else if (pid == kPrRtfCompressed && type == kPtBinary) {
-      rtf_ = attribute.Bytes(size);
-    } else if (pid == kPrBodyHtml && type != kPtObject) {
+  std::optional<std::string> TextValue(unsigned type, TnefAttribute& attribute,
+                                       std::uint64_t size) {
+    std::optional<std::string> bytes = attribute.Bytes(size);
+    if (!bytes) return std::nullopt;
+    if (type == kPtUnicode) return Utf16ToUtf8(*bytes);
+    return CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(std::move(*bytes)));
+  }
+
+  bool MessageProperty(unsigned type, unsigned pid, TnefAttribute& attribute, std::uint64_t size) {
+    if (pid == kPrBody && (type == kPtString8 || type == kPtUnicode))
+      return Keep(TextValue(type, attribute, size), body_);
+    if (pid == kPrRtfCompressed && type == kPtBinary) return Keep(attribute.Bytes(size), rtf_);
+    if (pid == kPrBodyHtml && type != kPtObject) {
       htmlType_ = type;
-      html_ = attribute.Bytes(size);
-    } else {
-      attribute.Skip(size);
+      return Keep(attribute.Bytes(size), html_);
     }
+    return attribute.Skip(size);
   }
 
-  void AttachmentProperty(unsigned type, unsigned pid, Attribute& attribute, std::uint64_t size) {
+  bool AttachmentProperty(unsigned type, unsigned pid, TnefAttribute& attribute,
+                          std::uint64_t size) {
     Pending& pending = *pending_;
     if ((type == kPtString8 || type == kPtUnicode) &&
         (pid == kPrAttachLongFileName || pid == kPrAttachFileName || pid == kPrDisplayName)) {
-      std::string text = TextValue(type, attribute, size);
-      if (pid == kPrAttachLongFileName) pending.longName = std::move(text);
-      else if (pid == kPrAttachFileName && pending.title.empty()) pending.title = std::move(text);
-      else if (pid == kPrDisplayName) pending.displayName = std::move(text);
-      return;
+      std::optional<std::string> text = TextValue(type, attribute, size);
+      if (!text) return false;
+      if (pid == kPrAttachLongFileName) pending.longName = std::move(*text);
+      else if (pid == kPrAttachFileName && pending.title.empty()) pending.title = std::move(*text);
+      else if (pid == kPrDisplayName) pending.displayName = std::move(*text);
+      return true;
     }
     if (pid == kPrAttachData && type == kPtBinary && !pending.hasData) {
-      ByteSink& sink = pending.data.BeginWrite(outFolder_);
-      attribute.CopyTo(sink, size);
-      pending.data.EndWrite();
-      pending.hasData = true;
-      return;
+      pending.hasData = WriteData(pending.data, attribute, size);
+      return pending.hasData;
     }
     if (pid == kPrAttachData && type == kPtObject && !pending.hasObject) {
       // An object's value starts with the interface id of what it holds.
       const std::uint64_t skip = std::min<std::uint64_t>(16, size);
-      attribute.Skip(skip);
-      ByteSink& sink = pending.object.BeginWrite(outFolder_);
-      attribute.CopyTo(sink, size - skip);
-      pending.object.EndWrite();
-      pending.hasObject = true;
-      return;
+      pending.hasObject = attribute.Skip(skip) && WriteData(pending.object, attribute, size - skip);
+      return pending.hasObject;
     }
-    attribute.Skip(size);
+    return attribute.Skip(size);
+  }
+
+  // Copies the attribute's next n bytes into a new data file. When they are
+  // not all there the file is left unfinished, and goes with its owner.
+  bool WriteData(DataFile& data, TnefAttribute& attribute, std::uint64_t n) {
+    if (!attribute.CopyTo(data.BeginWrite(outFolder_), n)) return false;
+    data.EndWrite();
+    return true;
   }
 
   void EndAttachment() {
@@ -491,7 +398,7 @@ class TnefReader {
     if (rtf) content_.Text = std::move(rtf->Text);
   }
 
-  Input input_;
+  TnefInput input_;
   const std::string& outFolder_;
   int depth_;
   TnefContent content_;

@@ -32,8 +32,8 @@ struct TnefContent {
 
 // Reads the container from `source`, writing each attachment into a data
 // file in `outFolder`. Malformed or cut-short content becomes a defect and
-// what was read whole before it is kept. Throws MailError only when a data
-// file cannot be written.
+// what was read whole before it is kept. Throws MailError only when the
+// bytes cannot be read from disk or a data file cannot be written.
 TnefContent ReadTnef(ByteSource& source, const std::string& outFolder);
 TnefContent ReadTnef(const std::string& path, const std::string& outFolder);
 

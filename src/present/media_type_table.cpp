@@ -1,5 +1,6 @@
 #include "present/media_type_table.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -10,30 +11,38 @@
 namespace vellox {
 namespace {
 
-// Keeps each extension's first pair, so a later duplicate never shadows the
-// order that decides which extension a type gets.
+// Keeps each pair once, so a later duplicate never shadows the order that
+// decides which extension a type gets. An extension's first pair is its own
+// type; later pairs of it give it to other names of that type.
 class TableBuilder {
  public:
-  void AddFirst(std::string extension, std::string mediaType) {
-    if (index_.contains(extension)) return;
-    index_.emplace(extension, table_.size());
+  void Add(std::string extension, std::string mediaType) {
+    std::vector<size_t>& positions = positions_[extension];
+    if (Find(positions, mediaType)) return;
+    positions.push_back(table_.size());
     table_.push_back({std::move(extension), std::move(mediaType)});
   }
 
-  // An extension already listed takes the new type where it stands.
+  // An extension listed under other types takes the new type in place of its
+  // own; the other names it was given keep it.
   void Set(std::string extension, std::string mediaType) {
-    if (auto it = index_.find(extension); it != index_.end()) {
-      table_[it->second].MediaType = std::move(mediaType);
-      return;
-    }
-    AddFirst(std::move(extension), std::move(mediaType));
+    std::vector<size_t>& positions = positions_[extension];
+    if (positions.empty())
+      Add(std::move(extension), std::move(mediaType));
+    else if (!Find(positions, mediaType))
+      table_[positions.front()].MediaType = std::move(mediaType);
   }
 
   MediaTypeTable Take() { return std::move(table_); }
 
  private:
+  bool Find(const std::vector<size_t>& positions, std::string_view mediaType) const {
+    return std::ranges::any_of(positions,
+                               [&](size_t at) { return table_[at].MediaType == mediaType; });
+  }
+
   MediaTypeTable table_;
-  std::unordered_map<std::string, size_t> index_;
+  std::unordered_map<std::string, std::vector<size_t>> positions_;  // the extension's pairs
 };
 
 // Lines "type ext ext ...", "#" starting a comment.
@@ -59,7 +68,7 @@ void MergeMimeTypesFile(const std::string& path, TableBuilder& builder) {
 MediaTypeTable BuildMediaTypeTable(const std::string& mimeTypesPath) {
   TableBuilder builder;
   for (const BuiltinMediaType& pair : BuiltinMediaTypes())
-    builder.AddFirst(std::string(pair.Extension), std::string(pair.MediaType));
+    builder.Add(std::string(pair.Extension), std::string(pair.MediaType));
   MergeMimeTypesFile(mimeTypesPath, builder);
   return builder.Take();
 }

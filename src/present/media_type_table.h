@@ -16,9 +16,10 @@ struct MediaTypePair {
 
 using MediaTypeTable = std::vector<MediaTypePair>;
 
-// The built-in pairs, then each pair of the file at `mimeTypesPath`: an
-// extension already listed takes the file's type in place, a new one is
-// appended. A missing or unreadable file leaves the built-in list.
+// The built-in pairs, then each pair of the file at `mimeTypesPath`: a pair
+// already listed stays as it is, an extension already listed under other
+// types takes the file's type in place of its own (its first pair's), a new
+// one is appended. A missing or unreadable file leaves the built-in list.
 MediaTypeTable BuildMediaTypeTable(const std::string& mimeTypesPath);
 
 // The extension of the first pair whose type is `mediaType` (its parameters,

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "mail/charset_table.h"
-#include "mail/mail_error.h"
 #include "mail/header_text.h"
 #include "mail/text_encoding.h"
+#include "mail/text_encodings.h"
 
 namespace vellox {
 namespace {
@@ -132,15 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"UTF-32BE", "\0\0\0h"s, "h"},
                     DecodeCase{"UTF-32", "\0\0\xFE\xFF\0\0\0h"s, "h"}));
 
-TEST(EncodingForCodePage, RejectsCodePagesWithoutConverter) {
-  for (uint16_t codePage : {uint16_t{1}, uint16_t{720}, uint16_t{57002}}) {
-    try {
-      EncodingForCodePage(codePage);
-      ADD_FAILURE() << "no exception for " << codePage;
-    } catch (const MailError& e) {
-      EXPECT_EQ(e.what(), "Invalid codepage (" + std::to_string(codePage) + ")");
-    }
-  }
+// Code pages the table has no converter for, and a charset iconv does not know.
+TEST(EncodingForCodePage, IsNullForCodePagesWithoutConverter) {
+  for (uint16_t codePage : {uint16_t{1}, uint16_t{720}, uint16_t{57002}})
+    EXPECT_EQ(EncodingForCodePage(codePage), nullptr) << codePage;
+  EXPECT_EQ(MakeIconvEncoding(0, "X-NO-SUCH-CHARSET"), nullptr);
   EXPECT_EQ(EncodingForCodePage(65001)->ToUtf8("\xFF"), kFFFD);
   EXPECT_EQ(EncodingForCodePage(28592)->ToUtf8("\xA1"), "Ą");
 }

@@ -19,6 +19,8 @@ TEST(RtfTextTest, PlainRtfGivesItsText) {
        "link text"},
       {"8-bit bytes in the document's code page", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}",
        "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"8-bit bytes in a code page without converter, as windows-1252",
+       "{\\rtf1\\ansi\\ansicpg57002 caf\\'e9}", "caf\xC3\xA9"},
       {"8-bit bytes in the font's charset",
        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset204 Arial;}}\\f1 \\'e0 {\\f0 \\'e9}}",
        "\xD0\xB0 \xC3\xA9"},

@@ -75,6 +75,21 @@ TEST(TnefFileTest, ReadsFilesAndBodyInTheirCodePages) {
   EXPECT_EQ(content.Files[0].Data.Path().rfind(out.Path(), 0), 0u) << "written into the folder given";
 }
 
+// A code page no converter serves, or none at all, reads as windows-1252.
+TEST(TnefFileTest, CodePagesWithoutConverterReadAsWindows1252) {
+  for (std::uint32_t codePage : {57002u, 0u, 0x10000u + 1251u}) {
+    SCOPED_TRACE(codePage);
+    TnefBuilder tnef;
+    tnef.OemCodePage(codePage).Attachment("CAF\xC9.TXT", "data").MessageProps(
+        MapiProps().Variable(kString8, 0x1000, "caf\xE9"));
+    TempDir out;
+    const Read read = ReadBytes(tnef.Bytes(), out.Path());
+    EXPECT_TRUE(read.content.Defects.empty());
+    EXPECT_EQ(read.names, std::vector<std::string>{"CAF\xC3\x89.TXT"});
+    EXPECT_EQ(read.content.Text, "caf\xC3\xA9");
+  }
+}
+
 // The richest body wins: stored HTML, HTML wrapped in RTF, the plain
 // text, the legacy body attribute, and last the text of a plain RTF.
 TEST(TnefFileTest, ChoosesTheRichestBody) {

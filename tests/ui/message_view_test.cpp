@@ -25,6 +25,7 @@ using testing::NewState;
 using testing::HtmlPart;
 using testing::Inspect;
 using testing::MultipartMessage;
+using testing::PageEventCount;
 using testing::PageText;
 using testing::Png;
 using testing::WaitForDocument;
@@ -134,14 +135,16 @@ void MessageViewTest::clickedLinks() {
   QVERIFY(WaitForDocument(loaded));
   const QUrl shown = window.view()->url();
 
+  QWebEnginePage* page = window.view()->page();
+  QCOMPARE(PageEventCount(page, "click"), 0);
   QWidget* surface = window.view()->focusProxy();
   QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
-  if (opened.isEmpty()) {
-    QTest::qWait(400);
+  // The page took the click: what the link asked for has reached the program.
+  QTRY_COMPARE(PageEventCount(page, "click"), 1);
+  if (opened.isEmpty())
     QVERIFY2(desktop_.urls.isEmpty(), qPrintable(desktop_.urls.value(0).toString()));
-  } else {
+  else
     QTRY_COMPARE(desktop_.urls, QList<QUrl>{QUrl(opened)});
-  }
   // The message stays on display whatever happened.
   QCOMPARE(window.view()->url(), shown);
   QCOMPARE(PageText(window.view()->page()), QString("the link"));
@@ -164,7 +167,10 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
   QVERIFY(WaitForDocument(loaded));
   RemoteContentBar* bar = window.remoteBar();
   QTRY_VERIFY(bar->isVisible());
-  QTest::qWait(300);
+  // Loaded, the page is done with its picture and style sheet, refused or
+  // fetched; the server notes a request before it answers.
+  QTRY_COMPARE(Inspect(window.view()->page(), "document.readyState").toString(),
+               QString("complete"));
   QCOMPARE(web.requests, QStringList());
 
   // Shown for this message on request...
@@ -179,7 +185,8 @@ void MessageViewTest::remoteContentWaitsForTheBar() {
   window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
   QTRY_VERIFY(bar->isVisible());
-  QTest::qWait(300);
+  QTRY_COMPARE(Inspect(window.view()->page(), "document.readyState").toString(),
+               QString("complete"));
   QCOMPARE(web.requests, QStringList());
 
   // With General/ContenuDistant=1 nothing is held back and no bar shows.
@@ -253,11 +260,18 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
       menu->close();
     });
     poll.start(20);
+    QWebEnginePage* page = window.view()->page();
+    const int before = PageEventCount(page, "contextmenu");
     QWidget* surface = window.view()->focusProxy();
     QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(20, 20));
-    // Up to ten seconds for a menu that should come, half a second for one that should not.
-    for (int waited = 0; !shown && waited < (expectMenu ? 10000 : 500); waited += 20)
-      QTest::qWait(20);
+    // A menu that should come is waited for; for one that should not, the
+    // page taking the right click means its request for a menu has been
+    // answered.
+    const bool settled =
+        expectMenu ? QTest::qWaitFor([&] { return shown; }, 10000)
+                   : QTest::qWaitFor([&] { return PageEventCount(page, "contextmenu") > before; },
+                                     10000);
+    if (!settled) items << (expectMenu ? "<no menu came>" : "<the page never took the click>");
     return items;
   };
   QCOMPARE(rightClick(false), QStringList());

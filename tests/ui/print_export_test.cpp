@@ -271,8 +271,12 @@ void PrintExportTest::nothingHappensWithoutAFile() {
   window.previewMessage();
   window.exportMessage();
   window.showSource();
-  QTest::qWait(100);
+  // An event queued now runs after whatever the commands put off.
+  bool settled = false;
+  QMetaObject::invokeMethod(&window, [&settled] { settled = true; }, Qt::QueuedConnection);
+  QTRY_VERIFY(settled);
   QVERIFY(!dialogShown);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
   QVERIFY(window.sourceWindows().empty());
 }
 

@@ -83,8 +83,9 @@ void ToolTabBarTest::hoverLightsOnlyTheInactiveTab() {
   QTRY_COMPARE(tools_->textColour(), QColor(255, 166, 0));
   QTest::mouseMove(bar_.get(), QPoint(500, 20));
   QTRY_COMPARE(tools_->textColour(), QColor(Qt::white));
+  // The active tab, once the mouse has entered it, stays as it was.
   QTest::mouseMove(file_, file_->rect().center());
-  QTest::qWait(50);
+  QTRY_VERIFY(file_->underMouse());
   QCOMPARE(file_->textColour(), colours.activeTabText);
   QCOMPARE(file_->background(), colours.activeTab);
 }

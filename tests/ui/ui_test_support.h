@@ -86,6 +86,29 @@ inline QVariant Inspect(QWebEnginePage* page, const QString& script) {
   return value;
 }
 
+// How many `type` events (click, contextmenu...) `target`, a script's
+// expression for a window or document of the page, has dispatched since
+// this was first asked about them. The count is kept from the application
+// world, as the message's own scripts are off. The page sends the program
+// what an event asks for (a navigation, a window, a menu) before it answers
+// a later script, so once the count has grown, that request has reached the
+// program.
+inline int PageEventCount(QWebEnginePage* page, const QString& type,
+                          const QString& target = "window") {
+  QString key = type + ' ' + target;
+  key.replace('\\', "\\\\").replace('\'', "\\'");
+  return Inspect(page, QString("((target, key, type) => {"
+                               "  const counts = window.vxTestEvents ||= {};"
+                               "  if (!(key in counts)) {"
+                               "    counts[key] = 0;"
+                               "    target.addEventListener(type, () => ++counts[key], true);"
+                               "  }"
+                               "  return counts[key];"
+                               "})(%1, '%2', '%3')")
+                           .arg(target, key, type))
+      .toInt();
+}
+
 // Answers the modal dialogs that come up, in order, one handler each.
 class DialogAnswers : public QObject {
  public:

@@ -29,6 +29,7 @@ using testing::HtmlPart;
 using testing::Inspect;
 using testing::MultipartMessage;
 using testing::NewState;
+using testing::PageEventCount;
 using testing::PageText;
 using testing::Png;
 using testing::ShowAndOpen;
@@ -159,15 +160,17 @@ void WholeMessageTest::linksInAPartFollowTheLinkRules() {
       Inspect(page, "(r => [r.left, r.top, r.width])(" + frame + ".getBoundingClientRect())")
           .toList();
   QCOMPARE(box.size(), 3);
+  const QString part = frame + ".contentDocument";
+  QCOMPARE(PageEventCount(page, "click", part), 0);
   QWidget* surface = window.view()->focusProxy();
   QTest::mouseClick(surface, Qt::LeftButton, {},
                     QPoint(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() + 100));
-  if (opened.isEmpty()) {
-    QTest::qWait(400);
+  // The part took the click: what the link asked for has reached the program.
+  QTRY_COMPARE(PageEventCount(page, "click", part), 1);
+  if (opened.isEmpty())
     QVERIFY2(desktop_.urls.isEmpty(), qPrintable(desktop_.urls.value(0).toString()));
-  } else {
+  else
     QTRY_COMPARE(desktop_.urls, QList<QUrl>{QUrl(opened)});
-  }
   // The message stays on display, its part in its frame.
   QCOMPARE(window.view()->url(), shown);
   QCOMPARE(Inspect(page, frame + ".contentDocument.body.innerText").toString(),
@@ -353,7 +356,12 @@ void WholeMessageTest::remotePictureInAPartWaitsForTheBar() {
                                  HtmlPart("<img src=\"" + server.Url("track.png") + "\">")})));
   RemoteContentBar* bar = window.remoteBar();
   QTRY_VERIFY(bar->isVisible());
-  QTest::qWait(300);
+  // The server counts a connection before it drops it, and a picture asked
+  // of it keeps the part loading until then.
+  QTRY_COMPARE(Inspect(window.view()->page(),
+                       "document.querySelector('iframe.vx-html').contentDocument.readyState")
+                   .toString(),
+               QString("complete"));
   QCOMPARE(server.connections, 0);
   QTest::mouseClick(bar->showButton(), Qt::LeftButton);
   QTRY_VERIFY(server.connections > 0);
@@ -392,7 +400,10 @@ void WholeMessageTest::pictureUnderABaseAddressComesFromTheProgram() {
   QVERIFY(Inspect(window.view()->page(), doc + ".getElementById('pic').currentSrc")
               .toString()
               .startsWith("vellox:/"));
-  QTest::qWait(300);
+  // The server counts a connection before it drops it, and anything asked
+  // of it keeps the page loading until then.
+  QTRY_COMPARE(Inspect(window.view()->page(), doc + ".readyState").toString(),
+               QString("complete"));
   QCOMPARE(server.connections, 0);
 }
 

@@ -102,7 +102,8 @@ class RunningProgram {
     const size_t before = ReadFile(log).size();
     process_.start(QString::fromStdString(path), {});
     if (!process_.waitForStarted(5000)) qFatal("test program did not start");
-    for (int i = 0; i < 500 && ReadFile(log).size() == before; ++i) QTest::qWait(10);
+    if (!QTest::qWaitFor([&] { return ReadFile(log).size() != before; }, 10000))
+      qFatal("test program did not note its start");
   }
   ~RunningProgram() {
     if (process_.state() != QProcess::NotRunning) {

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "shared/work_root.h"
 #include "support/elf_fixture.h"
@@ -44,6 +46,21 @@ struct PortableFolder {
     return pids;
   }
 };
+
+// The processes running the program file at `path`.
+std::set<pid_t> ProcessesRunning(const std::string& path) {
+  std::set<pid_t> pids;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator("/proc", error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;  // ended meanwhile, or someone else's
+    const std::filesystem::path exe = std::filesystem::read_symlink(entry->path() / "exe", gone);
+    if (!gone && std::filesystem::equivalent(exe, path, gone)) pids.insert(std::stoi(name));
+  }
+  return pids;
+}
 
 QString Text(const QWidget& window, const char* name) {
   const auto* label = window.findChild<QLabel*>(QLatin1String(name));
@@ -156,10 +173,14 @@ class UpdateWindowTest : public QObject {
     QVERIFY(viewer.Running());  // never asked to close for nothing
     QVERIFY(Button(window, "installButton")->isVisible());  // still offered
 
+    // The updater did not close the viewer: no restart. The window closes
+    // once a restart would have been started, and a restarted viewer would
+    // run from its file for a minute.
     const size_t started = app.StartedPids().size();
     QTest::mouseClick(Button(window, "closeButton"), Qt::LeftButton);
-    QTest::qWait(300);
-    QCOMPARE(app.StartedPids().size(), started);  // the updater did not close it: no restart
+    QVERIFY(!window.isVisible());
+    QCOMPARE(ProcessesRunning(app.Viewer()), std::set<pid_t>{viewer.Pid()});
+    QCOMPARE(app.StartedPids().size(), started);
   }
 
   void withoutKeyOrControlFileNothingIsOffered_data() {
