@@ -13,6 +13,11 @@ bool ContinuesContentId(char c) {
   return std::string_view("!#$%&*+-/=?^_`{|}~.@").find(c) != std::string_view::npos;
 }
 
+bool IsReferenceAt(std::string_view html, size_t at, size_t size) {
+  const size_t end = at + size;
+  return end >= html.size() || !ContinuesContentId(html[end]);
+}
+
 // One pass over html, appending unmatched text and replacements to a new
 // string. Returns whether any reference was replaced.
 bool ReplaceReference(std::string& html, std::string_view reference, std::string_view path) {
@@ -21,9 +26,8 @@ bool ReplaceReference(std::string& html, std::string_view reference, std::string
   bool found = false;
   for (size_t at = FindText(html, reference); at != std::string::npos;
        at = FindText(html, reference, at + 1)) {
-    if (at < copied) continue;
+    if (at < copied || !IsReferenceAt(html, at, reference.size())) continue;
     const size_t end = at + reference.size();
-    if (end < html.size() && ContinuesContentId(html[end])) continue;
     out.append(html, copied, at - copied);
     out += path;
     copied = end;
@@ -52,6 +56,22 @@ std::vector<bool> PointCidReferences(std::string& html, const std::vector<Inline
     // An empty id would match the start of every other reference.
     const bool usable = reference.size() > 4;
     referenced.push_back(usable && ReplaceReference(html, reference, image.Path));
+  }
+  return referenced;
+}
+
+std::vector<bool> FindCidReferences(std::string_view html,
+                                    const std::vector<std::string>& contentIds) {
+  std::vector<bool> referenced;
+  referenced.reserve(contentIds.size());
+  for (const std::string& contentId : contentIds) {
+    const std::string reference = CidReference(contentId);
+    bool found = false;
+    for (size_t at = FindText(html, reference); reference.size() > 4 && !found &&
+                                                at != std::string_view::npos;
+         at = FindText(html, reference, at + 1))
+      found = IsReferenceAt(html, at, reference.size());
+    referenced.push_back(found);
   }
   return referenced;
 }

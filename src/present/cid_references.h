@@ -22,4 +22,8 @@ std::string CidReference(std::string_view contentId);
 // "cid:logo2" alone. Returns which images were referenced, in table order.
 std::vector<bool> PointCidReferences(std::string& html, const std::vector<InlineImage>& images);
 
+// Which of the Content-IDs the HTML refers to, by the same rule, in order.
+std::vector<bool> FindCidReferences(std::string_view html,
+                                    const std::vector<std::string>& contentIds);
+
 }  // namespace vellox

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "mail/utf8_text.h"
 #include "present/cid_references.h"
@@ -106,9 +107,25 @@ class Walk {
     return result_.ShownByReference.contains(&part);
   }
 
-  // Whether the part, were it shown, would show anything.
+  // Whether the part, were it shown, would show anything. Kept for each
+  // part: alternatives inside alternatives would ask again at every level.
   bool ShowsSomething(const MessagePart& part, size_t depth) const {
     if (depth >= kMaxShownDepth) return false;
+    if (const auto known = showsSomething_.find(&part); known != showsSomething_.end())
+      return known->second;
+    const bool shows = FindsSomethingToShow(part, depth);
+    showsSomething_[&part] = shows;
+    return shows;
+  }
+
+ private:
+  struct Frame {
+    MessageParts* Parts;
+    std::vector<Visit> Visits;
+    size_t Next;
+  };
+
+  bool FindsSomethingToShow(const MessagePart& part, size_t depth) const {
     switch (part.Kind) {
       case PartKind::Text:
         return IsPlainOrHtml(part) && HasVisibleText(part);
@@ -127,13 +144,6 @@ class Walk {
     return false;
   }
 
- private:
-  struct Frame {
-    MessageParts* Parts;
-    std::vector<Visit> Visits;
-    size_t Next;
-  };
-
   void Dispatch(MessagePart& part, const Visit& visit) { HandlerFor(part).Handle(*this, part, visit); }
 
   // "2.1" for the part being visited.
@@ -147,12 +157,12 @@ class Walk {
   // pictures they refer to by id.
   void FindPicturesShownByReference() {
     std::vector<const MessagePart*> pictures;
-    std::vector<InlineImage> ids;
+    std::vector<std::string> ids;
     std::vector<const MessagePart*> htmlTexts;
     const auto look = [&](const MessagePart& part) {
       if (IsCidPicture(part)) {
         pictures.push_back(&part);
-        ids.push_back({part.Mime.ContentId, {}});
+        ids.push_back(part.Mime.ContentId);
       }
       if (part.Kind == PartKind::Text && part.Mime.Type.Is("text/html")) htmlTexts.push_back(&part);
     };
@@ -160,8 +170,7 @@ class Walk {
     ForEachPart(message_.Children, [&](const MessagePart& part, size_t, size_t) { look(part); });
     if (pictures.empty()) return;
     for (const MessagePart* html : htmlTexts) {
-      std::string copy = html->Text.Joined();
-      const std::vector<bool> used = PointCidReferences(copy, ids);
+      const std::vector<bool> used = FindCidReferences(html->Text.Joined(), ids);
       for (size_t i = 0; i < used.size(); ++i)
         if (used[i]) result_.ShownByReference.insert(pictures[i]);
     }
@@ -174,6 +183,7 @@ class Walk {
   std::vector<size_t> numbers_;  // the visited part's number at each level
   size_t index_ = 0;             // the visited part's number in the message's order
   size_t nextIndex_ = 0;
+  mutable std::unordered_map<const MessagePart*, bool> showsSomething_;
 };
 
 // --- the handlers ---------------------------------------------------------

@@ -9,6 +9,9 @@ TEST(CidReferencesTest, ReplacesWholeReferencesOnly) {
   std::string html =
       "<img src='cid:A.1@host'><img src=CID:a.1@HOST>"
       "<img src='cid:a.1@host.example'><p>cid:</p>cid:b";
+  // Finding the references without pointing them follows the same rule.
+  EXPECT_EQ(FindCidReferences(html, {"<a.1@host>", "<>", "<b>", "<c>", "<a.1@host.exam>"}),
+            (std::vector<bool>{true, false, true, false, false}));
   const std::vector<bool> referenced = PointCidReferences(html, {{"<a.1@host>", "/w/img/a.png"},
                                                                  {"<>", "/w/img/empty.png"},
                                                                  {"<b>", "/w/img/b.png"},

@@ -148,6 +148,16 @@ TEST(Interpretation, DeepNestingShowsSoFarAndListsAll) {
     shallow = Multipart("multipart/mixed", {shallow}, "s" + std::to_string(level));
   Message tooDeep = Read("MIME-Version: 1.0\n" + shallow);
   EXPECT_EQ(Summary(Interpret(tooDeep)), (Seen{"", "", "f"}));
+
+  // Alternatives inside alternatives: each level's choice looks inside the
+  // next, which must not be asked again and again.
+  std::string versions = kPlain;
+  for (int level = 0; level < 60; ++level)
+    versions = Multipart("multipart/alternative", {kPlain, versions}, "v" + std::to_string(level));
+  Message nested = Read("MIME-Version: 1.0\n" + versions);
+  const Interpretation chosen = Interpret(nested);
+  ASSERT_EQ(chosen.Shown.size(), 1u);
+  EXPECT_EQ(chosen.Shown[0].Depth, kMaxShownDepth - 1);  // the richest version shown, so deep
 }
 
 }  // namespace
