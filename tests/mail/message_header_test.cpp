@@ -114,7 +114,9 @@ TEST(MessageHeaders, HeaderBlockWithoutEmptyLine) {
     EXPECT_EQ(m.Text, c.body) << c.data;
     EXPECT_EQ(m.Subject, c.subject) << c.data;
     ASSERT_EQ(m.Defects.size(), c.defect ? 1u : 0u) << c.data;
-    if (c.defect) EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingHeaderBodySeparator);
+    if (c.defect) {
+      EXPECT_EQ(m.Defects[0].Kind, DefectKind::MissingHeaderBodySeparator);
+    }
   }
   // The same rule for a MIME message read as one part, and for a part.
   const Message single = Load("MIME-Version: 1.0\nContent-Type: text/plain\nkept text\n");
