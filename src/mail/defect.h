@@ -23,6 +23,9 @@ struct Defect {
   // the first part inside that one.
   std::string Part;
   std::string Text;  // a short English sentence
+  // What the sentence names, for an account in another language: the
+  // boundary never closed, the unknown transfer encoding; else "".
+  std::string Detail;
 };
 
 // A stable name for the kind ("missing-end-boundary"...), for dumps and logs.

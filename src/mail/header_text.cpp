@@ -51,7 +51,12 @@ std::string EscapeEightBitInQWords(std::string_view raw) {
 
 std::string HeaderBytesToText(std::string_view raw) {
   if (IsValidUtf8(raw)) return std::string(raw);
-  return Utf8OrWindows1252ToUtf8(EscapeEightBitInQWords(raw));
+  const std::string escaped = EscapeEightBitInQWords(raw);
+  // UTF-8 but for one sequence cut short (a name truncated, a fold inside
+  // a character) is UTF-8. Anything else is an 8-bit charset throughout: the
+  // byte pairs of a legacy text that happen to form UTF-8 are not UTF-8.
+  if (IllFormedUtf8Subparts(escaped) <= 1) return Utf8OrWindows1252ToUtf8(escaped);
+  return Windows1252ToUtf8(escaped);
 }
 
 std::string HeaderBytesToText(std::string_view raw, const TextEncoding& charset) {

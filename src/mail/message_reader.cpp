@@ -21,6 +21,10 @@ void DropLastBlankLine(TextLines& list) {
   if (!list.empty() && list.back().empty()) list.pop_back();
 }
 
+Defect DefectOf(PartProblem problem, std::string part) {
+  return {problem.Kind, std::move(part), std::move(problem.Text), std::move(problem.Detail)};
+}
+
 std::string ChildPath(const std::string& containerPath, size_t number) {
   return containerPath.empty() ? std::to_string(number)
                                : containerPath + "." + std::to_string(number);
@@ -73,7 +77,7 @@ void MessageReader::ReadHeaderBlock() {
     }
   }
   if (block.MissingSeparator)
-    message_.Defects.push_back({DefectKind::MissingHeaderBodySeparator, "", kMissingSeparatorText});
+    message_.Defects.push_back({DefectKind::MissingHeaderBodySeparator, "", kMissingSeparatorText, ""});
   ReadHeaderValues(message_);
   if (message_.Mime.Type.Is("multipart")) message_.Kind = PartKind::Multipart;
   // Any type with a boundary is read for parts: senders put one on types
@@ -118,7 +122,7 @@ void MessageReader::ReadSingleText(PartDecoder& decoder) {
   TextSink buffer;
   PartBodyResult r = decoder.ReadPartBody(buffer);
   message_.Text = DecodeTextByCharset(buffer.View(), message_.Mime.Charset);
-  if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
+  if (r.Problem) message_.Defects.push_back(DefectOf(std::move(*r.Problem), ""));
 }
 
 void MessageReader::ReadSingleFile(PartDecoder& decoder) {
@@ -128,7 +132,7 @@ void MessageReader::ReadSingleFile(PartDecoder& decoder) {
   message_.FileName = decoder.FileName;
   message_.TransferEncoding = decoder.TransferEncoding;
   if (message_.Mime.Type.Is("application/mac-binhex40")) message_.TransferEncoding = "binhex40";
-  if (r.Problem) message_.Defects.push_back({r.Problem->Kind, "", std::move(r.Problem->Text)});
+  if (r.Problem) message_.Defects.push_back(DefectOf(std::move(*r.Problem), ""));
 }
 
 void MessageReader::ReadLineByLine() {
@@ -208,8 +212,7 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder) {
   // The path from the stack, before the delimiter closes anything.
   for (std::optional<PartProblem>* problem : {&decoder->HeaderProblem, &r.Problem})
     if (*problem)
-      message_.Defects.push_back({(*problem)->Kind, ChildPath(containerPath(), number),
-                                  std::move((*problem)->Text)});
+      message_.Defects.push_back(DefectOf(std::move(**problem), ChildPath(containerPath(), number)));
   decoder = FollowDelimiter(r.Delimiter);
 }
 
@@ -228,7 +231,8 @@ void MessageReader::NoteOpenMultiparts() {
     if (!type.Is("multipart")) continue;
     message_.Defects.push_back({DefectKind::MissingEndBoundary, boundaries_.PathTo(level),
                                 "no closing delimiter \"--" + open.Boundary +
-                                    "--\": the parts run to the end of the message"});
+                                    "--\": the parts run to the end of the message",
+                                open.Boundary});
     return;
   }
 }

@@ -58,7 +58,7 @@ void MimePartDecoder::ReadPartHeader() {
     return;
   }
   if (block.MissingSeparator)
-    HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator, kMissingSeparatorText};
+    HeaderProblem = PartProblem{DefectKind::MissingHeaderBodySeparator, kMissingSeparatorText, ""};
   for (const std::string& line : block.Lines) Headers.Add(HeaderBytesToText(line));
   Mime = ReadMimeHeader([this](std::string_view name) { return Headers.ValueOf(name); },
                         DefaultPartType(context_.ContainerType()));
@@ -75,7 +75,8 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
   if (!transfer.empty() && !IsKnownTransferEncoding(transfer))
     result.Problem = PartProblem{DefectKind::UnknownTransferEncoding,
                                  "unknown transfer encoding \"" + transfer +
-                                     "\": the content is kept as it stands"};
+                                     "\": the content is kept as it stands",
+                                 transfer};
   if (transfer.empty()) {
     if (Mime.Type.Is("application/mac-binhex40"))
       transfer = "binhex40";
@@ -148,7 +149,7 @@ PartBodyResult MimePartDecoder::ReadPartBody(ByteSink& destination) {
       // Not BinHex as it should be: the text is kept for the user to see.
       destination.Write(collected);
       result.Problem = PartProblem{DefectKind::MalformedBinHex,
-                                   "BinHex data without its framing colons: kept as it stands"};
+                                   "BinHex data without its framing colons: kept as it stands", ""};
     }
   }
   if (decoder) decoder->EndDecoding();

@@ -35,6 +35,7 @@ enum class DecodedPartKind { Text, Attachment, Ignore, End };
 struct PartProblem {
   DefectKind Kind;
   std::string Text;
+  std::string Detail;  // as Defect::Detail
 };
 
 struct PartBodyResult {

@@ -133,7 +133,7 @@ class TnefReader {
 
  private:
   void AddDefect(std::string text) {
-    content_.Defects.push_back({DefectKind::MalformedTnef, "", std::move(text)});
+    content_.Defects.push_back({DefectKind::MalformedTnef, "", std::move(text), ""});
   }
 
   // False when the data ends inside an attribute.

@@ -176,6 +176,22 @@ std::string Utf8OrWindows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+size_t IllFormedUtf8Subparts(std::string_view bytes) {
+  size_t count = 0;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t bad = 0;
+    const size_t length = SequenceAt(bytes, i, bad);
+    if (length > 0) {
+      i += length;
+    } else {
+      ++count;
+      i += bad;
+    }
+  }
+  return count;
+}
+
 std::string_view WithoutUtf8ByteOrderMark(std::string_view bytes) {
   if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   return bytes;

@@ -33,6 +33,10 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // UTF-8, and an 8-bit text reads as Windows1252ToUtf8 would.
 std::string Utf8OrWindows1252ToUtf8(std::string_view bytes);
 
+// How many maximal ill-formed subparts the bytes hold: 0 for valid UTF-8,
+// 1 for UTF-8 with one sequence cut short.
+size_t IllFormedUtf8Subparts(std::string_view bytes);
+
 std::string_view WithoutUtf8ByteOrderMark(std::string_view bytes);
 
 }  // namespace vellox

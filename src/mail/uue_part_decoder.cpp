@@ -34,7 +34,8 @@ PartBodyResult UuePartDecoder::ReadPartBody(ByteSink& destination) {
     // up to its "end" line, for the user to look at.
     result.Problem = PartProblem{DefectKind::MalformedUuencode,
                                  "a \"begin\" line not followed by uuencoded lines: the block is "
-                                 "kept as it stands"};
+                                 "kept as it stands",
+                                 ""};
   }
   if (decoder) decoder->BeginDecoding(destination);
   const std::string fill(1, decoder ? decoder->FillChar() : '\0');

@@ -20,7 +20,7 @@ TnefAttachments OpenTnefAttachments(const MessagePart& part, const std::string& 
     // needs saying; a file merely named winmail.dat is just a file.
     if (IsLabelledTnef(part))
       result.Defects.push_back({DefectKind::MalformedTnef, partPath,
-                                "The winmail.dat part does not begin with the container's signature."});
+                                "The winmail.dat part does not begin with the container's signature.", ""});
     return result;
   }
   size_t index = 0;

@@ -98,9 +98,32 @@ std::string CsvAddressList(const std::vector<EmailAddress>& list, bool skipLeadi
   return field;
 }
 
+// The log is French, its account of a defect too: the reader's own
+// sentence is English (--dump shows it).
+std::string DefectLogText(const Defect& defect) {
+  switch (defect.Kind) {
+    case DefectKind::MissingEndBoundary:
+      return "le délimiteur de fin \"--" + defect.Detail +
+             "--\" manque : les parties vont jusqu'à la fin du message";
+    case DefectKind::UnknownTransferEncoding:
+      return "encodage de transfert \"" + defect.Detail +
+             "\" inconnu : le contenu est gardé tel quel";
+    case DefectKind::MalformedBinHex:
+      return "données BinHex sans leurs deux-points d'encadrement : gardées telles quelles";
+    case DefectKind::MalformedUuencode:
+      return "ligne \"begin\" sans lignes uuencodées à sa suite : le bloc est gardé tel quel";
+    case DefectKind::MissingHeaderBodySeparator:
+      return "pas de ligne vide après l'en-tête : le contenu commence à la première ligne qui "
+             "n'est pas un champ";
+    case DefectKind::MalformedTnef:
+      return "winmail.dat mal formé : ce qui a pu en être lu est gardé";
+  }
+  return defect.Text;
+}
+
 std::string DefectEvent(const Defect& defect) {
   const std::string where = defect.Part.empty() ? "le message" : "la partie " + defect.Part;
-  return " - anomalie dans " + where + " : " + defect.Text;
+  return " - anomalie dans " + where + " : " + DefectLogText(defect);
 }
 
 MovedAttachments MoveAttachments(std::string folder,

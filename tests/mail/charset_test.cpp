@@ -207,7 +207,7 @@ std::ostream& operator<<(std::ostream& os, const HeaderCase& c) {
 
 class HeaderBytesToTextTest : public testing::TestWithParam<HeaderCase> {};
 
-TEST_P(HeaderBytesToTextTest, KeepsUtf8RunsElseReadsWindows1252) {
+TEST_P(HeaderBytesToTextTest, Utf8ButForOneCutElseWindows1252Throughout) {
   EXPECT_EQ(HeaderBytesToText(GetParam().raw), GetParam().text);
 }
 
@@ -216,9 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"Subject: plain", "Subject: plain"},
                     HeaderCase{"R\xC3\xA9union", "Réunion"},
                     HeaderCase{"R\xE9union \x80", "Réunion €"},
-                    // Only the invalid bytes are read as windows-1252.
+                    // UTF-8 with one sequence cut short stays UTF-8.
                     HeaderCase{"\xC3\xA9 \xE9", "é é"},
                     HeaderCase{"\xD0\x9A\xD0\xB0\xD0\x22", "Ка\xC3\x90\x22"},
+                    // An 8-bit text is one charset throughout: its byte pairs
+                    // that happen to be UTF-8 ("\xD0\xB8") are not read so.
+                    HeaderCase{"\xCF\xF0\xE8\xE2\xE5\xF2 \xD0\xB8", "Ïðèâåò Ð¸"},
+                    HeaderCase{"\xC3\xA9t\xE9 \xE9", "Ã©té é"},
                     // 8-bit bytes inside a Q word are escaped for the word's charset.
                     HeaderCase{"=?iso-8859-1?Q?Fr\xF6sche?= \xF6", "=?iso-8859-1?Q?Fr=F6sche?= ö"},
                     HeaderCase{"=?utf-8?b?w6k=?= \xF6", "=?utf-8?b?w6k=?= ö"},

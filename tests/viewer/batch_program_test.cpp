@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--m\r\nContent-Type: text/plain\r\n\r\nkept\r\n"
                   "--m\r\nContent-Type: application/mac-binhex40; name=a.hqx\r\n\r\nno colons\r\n"
                   "--m--\r\n",
-                  kAll, 0, true, " - anomalie dans la partie 2 : BinHex data without its framing colons"}),
+                  kAll, 0, true, " - anomalie dans la partie 2 : données BinHex sans leurs deux-points"}),
     [](const auto& param) { return param.param.name; });
 
 // A run whose log or attachment moves failed says so: status 4, and each

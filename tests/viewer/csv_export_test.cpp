@@ -172,16 +172,34 @@ TEST_F(CsvExportTest, AttachmentsAreCopiedAcrossFileSystems) {
   std::filesystem::remove_all(other);
 }
 
-TEST_F(CsvExportTest, TheLogNamesTheMessagesDefects) {
+// The log is French throughout: a defect is told in French, with what it
+// names (a boundary, an encoding), whatever the reader's own sentence.
+TEST_F(CsvExportTest, TheLogNamesTheMessagesDefectsInFrench) {
   ExtractedMessage message = texts;
-  message.Defects = {{DefectKind::MalformedBinHex, "2", "BinHex data without its colons"},
-                     {DefectKind::MissingEndBoundary, "", "no closing delimiter"}};
+  message.Defects = {
+      {DefectKind::MalformedBinHex, "2", "BinHex data without its colons", ""},
+      {DefectKind::MissingEndBoundary, "", "no closing delimiter", "b1"},
+      {DefectKind::UnknownTransferEncoding, "1.2", "unknown transfer encoding", "x-custom"},
+      {DefectKind::MissingHeaderBodySeparator, "", "no empty line", ""},
+      {DefectKind::MalformedUuencode, "3", "a begin line alone", ""},
+      {DefectKind::MalformedTnef, "4", "The container is cut short.", ""}};
   EXPECT_EQ(ExportMessageToCsv(state, message).Outcome, ExportOutcome::RecordWritten);
   const std::string log = LogEvents(state.ExportLog);
-  EXPECT_NE(log.find("T\t - anomalie dans la partie 2 : BinHex data without its colons\r\n"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("T\t - anomalie dans le message : no closing delimiter\r\n"), std::string::npos);
+  for (const char* line :
+       {"T\t - anomalie dans la partie 2 : données BinHex sans leurs deux-points d'encadrement : "
+        "gardées telles quelles\r\n",
+        "T\t - anomalie dans le message : le délimiteur de fin \"--b1--\" manque : les parties vont "
+        "jusqu'à la fin du message\r\n",
+        "T\t - anomalie dans la partie 1.2 : encodage de transfert \"x-custom\" inconnu : le "
+        "contenu est gardé tel quel\r\n",
+        "T\t - anomalie dans le message : pas de ligne vide après l'en-tête : le contenu commence "
+        "à la première ligne qui n'est pas un champ\r\n",
+        "T\t - anomalie dans la partie 3 : ligne \"begin\" sans lignes uuencodées à sa suite : le "
+        "bloc est gardé tel quel\r\n",
+        "T\t - anomalie dans la partie 4 : winmail.dat mal formé : ce qui a pu en être lu est "
+        "gardé\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find("BinHex data"), std::string::npos);
 }
 
 TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
