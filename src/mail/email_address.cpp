@@ -21,6 +21,57 @@ constexpr std::string_view kNameChars =
 bool IsEscaped(char c) { return c == '\\' || c == '"'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Brackets, their look-alikes and other characters that cannot stand in an
+// unquoted address: where a broken address ("‹desk@host>", "<mailto:desk@host>")
+// has them, they separate its real part from the debris around it.
+constexpr std::string_view kAddressBreaks = "<>:()[],;\" \t";
+constexpr std::string_view kLookAlikeBrackets[] = {"‹", "›", "«", "»", "〈", "〉", "＜", "＞"};
+
+bool HasLookAlikeBracket(std::string_view address) {
+  return std::any_of(std::begin(kLookAlikeBrackets), std::end(kLookAlikeBrackets),
+                     [address](std::string_view b) { return address.find(b) != npos; });
+}
+
+// The length of the break the address has at `at`; 0 when none.
+size_t BreakLengthAt(std::string_view address, size_t at) {
+  if (kAddressBreaks.find(address[at]) != npos) return 1;
+  for (const std::string_view bracket : kLookAlikeBrackets)
+    if (address.substr(at).starts_with(bracket)) return bracket.size();
+  return 0;
+}
+
+bool IsWholeAddress(std::string_view piece) {
+  const size_t at = piece.find('@');
+  return at != npos && at > 0 && at + 1 < piece.size();
+}
+
+// The longest piece between breaks that is an address ("local@domain"),
+// else the longest piece: never one with a bracket in it.
+std::string LongestAddressPart(std::string_view address) {
+  std::string_view best, bestAddress;
+  size_t start = 0;
+  for (size_t i = 0; i <= address.size();) {
+    const size_t breakLength = i < address.size() ? BreakLengthAt(address, i) : 1;
+    if (breakLength == 0) {
+      ++i;
+      continue;
+    }
+    const std::string_view piece = address.substr(start, i - start);
+    if (piece.size() > best.size()) best = piece;
+    if (IsWholeAddress(piece) && piece.size() > bestAddress.size()) bestAddress = piece;
+    i += breakLength;
+    start = i;
+  }
+  return std::string(bestAddress.empty() ? best : bestAddress);
+}
+
+// An address with a bracket in it, or a ":" outside quotes, is debris around
+// an address rather than one.
+bool IsBrokenAddress(std::string_view address, bool quotedLocalPart) {
+  return address.find_first_of("<>") != npos || HasLookAlikeBracket(address) ||
+         (!quotedLocalPart && address.find(':') != npos);
+}
+
 // A quoted string's content: "\x" stands for x.
 void AppendUnquoted(std::string& out, std::string_view quoted) {
   for (size_t i = 0; i < quoted.size(); ++i) {
@@ -38,6 +89,16 @@ class AddressParser {
       : name_(name), address_(address), comment_(comment) {}
 
   void Parse(std::string_view text) {
+    Read(text);
+    // A bracket never closed leaves the rest of the text in the address.
+    const bool unclosedBracket = inAngle_ && inAddress_;
+    if (unclosedBracket) address_ += Trim(rest_);
+    if (unclosedBracket || IsBrokenAddress(address_, quotedLocalPart_))
+      address_ = LongestAddressPart(address_);
+  }
+
+ private:
+  void Read(std::string_view text) {
     rest_ = Trim(text);
     if (rest_.empty()) return;
     size_t first = FindOutsideEncodedWords(rest_, rest_.find('<') != npos ? "(\"< \t" : "(\" @\t");
@@ -63,7 +124,6 @@ class AddressParser {
     }
   }
 
- private:
   std::string_view Before(size_t first) const { return rest_.substr(0, first); }
   std::string_view Through(size_t first) const { return rest_.substr(0, first + 1); }
   void DropThrough(size_t first) { rest_.remove_prefix(std::min(first + 1, rest_.size())); }
@@ -110,9 +170,12 @@ class AddressParser {
       case '"':
         if (inQuote_) {
           AppendUnquoted(inAngle_ ? address_ : name_, Trim(Before(first)));
+          quotedLocalPart_ = quotedLocalPart_ || inAngle_;
           DropThrough(first);
           inQuote_ = false;
-        } else if (inAngle_ || inAddress_ || !ReadQuotedWord(first)) {
+        } else if (!HasClosingQuote(first)) {
+          DropCharacter(first);  // a stray quote opens nothing
+        } else if (inAngle_ || inAddress_ || !ReadQuotedLocalPartOrWord(first)) {
           inQuote_ = true;
           sawQuote_ = true;
           DropCharacter(first);
@@ -196,6 +259,30 @@ class AddressParser {
     if (!name_.empty() && !IsBlank(name_.back()) && pendingBlank_ == 0) pendingBlank_ = blank;
   }
 
+  // The position of the quote that closes the one at `first`; npos when none.
+  size_t ClosingQuote(size_t first) const {
+    size_t close = first + 1;
+    while (close < rest_.size() && rest_[close] != '"') close += rest_[close] == '\\' ? 2 : 1;
+    return close < rest_.size() ? close : npos;
+  }
+
+  bool HasClosingQuote(size_t first) const { return ClosingQuote(first) != npos; }
+
+  // A quoted string right before an "@", in an address without angle
+  // brackets ("\"x@y\"@host"), is the local part, not a name.
+  bool ReadQuotedLocalPartOrWord(size_t first) {
+    const size_t close = ClosingQuote(first);
+    const bool localPart = close + 1 < rest_.size() && rest_[close + 1] == '@' &&
+                           rest_.find('<') == npos && Trim(Before(first)).empty();
+    if (!localPart) return ReadQuotedWord(first);
+    AppendUnquoted(address_, rest_.substr(first + 1, close - first - 1));
+    inAddress_ = true;
+    quotedLocalPart_ = true;
+    sawQuote_ = true;
+    DropThrough(close);
+    return true;
+  }
+
   // A quoted string of the display name, up to the next unescaped quote: one
   // word of the phrase, among atoms and other quoted strings. The blanks at
   // its edges separate it from its neighbours like blanks outside the quotes.
@@ -247,6 +334,7 @@ class AddressParser {
   bool afterAt_ = false;
   bool inQuote_ = false;
   bool sawQuote_ = false;
+  bool quotedLocalPart_ = false;
   char pendingBlank_ = 0;  // written between two words of the name, not yet added
   int depth_ = 0;
 };

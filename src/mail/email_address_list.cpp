@@ -27,9 +27,28 @@ size_t RouteAddrLength(std::string_view text) {
   return close + 1;
 }
 
+// The length of one address in angle brackets that `text` starts with,
+// through the ">": a "," or ":" between the brackets of a single address
+// ("<noreply@example,com>", "<mailto:desk@host>") is a typing slip inside
+// it, not a list delimiter. A bracket holding a quote or more than one "@"
+// may be several addresses and is not taken whole. 0 when `text` starts with
+// none of these.
+size_t SingleAngleAddrLength(std::string_view text) {
+  if (!text.starts_with('<')) return 0;
+  const size_t close = text.find_first_of("<>\"", 1);
+  if (close == npos || text[close] != '>') return 0;
+  const std::string_view inside = text.substr(1, close - 1);
+  return std::count(inside.begin(), inside.end(), '@') <= 1 ? close + 1 : 0;
+}
+
+size_t AngleAddrLength(std::string_view text) {
+  const size_t route = RouteAddrLength(text);
+  return route != 0 ? route : SingleAngleAddrLength(text);
+}
+
 // The next list delimiter of a text outside quotes and comments. Encoded
-// words and source routes are taken whole: the "," and ":" inside them
-// neither split the list nor open a group.
+// words, source routes and single bracketed addresses are taken whole: the
+// "," and ":" inside them neither split the list nor open a group.
 size_t NextListDelimiter(std::string_view text) {
   size_t from = 0;
   for (;;) {
@@ -37,11 +56,41 @@ size_t NextListDelimiter(std::string_view text) {
     if (found == npos) return npos;
     const std::string_view before = text.substr(0, from + found);
     size_t angle = before.find('<', from);
-    while (angle != npos && RouteAddrLength(text.substr(angle)) == 0)
+    while (angle != npos && AngleAddrLength(text.substr(angle)) == 0)
       angle = before.find('<', angle + 1);
     if (angle == npos) return from + found;
-    from = angle + RouteAddrLength(text.substr(angle));
+    from = angle + AngleAddrLength(text.substr(angle));
   }
+}
+
+// A quote that no other quote follows opens nothing: it is a stray
+// character, and the commas after it still split the list.
+bool OpensQuote(std::string_view textAfterQuote) {
+  for (size_t i = 0; i < textAfterQuote.size(); ++i) {
+    if (textAfterQuote[i] == '\\')
+      ++i;
+    else if (textAfterQuote[i] == '"')
+      return true;
+  }
+  return false;
+}
+
+// An entry that is only a name: words without an address, or one word that
+// would otherwise be a local address ("Shop Name", "word69").
+bool IsNameOnly(const EmailAddress& item) {
+  const bool loneWord = item.Name().empty() && item.Address().find('@') == npos;
+  const bool nameAlone = !item.Name().empty() && item.Address().empty();
+  return (loneWord || nameAlone) && !item.IsGroupOnly() && item.Comment().empty();
+}
+
+// An entry that is only an address with an "@"; a lone word, read as a local
+// address, gives its name to one written in angle brackets only, so that
+// "nsb, trina@flash" stays two addresses.
+bool IsAddressOnlyFor(const EmailAddress& nameItem, const EmailAddress& item,
+                      std::string_view itemText) {
+  if (!item.Name().empty() || item.Address().find('@') == npos) return false;
+  if (!nameItem.Name().empty()) return true;
+  return Trim(itemText).starts_with('<');
 }
 
 // "a@host b@host": plain addresses with the comma between them missing.
@@ -107,13 +156,29 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
     return items;
   }
 
-  auto addUnlessEmpty = [&items](std::string_view itemText) {
+  // A stray comma between a name and its address ("Shop Name, <desk@host>")
+  // splits one mailbox in two: read as a person reads it, the name-only entry
+  // takes the address-only entry that follows it.
+  size_t nameOnly = npos;  // the index of an entry waiting for its address
+  auto addUnlessEmpty = [&items, &nameOnly](std::string_view itemText) {
     if (const auto words = BareAddresses(itemText); !words.empty()) {
       for (const std::string_view word : words) items.emplace_back(word);
+      nameOnly = npos;
       return;
     }
     EmailAddress item(itemText);
-    if (!FormatsToNothing(item)) items.push_back(std::move(item));
+    if (FormatsToNothing(item)) return;
+    if (nameOnly != npos && nameOnly + 1 == items.size() &&
+        IsAddressOnlyFor(items.back(), item, itemText)) {
+      EmailAddress& named = items.back();
+      if (named.Name().empty()) named.SetName(named.Address());
+      named.SetAddress(item.Address());
+      named.SetComment(item.Comment());
+      nameOnly = npos;
+      return;
+    }
+    nameOnly = IsNameOnly(item) ? items.size() : npos;
+    items.push_back(std::move(item));
   };
 
   std::string acc;
@@ -135,7 +200,8 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
       case '"':
       case '(':
       case ')':
-        if (rest[first] == '"') inQuote = !inQuote;
+        if (rest[first] == '"' && (inQuote || OpensQuote(rest.substr(first + 1))))
+          inQuote = !inQuote;
         if (rest[first] == '(') ++depth;
         if (rest[first] == ')') --depth;
         acc.append(rest.substr(0, first + 1));
@@ -149,6 +215,7 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
         break;
       case ':':
         closeGroup();  // groups do not nest: a second ":" starts a new one
+        nameOnly = npos;
         acc.append(rest.substr(0, first));
         group = std::string(Trim(acc));
         groupStart = group.empty() ? npos : items.size();
@@ -162,6 +229,7 @@ std::vector<EmailAddress> ParseAddressList(std::string_view text) {
           acc.clear();
         }
         closeGroup();
+        nameOnly = npos;
         rest.remove_prefix(first + 1);
         break;
       case '\\': {

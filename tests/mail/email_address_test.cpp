@@ -176,6 +176,90 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"=?broken: a@host;", {{"", "a@host"}}},
         ListCase{"", {}}, ListCase{"  \t ", {}}));
 
+// A stray comma between a name and its address: the name-only entry takes
+// the address-only entry after it, and the sender shown is that mailbox.
+TEST(AddressList, NameOnlyEntryTakesTheAddressAfterAStrayComma) {
+  const ListCase cases[] = {
+      {"Shop Name, <service@example.de>", {{"Shop Name", "service@example.de"}}},
+      {"word69, <service@example.de>", {{"word69", "service@example.de"}}},
+      {"=?UTF-8?Q?Clara?=, <x@example.com>", {{"Clara", "x@example.com"}}},
+      {"\"Shop, Name\", <a@host>, b@host", {{"Shop, Name", "a@host"}, {"", "b@host"}}},
+      {"Shop Name, service@example.de", {{"Shop Name", "service@example.de"}}},
+      {"Shop Name, , <a@host>", {{"Shop Name", "a@host"}}},
+      {"A Name, <a@host>, B Name, <b@host>", {{"A Name", "a@host"}, {"B Name", "b@host"}}},
+      // Only one address goes to a name, and only one written without a name.
+      {"Shop Name, <a@host>, <b@host>", {{"Shop Name", "a@host"}, {"", "b@host"}}},
+      {"Shop Name, Desk <a@host>", {{"Shop Name", ""}, {"Desk", "a@host"}}},
+      {"Doe, John <j@host>", {{"", "Doe"}, {"John", "j@host"}}},
+      // A lone word before a bare address stays a local address.
+      {"nsb, trina@flash", {{"", "nsb"}, {"", "trina@flash"}}},
+      {"a@host, <b@host>", {{"", "a@host"}, {"", "b@host"}}},
+      // A group's bounds are not crossed.
+      {"Shop Name, team: <a@host>;", {{"Shop Name", ""}, {"", "a@host"}}},
+  };
+  for (const ListCase& c : cases) EXPECT_EQ(ItemsOf(DecodeAddressList(c.text)), c.items) << c.text;
+
+  const std::vector<EmailAddress> from = DecodeAddressList("Shop Name, <service@example.de>");
+  ASSERT_NE(FirstNamedSender(from), nullptr);
+  EXPECT_EQ(FirstNamedSender(from)->Text(), "Shop Name <service@example.de>");
+}
+
+// The "," or ":" inside the brackets of one address is part of it.
+TEST(AddressList, PunctuationInsideOneBracketedAddressStaysInIt) {
+  const ListCase cases[] = {
+      {"<noreply@example,com>", {{"", "noreply@example,com"}}},
+      {"Shop <noreply@example,com>, b@host", {{"Shop", "noreply@example,com"}, {"", "b@host"}}},
+      {"Shop <noreply@example;com>", {{"Shop", "noreply@example;com"}}},
+      // Two addresses between one pair of brackets are still split.
+      {"<a@host, b@host>", {{"", "a@host"}, {"", "b@host"}}},
+      {"<a@host, Desk <b@host>", {{"", "a@host"}, {"Desk", "b@host"}}},
+      {"team: <a@host>, b@host;", {{"", "a@host"}, {"", "b@host"}}},
+  };
+  for (const ListCase& c : cases) EXPECT_EQ(ItemsOf(ParseAddressList(c.text)), c.items) << c.text;
+}
+
+// A quoted local part of an address without brackets is part of the address.
+TEST(AddressList, QuotedLocalPartOfABareAddress) {
+  const struct {
+    std::string text, name, address, shown;
+  } cases[] = {
+      {"\"x@y\"@host", "", "x@y@host", "<\"x@y\"@host>"},
+      {"\"john doe\"@host", "", "john doe@host", "<\"john doe\"@host>"},
+      {"\"x@y\"@host (Desk)", "", "x@y@host", "<\"x@y\"@host>"},
+      // A quoted name before an address stays a name.
+      {"\"Desk\" desk@host", "Desk", "desk@host", "Desk <desk@host>"},
+      {"\"x@y\" <desk@host>", "x@y", "desk@host", "\"x@y\" <desk@host>"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<EmailAddress> list = ParseAddressList(c.text);
+    ASSERT_EQ(list.size(), 1u) << c.text;
+    EXPECT_EQ(list[0].Name(), c.name) << c.text;
+    EXPECT_EQ(list[0].Address(), c.address) << c.text;
+    EXPECT_EQ(list[0].Text(), c.shown) << c.text;
+  }
+}
+
+// Debris around an address: the longest part that is an address is kept,
+// never a piece with a bracket in it.
+TEST(AddressList, BrokenBracketsKeepTheAddressInside) {
+  const ListCase cases[] = {
+      {"‹user@example.com>", {{"", "user@example.com"}}},
+      {"Name ‹user@example.com›", {{"Name ", "user@example.com"}}},
+      {"Name <user@example.com>>", {{"Name", "user@example.com"}}},
+      {"Name <<user@example.com>", {{"Name", "user@example.com"}}},
+      {"Name <user@example.com", {{"Name", "user@example.com"}}},
+      {"Name <user@example.com extra", {{"Name", "user@example.com"}}},
+      {"Name <mailto:user@example.com>", {{"Name", "user@example.com"}}},
+      {"Name <user:x@example.com>, b@host", {{"Name", "x@example.com"}, {"", "b@host"}}},
+      // An unbalanced quote is a stray character: the list still splits.
+      {"\"Name <a@example.com>, b@host", {{"Name", "a@example.com"}, {"", "b@host"}}},
+      {"Name\" <a@example.com>", {{"Name", "a@example.com"}}},
+      // A quoted ":" is part of the address.
+      {"<\"a:b\"@host>", {{"", "a:b@host"}}},
+  };
+  for (const ListCase& c : cases) EXPECT_EQ(ItemsOf(ParseAddressList(c.text)), c.items) << c.text;
+}
+
 TEST(AddressList, GroupsNameTheirMembersAndAnEmptyGroupStays) {
   const struct {
     std::string text;

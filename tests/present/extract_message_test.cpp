@@ -104,6 +104,23 @@ TEST_F(ExtractMessageTest, PlainMessageWithoutSenderOrDate) {
   EXPECT_EQ(out.Html, "");  // no HTML body
 }
 
+// The sender the batch and the window show is the whole mailbox, also when a
+// stray comma stands between its name and its address.
+TEST_F(ExtractMessageTest, SenderWithAStrayCommaKeepsItsAddress) {
+  const struct {
+    std::string from, shown;
+  } cases[] = {
+      {"Shop Name, <service@example.de>", "Shop Name <service@example.de>"},
+      {"word69, <service@example.de>", "word69 <service@example.de>"},
+      {"=?UTF-8?Q?Clara?=, <x@example.com>", "Clara <x@example.com>"},
+      {"Shop <noreply@example,com>", "Shop <noreply@example,com>"},
+  };
+  for (const auto& c : cases) {
+    const ExtractedMessage out = Extract("From: " + c.from + "\nSubject: s\n\nbody\n");
+    EXPECT_EQ(HeaderTextsOf(out).From, c.shown) << c.from;
+  }
+}
+
 // An alternative shows its plain text and its HTML, not the same again as
 // enriched text or a calendar's source; elsewhere those are text as before.
 TEST_F(ExtractMessageTest, AnAlternativeShowsItsPlainAndHtmlVersionsOnly) {
