@@ -15,9 +15,9 @@ Every *.eml below the folders given (default: ../shared/corpus and
   python  email.message_from_bytes(policy=email.policy.default).
   gmime   GMime 3 through gi (GMime.Parser on the file's bytes).
 
-It needs Debian's python3 with python3-gi and gir1.2-gmime-3.0 (hence the
-/usr/bin/python3 above: another python3 on the PATH may lack gi);
-`scripts/install-deps bench` installs them.
+It needs Debian's python3 with python3-gi, gir1.2-gmime-3.0 and
+python3-html5lib (hence the /usr/bin/python3 above: another python3 on the
+PATH may lack them); `scripts/install-deps bench` installs them.
 
 Fields and how each is normalised before comparing (pairwise, Vellox against
 each peer, and the peers against each other):
@@ -49,6 +49,17 @@ each peer, and the peers against each other):
                 both ends dropped. When either side's text came from HTML,
                 only the sequence of words is compared. The JSON keeps a
                 digest and a short excerpt where they differ.
+  html_text     for a message whose body is HTML only (no plain leaf with
+                text), a browser-like reading of each peer's HTML leaves
+                (html5lib's tree read like innerText: cells tab-separated,
+                rows, options and blocks on lines of their own; see
+                BrowserText) against Vellox's CSV body, white space runs
+                collapsed on both sides. Where it and "body" differ, the
+                small converter of "body" misses what a browser does (a head
+                closed early, cells run together). Status "not-html" when
+                neither peer's body is HTML only; it is not counted as
+                compared. A peer whose body is not HTML only counts as
+                failed on the field.
   attachments   a multiset of (name, size). For the peers an attachment is
                   - a leaf part whose Content-Disposition is "attachment";
                   - any message/* part (an attached message, a delivery
@@ -115,7 +126,7 @@ DEFAULT_DIRS = [os.path.join(REPO, "..", "shared", "corpus"),
 READERS = ("vellox", "python", "gmime")
 PEERS = ("python", "gmime")
 TIMEOUT = 10.0
-STATUSES = ("both", "python", "gmime", "neither", "peer-failed", "vellox-failed")
+STATUSES = ("both", "python", "gmime", "neither", "peer-failed", "vellox-failed", "not-html")
 SHOW = 160  # characters of a value shown by --details
 
 
@@ -226,6 +237,81 @@ def html_to_text(markup):
         pass
     lines = (collapse(line) for line in "".join(parser.out).split("\n"))
     return "\n".join(lines)
+
+
+class BrowserText:
+    """A browser-like reading of HTML, close to innerText under the default
+    style sheet: html5lib builds the tree a browser builds (the head closed
+    at the first thing that cannot be in it, end tags implied, scripting on,
+    so noscript holds raw text); the head, script, style, title, template,
+    noscript and noframes show nothing; block elements, rows and options
+    stand on lines of their own, a cell is followed by a tab unless it is the
+    last of its row, <br> is a line end. Author style sheets (display: none)
+    and the hidden attribute are not applied."""
+    HIDDEN = {"head", "script", "style", "title", "template", "noscript", "noframes"}
+    BLOCK = {"address", "article", "aside", "blockquote", "caption", "center", "dd",
+             "details", "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption",
+             "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+             "hgroup", "hr", "legend", "li", "listing", "main", "menu", "nav", "ol",
+             "optgroup", "option", "p", "plaintext", "pre", "search", "section", "select",
+             "summary", "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"}
+    CELLS = {"td", "th"}
+
+    def __init__(self):
+        self.items = []  # strings, and None for a required line end
+
+    def walk(self, element):
+        tag = element.tag if isinstance(element.tag, str) else ""
+        if tag in self.HIDDEN:
+            return
+        block = tag in self.BLOCK
+        if block:
+            self.items.append(None)
+        if element.text and tag and not tag.startswith("<!"):
+            self.items.append(element.text)
+        children = list(element)
+        for k, child in enumerate(children):
+            self.walk(child)
+            if child.tag in self.CELLS and any(c.tag in self.CELLS for c in children[k + 1:]):
+                self.items.append("\t")
+            if child.tail:
+                self.items.append(child.tail)
+        if tag == "br":
+            self.items.append("\n")
+        if block:
+            self.items.append(None)
+
+    def text(self):
+        lines, line = [], []
+        for item in self.items:
+            if item is None:
+                if "".join(line).strip():
+                    lines.append("".join(line))
+                line = []
+            else:
+                line.append(item)
+        if "".join(line).strip():
+            lines.append("".join(line))
+        # White space runs collapse, as outside <pre>; tabs between cells stay.
+        return "\n".join("\t".join(collapse(cell) for cell in l.split("\t"))
+                         for l in "\n".join(lines).split("\n"))
+
+
+def browser_text(markup):
+    import html5lib  # Debian's python3-html5lib; only this field needs it
+    parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"),
+                                 namespaceHTMLElements=False)
+    reader = BrowserText()
+    reader.walk(parser.parse(markup, scripting=True))
+    return reader.text()
+
+
+def browser_body(plain_texts, html_texts):
+    """The browser-like reading of the HTML body; None when the body is not
+    HTML only (plain text shown, or no text at all)."""
+    if "".join(plain_texts).strip() or not html_texts:
+        return None
+    return browser_text("\n".join(html_texts))
 
 
 def body_of(plain_texts, html_texts):
@@ -392,6 +478,7 @@ def read_vellox(path, binary):
             "subject": subject,
             "date": vellox_date(date),
             "body": {"text": body, "source": "csv"},
+            "html_text": body,
             "attachments": files,
             "notes": notes,
         }
@@ -490,6 +577,9 @@ def read_python(path):
         return out
     guarded(out, "body", lambda: body_of([p.get_content() for r, p in texts if r == "plain"],
                                          [p.get_content() for r, p in texts if r == "html"]))
+    guarded(out, "html_text",
+            lambda: browser_body([p.get_content() for r, p in texts if r == "plain"],
+                                 [p.get_content() for r, p in texts if r == "html"]))
     guarded(out, "attachments", lambda: [py_attachment(p) for p in atts])
     return out
 
@@ -609,6 +699,9 @@ def read_gmime(path):
         return out
     guarded(out, "body", lambda: body_of([gm_text(p) for r, p in texts if r == "plain"],
                                          [gm_text(p) for r, p in texts if r == "html"]))
+    guarded(out, "html_text",
+            lambda: browser_body([gm_text(p) for r, p in texts if r == "plain"],
+                                 [gm_text(p) for r, p in texts if r == "html"]))
     guarded(out, "attachments", lambda: [gm_attachment(p) for p in atts])
     return out
 
@@ -849,6 +942,8 @@ FIELDS = {
              lambda v: "(none)" if v is None else datetime.datetime.fromtimestamp(
                  v, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")),
     "body": ("body", body_norm, body_equal, None),
+    "html_text": ("html_text", lambda v: None if v is None else collapse(clean_text(v)), None,
+                  None),
     "attachments": ("attachments", None, lambda a, b: multiset_match(
         a, b, lambda x, y: sizes_match(x, y) and names_match(x, y)), att_show),
     "attachment_sizes": ("attachments", None, lambda a, b: multiset_match(a, b, sizes_match),
@@ -862,6 +957,27 @@ def status_of(eq_p, eq_g):
     if eq_p and eq_g:
         return "both"
     return "python" if eq_p else "gmime" if eq_g else "neither"
+
+
+def comparable(field, values, peer):
+    """Whether Vellox's value can be compared with the peer's: a peer that
+    read no HTML-only body has no browser-like reading to give."""
+    return peer in values and not (field == "html_text" and values[peer] is None)
+
+
+def html_text_excerpt(reader, values):
+    """A browser-like reading's length, and where it first differs from the
+    other side (Vellox against the first peer with a reading)."""
+    mine = values[reader]
+    if mine is None:
+        return "(no HTML-only body)"
+    other = values["vellox"] if reader != "vellox" else \
+        next((values[p] for p in PEERS if values.get(p) is not None), mine)
+    if other == mine:
+        return f"{len(mine)} chars"
+    i = next((k for k in range(min(len(mine), len(other))) if mine[k] != other[k]),
+             min(len(mine), len(other)))
+    return f"{len(mine)} chars, from {i}: " + mine[max(0, i - 30):i + 90]
 
 
 def compare_message(results):
@@ -887,8 +1003,11 @@ def compare_message(results):
         entry = {}
         if "vellox" not in values:
             entry["status"] = "vellox-failed"
+        elif field == "html_text" and not any(values.get(p) is not None for p in PEERS):
+            entry["status"] = "not-html"  # the peers read no HTML-only body: nothing to see
         else:
-            eq = {p: (equal(values["vellox"], values[p]) if p in values else None) for p in PEERS}
+            eq = {p: (equal(values["vellox"], values[p]) if comparable(field, values, p) else None)
+                  for p in PEERS}
             entry["status"] = status_of(eq["python"], eq["gmime"])
             if entry["status"] == "peer-failed":
                 entry["with"] = {p: eq[p] for p in PEERS if eq[p] is not None}
@@ -898,6 +1017,10 @@ def compare_message(results):
         for r in READERS:
             if r in errors:
                 shown[r] = "FAILED: " + errors[r]
+            elif field == "html_text" and entry["status"] != "not-html":
+                shown[r] = html_text_excerpt(r, values)
+            elif field == "html_text":
+                continue
             elif field == "body":
                 v = values[r]
                 text = f"{len(v['text'])} chars from {v['source']}"
@@ -928,7 +1051,7 @@ def summary(records, out=sys.stdout):
         count = collections.Counter(r["fields"][field]["status"] for r in records)
         peers_agree = sum(1 for r in records if r["fields"][field]["status"] == "neither"
                           and r["fields"][field].get("peers_agree"))
-        compared = len(records) - count["vellox-failed"]
+        compared = len(records) - count["vellox-failed"] - count["not-html"]
         print(f"{field:<17}{compared:>9}{count['both']:>7}{count['python']:>8}{count['gmime']:>7}"
               f"{count['neither']:>9}{peers_agree:>14}{count['peer-failed']:>12}"
               f"{count['vellox-failed']:>9}", file=out)
@@ -943,7 +1066,7 @@ def summary(records, out=sys.stdout):
 
 def details(records, field, out=sys.stdout):
     order = {"neither": 0, "python": 1, "gmime": 2, "peer-failed": 3, "vellox-failed": 4}
-    listed = [r for r in records if r["fields"][field]["status"] != "both"]
+    listed = [r for r in records if r["fields"][field]["status"] not in ("both", "not-html")]
     listed.sort(key=lambda r: (order[r["fields"][field]["status"]],
                                not r["fields"][field].get("peers_agree"), r["file"]))
     for r in listed:

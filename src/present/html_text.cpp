@@ -1,7 +1,9 @@
 #include "present/html_text.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "present/html_entities.h"
 #include "shared/text_util.h"
@@ -89,63 +91,125 @@ size_t EndOfTag(std::string_view text, size_t nameEnd) {
 }
 
 // A line break, and the elements a browser lays out as blocks (lists, table
-// rows, headings...): their start and end tags stand between lines. The html
-// and body elements frame the whole text, and table cells sit side by side,
-// so they are not among them.
+// rows, headings, a list box and its options...): their start and end tags
+// stand between lines. The html and body elements frame the whole text, and
+// table cells sit side by side, so they are not among them.
 bool BreaksLine(std::string_view name) {
   static constexpr std::string_view kNames[] = {
       "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details",
       "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
       "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "legend", "li", "listing",
-      "main", "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary",
-      "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"};
+      "main", "menu", "nav", "ol", "option", "p", "plaintext", "pre", "search", "section",
+      "select", "summary", "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"};
   for (std::string_view breaking : kNames)
     if (SameText(name, breaking)) return true;
   return false;
 }
 
-// Where the text of a tag starting with "<" + `name` that holds no text for
-// the reader ends; npos when the tag is not one of those.
-size_t EndOfElementWithoutText(std::string_view text, std::string_view name, size_t afterTag) {
-  for (std::string_view skipped : {"script", "style", "title"}) {
-    if (!SameText(name, skipped)) continue;
-    const std::string closing = "</" + std::string(skipped);
-    const size_t at = FindText(text, closing, afterTag);
-    if (at == std::string_view::npos) return text.size();  // the rest is its content
-    const size_t close = text.find('>', at);
-    return close == std::string_view::npos ? text.size() : close + 1;
-  }
-  if (SameText(name, "head")) {
-    // The head ends at its end tag, or where the body starts without one.
-    const size_t end = FindText(text, "</head", afterTag);
-    const size_t body = FindText(text, "<body", afterTag);
-    if (end != std::string_view::npos && (body == std::string_view::npos || end < body)) {
-      const size_t close = text.find('>', end);
-      return close == std::string_view::npos ? text.size() : close + 1;
-    }
-    return body;  // npos without a body: only the elements inside are skipped
-  }
-  return std::string_view::npos;
+bool IsTableCell(std::string_view name) { return SameText(name, "td") || SameText(name, "th"); }
+
+bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view candidate : names)
+    if (SameText(name, candidate)) return true;
+  return false;
 }
+
+// Follows the head element through the document. What the head holds shows
+// nothing, but only its own elements (and blank text) keep it open: a
+// browser closes it at the first text or element that cannot be in it, and
+// shows that from there on, even when a body start tag comes later.
+class HeadTracker {
+ public:
+  bool IsOpen() const { return state_ == State::Open; }
+
+  void SeeTag(std::string_view name, bool isEndTag) {
+    if (state_ == State::Closed || name.empty()) return;  // "<!doctype>", "<?xml?>"
+    if (isEndTag) {
+      // Other end tags before the body are ignored.
+      if (IsAnyOf(name, {"head", "body", "html", "br"})) state_ = State::Closed;
+      return;
+    }
+    // Once text or the body has started, a head start tag opens nothing.
+    if (state_ == State::NotOpened && SameText(name, "head")) state_ = State::Open;
+    else if (!BelongsInHead(name)) state_ = State::Closed;
+  }
+
+  // The part of `text` that shows: in the head, blank text shows nothing and
+  // the first other character closes it.
+  std::string_view Visible(std::string_view text) {
+    if (state_ == State::Closed) return text;
+    size_t start = 0;
+    while (start < text.size() && IsHtmlSpace(text[start])) ++start;
+    if (start == text.size()) return state_ == State::Open ? std::string_view() : text;
+    const bool wasOpen = IsOpen();
+    state_ = State::Closed;
+    return wasOpen ? text.substr(start) : text;
+  }
+
+ private:
+  enum class State { NotOpened, Open, Closed };
+
+  static bool BelongsInHead(std::string_view name) {
+    return IsAnyOf(name, {"base", "basefont", "bgsound", "head", "html", "link", "meta",
+                          "noframes", "noscript", "script", "style", "template", "title"});
+  }
+
+  State state_ = State::NotOpened;
+};
+
+// Where the text of an element that holds no text for the reader ends, given
+// the end of its start tag; npos when `name` is not one of those. In the head,
+// the noscript, noframes and template elements hold none either.
+size_t EndOfElementWithoutText(std::string_view text, std::string_view name, size_t afterTag,
+                               bool inHead) {
+  const bool withoutText = IsAnyOf(name, {"script", "style", "title"}) ||
+                           (inHead && IsAnyOf(name, {"noscript", "noframes", "template"}));
+  if (!withoutText) return std::string_view::npos;
+  const std::string closing = "</" + std::string(name);
+  const size_t at = FindText(text, closing, afterTag);
+  if (at == std::string_view::npos) return text.size();  // the rest is its content
+  const size_t close = text.find('>', at);
+  return close == std::string_view::npos ? text.size() : close + 1;
+}
+
+// The text being written, with the separators tags ask for. A separator
+// stands only between two pieces of text that no white space separates yet:
+// one that the HTML already has would double it, and none is wanted before
+// the first text or after the last.
+class TextWriter {
+ public:
+  explicit TextWriter(size_t capacity) { out_.reserve(capacity); }
+
+  void BreakLine() { breakPending_ = true; }
+  // A table cell after another one in its row; a line break wins over it.
+  void SeparateCell() { cellPending_ = true; }
+
+  void Append(std::string_view piece) {
+    if (piece.empty()) return;
+    if (!out_.empty() && !IsHtmlSpace(out_.back()) && !IsHtmlSpace(piece.front())) {
+      if (breakPending_) out_ += "\r\n";
+      else if (cellPending_) out_ += '\t';
+    }
+    breakPending_ = cellPending_ = false;
+    out_.append(piece);
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  // Set by a tag, until the next text.
+  bool breakPending_ = false;
+  bool cellPending_ = false;
+};
 
 }  // namespace
 
 std::string HtmlToText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  TextWriter out(text.size());
+  HeadTracker head;
+  auto append = [&](std::string_view piece) { out.Append(head.Visible(piece)); };
   std::string reference;
-  // Set by a tag that breaks the line, until the next text. The break is
-  // written only between two pieces of text that no white space separates
-  // yet: one that the HTML already has would give a blank line, and none is
-  // wanted before the first text or after the last.
-  bool breakPending = false;
-  auto append = [&](std::string_view piece) {
-    if (piece.empty()) return;
-    if (breakPending && !out.empty() && !IsHtmlSpace(out.back()) && !IsHtmlSpace(piece.front()))
-      out += "\r\n";
-    breakPending = false;
-    out.append(piece);
-  };
   size_t i = 0;
   while (i < text.size()) {
     const size_t special = text.find_first_of("<&", i);
@@ -163,8 +227,10 @@ std::string HtmlToText(std::string_view text) {
         ++i;
         continue;
       }
-      // A no-break space is an ordinary space in plain text.
-      append(reference == "\xC2\xA0" ? std::string_view(" ") : std::string_view(reference));
+      // A no-break space is an ordinary space in plain text, but it is not
+      // blank to the head: the test goes first.
+      const std::string_view visible = head.Visible(reference);
+      out.Append(visible == "\xC2\xA0" ? std::string_view(" ") : visible);
       i += used;
       continue;
     }
@@ -194,12 +260,14 @@ std::string HtmlToText(std::string_view text) {
       tagEnd = close + 1;  // "<!...>", "<?...>", "</ ...>": no attributes, the first ">" ends them
     }
     if (tagEnd == std::string_view::npos) break;  // an unclosed tag ends the text
-    if (BreaksLine(name)) breakPending = true;
-    const size_t skipTo =
-        isEndTag ? std::string_view::npos : EndOfElementWithoutText(text, name, tagEnd);
+    head.SeeTag(name, isEndTag);
+    if (BreaksLine(name)) out.BreakLine();
+    if (!isEndTag && IsTableCell(name)) out.SeparateCell();
+    const size_t skipTo = isEndTag ? std::string_view::npos
+                                   : EndOfElementWithoutText(text, name, tagEnd, head.IsOpen());
     i = skipTo == std::string_view::npos ? tagEnd : skipTo;
   }
-  return out;
+  return out.Take();
 }
 
 std::string TabsToSpaces(std::string_view text) {

@@ -100,6 +100,59 @@ TEST(HtmlToText, SkipsHeadStyleScriptAndTitle) {
   for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
 }
 
+// Cells of a row are tab-separated, rows and options each on a line, as a
+// browser's innerText gives them.
+TEST(HtmlToText, SeparatesTableCellsAndOptions) {
+  const TextCase cases[] = {
+      {"<table><tr><th>Program</th><th>Rate</th></tr><tr><td>Fixed</td><td>6.375%</td></tr>"
+       "</table>",
+       "Program\tRate\r\nFixed\t6.375%"},
+      {"<TABLE><TR><TD>a<TD>b<TH class=x>c</TABLE>", "a\tb\tc"},  // end tags left out
+      {"<td><b>a</b></td><td><i>b</i></td>", "a\tb"},
+      // an empty cell adds nothing; a blank one's space already separates
+      {"<tr><td>a</td><td></td><td>b</td><td>&nbsp;</td><td>c</td></tr>", "a\tb c"},
+      {"<tr><td>a</td><td><img src=x></td><td>b</td></tr>", "a\tb"},
+      // white space the HTML has already separates; a row's break wins
+      {"<tr><td>a</td>\r\n<td> b</td></tr>", "a\r\n b"},
+      {"<tr><td>a</td></tr><tr><td>b</td></tr>", "a\r\nb"},
+      {"<td>a<br></td><td>b", "a\r\nb"},
+      {"<td><table><tr><td>x</td></tr></table></td><td>y</td>", "x\r\ny"},
+      // look-alike names are no cells
+      {"<td>a</td><tdx>b</tdx><thead>c", "ab\r\nc"},
+      {"Pick<select><option>One</option><option value=2>Two<option>Three</select>done",
+       "Pick\r\nOne\r\nTwo\r\nThree\r\ndone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
+// The head closes at the first text or element that cannot be in it, and
+// what follows shows; its own elements keep it open and show nothing.
+TEST(HtmlToText, ShowsWhatClosesTheHead) {
+  const TextCase cases[] = {
+      {"<html><head><title>T</title><h1>Protection Stopped</h1>\r\n<body>Renew now</body>",
+       "Protection Stopped\r\nRenew now"},
+      {"<head><meta charset=utf-8>\r\n  Hello<body> world", "Hello world"},
+      {"<head><style>p{}</style><div>shown</div></head><body>b", "shown\r\nb"},
+      {"<head><link rel=x><base href=y><o:p>w</o:p>", "w"},
+      {"<head>&nbsp;<body>x", " x"},  // a no-break space is not blank text
+      {"<head>a &lt; b</head>", "a < b"},
+      // the head's own elements, blank text, comments and stray end tags
+      // keep it open
+      {"<head>\r\n<!-- c --><meta name=a></p><noscript><img src=x>no script</noscript>"
+       "<noframes>no frames</noframes><template><p>t</p></template>"
+       "<script>s</script></head><body>body",
+       "body"},
+      {"<head><head><html><title>T</title></head>b", "b"},
+      // a head start tag after the text has started opens nothing
+      {"text<head>still shown</head>", "textstill shown"},
+      {"<p>a</p><head><title>t</title>b", "a\r\nb"},
+      {"</head><head>shown", "shown"},
+      // outside the head, noscript is left as it is
+      {"<body><noscript>x</noscript>", "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
 TEST(HtmlToText, DecodesEveryCharacterReferenceOnce) {
   const TextCase cases[] = {
       {"&quot;&apos;&gt;&lt;&amp;&nbsp;", "\"'><& "},
