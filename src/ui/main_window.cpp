@@ -153,8 +153,8 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   });
 
   // The menu's commands run once the menu and the engine's request for it
-  // are done: the engine serves no page while it waits for its own call to
-  // return, so a command run inside it would wait for a load that never comes.
+  // are done: a dialog they open then runs from the window's own event loop,
+  // not nested inside the engine's call, which serves no page until it returns.
   connect(view_, &MessageView::showSourceRequested, this, &MainWindow::showSource,
           Qt::QueuedConnection);
   connect(view_, &MessageView::printRequested, this, &MainWindow::printMessage,

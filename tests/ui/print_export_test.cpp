@@ -387,7 +387,6 @@ void PrintExportTest::menuCommandsKeepTheWindowAnswering() {
               QCOMPARE(preview->windowTitle(), QString("Print preview"));
               previewPages = preview->document()->pageCount();
               if (qEnvironmentVariableIsSet("VELLOX_SHOTS")) {
-                QTest::qWait(0);
                 QProcess::execute("import", {"-window", "root",
                                              qEnvironmentVariable("VELLOX_SHOTS") + "/print-preview.png"});
               }
