@@ -62,6 +62,19 @@ enum class UiText : std::size_t {
   PreviousMessage,     // 00048
   NextMessage,         // 00049
   SizeOneByte,         // 00050, a file of one byte
+  PrintFailed,         // 00051
+  PreviewFailed,       // 00052
+  ExportFailed,        // 00053, "%s" stands for the file name
+  PreparingDocument,   // 00054
+  CancelButton,        // 00055
+  PreviewCaption,      // 00056
+  PreviewPrint,        // 00057
+  PreviewClose,        // 00058
+  EmlFileType,         // 00059
+  HtmlFileType,        // 00060
+  TextFileType,        // 00061
+  PdfFileType,         // 00062
+  AllFilesType,        // 00063
   // [About]
   AboutDescription,    // 00001
   AboutVersion,        // 00002

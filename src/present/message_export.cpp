@@ -1,6 +1,7 @@
 #include "present/message_export.h"
 
 
+#include <filesystem>
 #include <fstream>
 
 #include "present/document_url.h"
@@ -8,7 +9,6 @@
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
 #include "shared/file_status.h"
-#include "shared/shell_file_operation.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -16,6 +16,28 @@ namespace {
 
 constexpr std::string_view kPictureFolder = "img/";
 constexpr std::string_view kUtf8Declaration = "<meta charset=\"utf-8\">";
+// Each HTML part keeps its frame; in a browser, as in the window, the frame
+// takes its content's height whatever the width (the height the copy had
+// stays for a reader without scripts).
+constexpr std::string_view kFitFramesScript =
+    "<script>(function () {\n"
+    "  function fit(frame) {\n"
+    "    var doc = frame.contentDocument;\n"
+    "    if (!doc || !doc.documentElement) return;\n"
+    "    frame.style.height = Math.ceil(doc.documentElement.getBoundingClientRect().height) + 'px';\n"
+    "  }\n"
+    "  function watch(frame) {\n"
+    "    var doc = frame.contentDocument;\n"
+    "    if (!doc || !doc.documentElement) return;\n"
+    "    if (window.ResizeObserver) new ResizeObserver(function () { fit(frame); }).observe(doc.documentElement);\n"
+    "    fit(frame);\n"
+    "  }\n"
+    "  var frames = document.querySelectorAll('iframe.vx-html');\n"
+    "  for (var i = 0; i < frames.length; ++i) {\n"
+    "    frames[i].addEventListener('load', function (event) { watch(event.target); });\n"
+    "    watch(frames[i]);\n"
+    "  }\n"
+    "})();</script>";
 
 // The position of the file name's extension dot, npos without one.
 size_t ExtensionDot(std::string_view path) {
@@ -80,6 +102,18 @@ std::string WithShownFilesCopied(std::string_view body, const std::string& workF
   return out;
 }
 
+// The work folder's pictures into the export's folder, each a new file of
+// the user's usual mode (the work folder keeps its files to the user alone).
+bool CopyPictures(const std::string& pictures, const std::string& target) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string name = entry.path().filename().string();
+    if (!CopyFileBytes(pictures + name, target + "/" + name)) return false;
+  }
+  return !error;
+}
+
 }  // namespace
 
 ExportFormat ExportFormatOf(std::string_view path) {
@@ -133,8 +167,7 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
     const std::string target = FolderOf(path) + folderName;
     // Without the folder the references stay absolute: the pictures still
     // show on this machine while the work folder lasts.
-    if (MakeFolders(target, 0755) &&
-        ShellFileOperation(pictures + "*", target, FO_COPY, true, false)) {
+    if (MakeFolders(target, 0755) && CopyPictures(pictures, target)) {
       const std::string relative = UrlPathSegment(folderName) + "/";
       // The document names its pictures by addresses of the program's
       // scheme; a page opened as a file by their paths.
@@ -143,6 +176,7 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
       body = WithShownFilesCopied(body, workFolder, target, relative);
     }
   }
+  if (body.find("<iframe class=\"vx-html\"") != std::string::npos) body += kFitFramesScript;
   return WriteWholeFile(path, WithCrLfLineEnds(std::string(kUtf8Declaration) + "\n" + body));
 }
 

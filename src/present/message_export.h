@@ -36,7 +36,8 @@ std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from,
 // CR LF. When `workFolder` (ending in "/") has an "img" folder, its files are
 // copied into the pictures folder beside `path` and every reference to them
 // is made relative to the exported file; pictures that cannot be copied are
-// left out silently. False when the file cannot be written.
+// left out silently. HTML parts' frames get a script that fits each to its
+// content in a browser. False when the file cannot be written.
 bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
                      const std::string& workFolder);
 

@@ -47,7 +47,8 @@ bool CopyFileContents(int from, int to) {
 bool CopyFileBytes(const std::string& from, const std::string& to) {
   UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.Valid()) return false;
-  UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // A new file gets the mode the user's umask leaves, as their other files.
+  UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!out.Valid()) return false;
   return CopyFileContents(in.Get(), out.Get()) && close(out.Release()) == 0;
 }

@@ -14,7 +14,8 @@ bool WriteAll(int fd, std::string_view data);
 // Copies from the current offset of `from` to the end, into `to`.
 bool CopyFileContents(int from, int to);
 
-// Copies the file `from` to `to`, creating or truncating `to`.
+// Copies the file `from` to `to`, creating or truncating `to`; a new file
+// gets 0666 less the umask, whatever the mode of `from`.
 bool CopyFileBytes(const std::string& from, const std::string& to);
 
 }  // namespace vellox

@@ -9,18 +9,31 @@
 
 namespace vellox {
 
-const char* const ExportDialog::kFilter =
-    "Fichier HTML (*.html;*.htm)|*.html;*.htm|Fichier Text (*.txt)|*.txt|"
-    "Fichier PDF (*.pdf)|*.pdf|Tous les fichiers (*.*)|*.*";
+namespace {
 
-ExportDialog::ExportDialog(QWidget* parent) : QFileDialog(parent) {
+std::string exportFilter(const InterfaceStrings& strings) {
+  // A language file's label cannot add a type: "|" would.
+  const auto label = [&](UiText text) {
+    std::string said = strings[text];
+    std::erase(said, '|');
+    return said;
+  };
+  return label(UiText::HtmlFileType) + "|*.html;*.htm|" + label(UiText::TextFileType) +
+         "|*.txt|" + label(UiText::PdfFileType) + "|*.pdf|" + label(UiText::AllFilesType) +
+         "|*.*";
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(const InterfaceStrings& strings, QWidget* parent)
+    : QFileDialog(parent), filter_(exportFilter(strings)) {
   setObjectName("exportDialog");
   // Qt's own dialog: the name box must follow the type while it is open,
   // which the desktop's dialogs do not let a program do.
   setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
-  setNameFilters(qtDialogFilter(kFilter).split(";;"));
+  setNameFilters(qtDialogFilter(filter_).split(";;"));
   setSizeGripEnabled(true);
   connect(this, &QFileDialog::filterSelected, this, &ExportDialog::followType);
   followType(selectedNameFilter());
@@ -32,7 +45,7 @@ int ExportDialog::typeIndex() const {
 
 std::string ExportDialog::typeExtension() const {
   try {
-    return FilterExtension(kFilter, typeIndex());
+    return FilterExtension(filter_, typeIndex());
   } catch (const std::out_of_range&) {
     return {};
   }

@@ -7,28 +7,31 @@
 
 #include <string>
 
+#include "present/interface_strings.h"
+
 namespace vellox {
 
 class ExportDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  // "label|patterns|..." pairs, as FilterExtension reads them.
-  static const char* const kFilter;
-
-  explicit ExportDialog(QWidget* parent = nullptr);
+  // The types' labels come from `strings`.
+  explicit ExportDialog(const InterfaceStrings& strings, QWidget* parent = nullptr);
 
   // Shows the dialog with `proposedName` in the name box. The chosen path,
   // given the chosen type's extension when it has none; "" when cancelled.
   QString choose(const QString& proposedName);
 
-  // The chosen type, counting from 1 in the order of kFilter.
+  // The chosen type, counting from 1: HTML, text, PDF, all files.
   int typeIndex() const;
 
  private:
   // The name box takes the extension of the type now chosen.
   void followType(const QString& qtFilter);
   std::string typeExtension() const;
+
+  // "label|patterns|..." pairs, as FilterExtension reads them.
+  std::string filter_;
 };
 
 }  // namespace vellox

@@ -24,6 +24,7 @@
 #include "present/print_header.h"
 #include "ui/application_icon.h"
 #include "ui/attachment_pane.h"
+#include "ui/busy_bar.h"
 #include "ui/dialog_filter_text.h"
 #include "ui/find_bar.h"
 #include "ui/header_block.h"
@@ -45,9 +46,6 @@ constexpr int kDesignWidth = 976;
 constexpr int kDesignHeight = 895;
 constexpr int kToolBarHeight = 128;
 constexpr int kSplitterWidth = 3;
-constexpr char kOpenFilter[] =
-    "Fichiers EML (*.eml)|*.eml|Fichier HTML (*.hm;*.html)|*.htm;*.html|"
-    "Tous les fichiers (*.*)|*.*";
 const QColor kLineColour(218, 218, 218);
 
 // Room the window manager's frame takes around the window.
@@ -104,6 +102,9 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   header_ = new HeaderBlock(strings_, this);
   remoteBar_ = new RemoteContentBar(strings_, this);
   remoteBar_->hide();
+  busyBar_ = new BusyBar(strings_, this);
+  busyBar_->hide();
+  connect(busyBar_, &BusyBar::cancelRequested, this, &MainWindow::cancelOutput);
 
   splitter_ = new QSplitter(Qt::Vertical, this);
   splitter_->setHandleWidth(kSplitterWidth);
@@ -133,6 +134,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   layout->addWidget(toolBar_);
   layout->addWidget(header_);
   layout->addWidget(remoteBar_);
+  layout->addWidget(busyBar_);
   layout->addWidget(splitter_, 1);
 
   view_->setLinksEnabled(!state_.LinksDisabled);
@@ -150,10 +152,17 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
     launcher_(toQString(state_.ProgramPath), {path});
   });
 
-  connect(view_, &MessageView::showSourceRequested, this, &MainWindow::showSource);
-  connect(view_, &MessageView::printRequested, this, &MainWindow::printMessage);
-  connect(view_, &MessageView::printPreviewRequested, this, &MainWindow::previewMessage);
-  connect(view_, &MessageView::exportRequested, this, &MainWindow::exportMessage);
+  // The menu's commands run once the menu and the engine's request for it
+  // are done: a dialog they open then runs from the window's own event loop,
+  // not nested inside the engine's call, which serves no page until it returns.
+  connect(view_, &MessageView::showSourceRequested, this, &MainWindow::showSource,
+          Qt::QueuedConnection);
+  connect(view_, &MessageView::printRequested, this, &MainWindow::printMessage,
+          Qt::QueuedConnection);
+  connect(view_, &MessageView::printPreviewRequested, this, &MainWindow::previewMessage,
+          Qt::QueuedConnection);
+  connect(view_, &MessageView::exportRequested, this, &MainWindow::exportMessage,
+          Qt::QueuedConnection);
 
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, &MainWindow::openFindBar);
@@ -299,8 +308,11 @@ void MainWindow::runOpen(const OpenRequest& request) {
 }
 
 void MainWindow::chooseAndOpenFile() {
+  const std::string filter = strings_[UiText::EmlFileType] + "|*.eml|" +
+                             strings_[UiText::HtmlFileType] + "|*.htm;*.html|" +
+                             strings_[UiText::AllFilesType] + "|*.*";
   const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString(), qtDialogFilter(kOpenFilter));
+      QFileDialog::getOpenFileName(this, QString(), QString(), qtDialogFilter(filter));
   if (!path.isEmpty()) openFile(toUtf8(path));
 }
 

@@ -26,6 +26,7 @@ namespace vellox {
 
 class AboutDialog;
 class AttachmentPane;
+class BusyBar;
 class ExportDialog;
 class FindBar;
 class HeaderBlock;
@@ -70,9 +71,13 @@ class MainWindow : public QWidget, public MessageWindow {
 
   // The commands of the tool bar and of the view's menu. Those that need a
   // file do nothing while none is open.
+  // Print, preview and export return at once: the document is made while
+  // the event loop runs, under the busy bar, and outputFinished() tells the
+  // end. One runs at a time; cancelOutput() ends it.
   void printMessage();
   void previewMessage();
   void exportMessage();
+  void cancelOutput();
   void showSource();
   void showSettings();
   void showAbout();
@@ -98,6 +103,9 @@ class MainWindow : public QWidget, public MessageWindow {
   AttachmentPane* attachments() const { return attachments_; }
   ToolTabBar* toolBar() const { return toolBar_; }
   PrintCopy* copy() const { return printCopy_; }
+  BusyBar* busyBar() const { return busyBar_; }
+  // Whether a print, preview or export is being made.
+  bool outputRunning() const { return printing_; }
   FindBar* finder() const { return findBar_; }
   // The source windows still open, oldest first.
   std::vector<SourceWindow*> sourceWindows() const;
@@ -113,6 +121,9 @@ class MainWindow : public QWidget, public MessageWindow {
   // Closing the window: the about window with its donation link is due now,
   // while the main window is already hidden.
   void aboutReminderDue();
+  // A print, preview or export ended: handed over, written or shown (true),
+  // failed or cancelled (false). A failure's box is open by then.
+  void outputFinished(bool ok);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -135,8 +146,13 @@ class MainWindow : public QWidget, public MessageWindow {
   void chooseAndOpenFile();
   void setFooterHeight(int height);
   QString title() const;
-  void reportPrintError();
-  bool exportTo(const QString& path);
+  // The busy bar for a new output, whose number the steps carry: a step of
+  // an output that was cancelled meanwhile changes nothing.
+  int beginOutput();
+  // Ends output `output`; a failure shows `failure` in a box.
+  void endOutput(int output, bool ok, const QString& failure = {});
+  QString failureText(UiText text, const QString& detail) const;
+  void exportTo(const QString& path);
 
   ViewerState& state_;
   const InterfaceStrings& strings_;
@@ -150,12 +166,14 @@ class MainWindow : public QWidget, public MessageWindow {
   std::string subject_;  // of the message shown: the name an export proposes
   // Print, preview and export wait for the print copy; one at a time.
   bool printing_ = false;
+  int output_ = 0;
 
   ToolButton* previousButton_ = nullptr;
   ToolButton* nextButton_ = nullptr;
   ToolTabBar* toolBar_ = nullptr;
   HeaderBlock* header_ = nullptr;
   RemoteContentBar* remoteBar_ = nullptr;
+  BusyBar* busyBar_ = nullptr;
   MessageView* view_ = nullptr;
   QSplitter* splitter_ = nullptr;
   AttachmentPane* attachments_ = nullptr;

@@ -1,25 +1,19 @@
-// The main window's commands that open windows of their own: print, print
-// preview, export, source, settings, about, the updater and find.
+// The main window's commands that open windows of their own: source,
+// settings, about, the updater and find.
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <algorithm>
 
-#include "present/message_export.h"
 #include "shared/file_names.h"
 #include "shared/install_kind.h"
 #include "ui/about_dialog.h"
-#include "ui/export_dialog.h"
 #include "ui/find_bar.h"
 #include "ui/main_window.h"
 #include "ui/message_view.h"
-#include "ui/print_copy.h"
 #include "ui/qt_text.h"
 #include "ui/remote_content_bar.h"
 #include "ui/settings_dialog.h"
@@ -29,96 +23,12 @@
 namespace vellox {
 namespace {
 
-constexpr char kPrintError[] = "Une erreur est survenue lors de l'impression de l'email.";
 constexpr char kUpdaterMissing[] = "Module de mise à jour non trouvé.";
 constexpr char kSystemUpdates[] =
     "Cette copie de Vellox est installée pour tout le système : c'est le gestionnaire de paquets "
     "du système qui la met à jour.";
 
-// Holds a flag for the length of a command, and the wait cursor with it.
-class CommandScope {
- public:
-  explicit CommandScope(bool& running) : running_(running) {
-    running_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~CommandScope() {
-    QApplication::restoreOverrideCursor();
-    running_ = false;
-  }
-  CommandScope(const CommandScope&) = delete;
-  CommandScope& operator=(const CommandScope&) = delete;
-  // While a dialog of the command waits for the user.
-  static void pause() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  static void resume() { QApplication::restoreOverrideCursor(); }
-
- private:
-  bool& running_;
-};
-
 }  // namespace
-
-void MainWindow::reportPrintError() {
-  QMessageBox::critical(this, title(), QString::fromUtf8(kPrintError));
-}
-
-void MainWindow::printMessage() {
-  if (state_.FileName.empty() || printing_) return;
-  CommandScope scope(printing_);
-  if (!printCopy_->prepare()) {
-    reportPrintError();
-    return;
-  }
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  CommandScope::pause();
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  CommandScope::resume();
-  if (accepted && !printCopy_->printOn(&printer)) reportPrintError();
-}
-
-void MainWindow::previewMessage() {
-  if (state_.FileName.empty() || printing_) return;
-  CommandScope scope(printing_);
-  // A preview that cannot be made shows empty pages; nothing more is said.
-  if (!printCopy_->prepare()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, this);
-  preview.setObjectName("printPreview");
-  preview.resize(size() * 9 / 10);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* target) { printCopy_->printOn(target); });
-  CommandScope::pause();
-  preview.exec();
-  CommandScope::resume();
-}
-
-void MainWindow::exportMessage() {
-  if (state_.FileName.empty() || printing_) return;
-  if (exportDialog_ == nullptr) exportDialog_ = new ExportDialog(this);
-  const QString path = exportDialog_->choose(toQString(SanitizeFileName(subject_)));
-  if (path.isEmpty()) return;
-  CommandScope scope(printing_);
-  if (!exportTo(path)) reportPrintError();
-}
-
-bool MainWindow::exportTo(const QString& path) {
-  if (!printCopy_->prepare()) return false;
-  const std::string file = toUtf8(path);
-  switch (ExportFormatOf(file)) {
-    case ExportFormat::Pdf:
-      return printCopy_->savePdf(path);
-    case ExportFormat::Text: {
-      const QString text = printCopy_->bodyText();
-      return !text.isNull() && WriteTextExport(file, toUtf8(text));
-    }
-    case ExportFormat::Html: {
-      const QString html = printCopy_->bodyHtml();
-      return !html.isNull() && WriteHtmlExport(file, toUtf8(html), state_.WorkFolder);
-    }
-  }
-  return false;
-}
 
 void MainWindow::showSource() {
   const QString path = toQString(state_.FileName);

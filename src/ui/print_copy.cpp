@@ -1,19 +1,12 @@
 #include "ui/print_copy.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
-#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-#include <functional>
-#include <memory>
-#include <optional>
+#include <utility>
 
 #include "ui/message_page.h"
 #include "ui/message_view.h"
@@ -23,48 +16,6 @@ namespace vellox {
 namespace {
 
 constexpr char kHeaderScriptName[] = "print-header";
-// Loads and scripts end long before this; it only keeps a page that hangs
-// from holding the window forever. Printing has no limit: a printer dialog
-// or a long document may take what it takes.
-constexpr int kWaitLimitMs = 60000;
-
-// The result of one of the page's asynchronous calls, waited for with the
-// event loop running, so that callers can use it in order. The wait ends with
-// the result, when the page's renderer dies, or after `limitMs` (0: no
-// limit). A result that comes after the wait gave up goes nowhere.
-template <typename T>
-class Pending {
- public:
-  std::function<void(T)> setter() const {
-    return [state = state_](T value) {
-      if (state->done) return;
-      state->done = true;
-      state->value = std::move(value);
-      if (state->loop != nullptr) state->loop->quit();
-    };
-  }
-
-  std::optional<T> wait(QWebEnginePage* page, int limitMs = kWaitLimitMs) {
-    if (!state_->done) {
-      QEventLoop loop;
-      QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-      if (limitMs > 0) QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-      state_->loop = &loop;
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
-      state_->loop = nullptr;
-    }
-    if (!state_->done) return std::nullopt;
-    return state_->value;
-  }
-
- private:
-  struct State {
-    bool done = false;
-    T value{};
-    QEventLoop* loop = nullptr;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 // The script that puts the header block at the top of the body, in the
 // application's world, apart from the message's own scripts.
@@ -130,7 +81,7 @@ constexpr char kTextScript[] = R"(
 }  // namespace
 
 PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
-    : QWebEngineView(parent), page_(new MessagePage(source->profile(), this)) {
+    : QWebEngineView(parent), source_(source), page_(new MessagePage(source->profile(), this)) {
   setObjectName("printCopy");
   page_->setUrlRequestInterceptor(source->contentFilter());
   setPage(page_);
@@ -138,9 +89,26 @@ PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
   hide();
   setAttribute(Qt::WA_DontShowOnScreen);
   connect(source, &MessageView::documentRequested, this, &PrintCopy::follow);
+  connect(page_, &QWebEnginePage::loadingChanged, this, &PrintCopy::onLoading);
+  // A dead renderer answers nothing more: the request fails, the next one
+  // loads the document again.
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    stepRunning_ = false;
+    loaded_ = nullptr;
+    loadedUrl_.clear();
+    ++request_;
+    Step fail = std::exchange(fail_, nullptr);
+    if (fail) fail();
+    if (Step next = std::exchange(waiting_, nullptr)) next();
+  });
 }
 
 PrintCopy::~PrintCopy() {
+  // Whatever the engine still hands back while the page goes is for no one.
+  ++request_;
+  waiting_ = nullptr;
+  fail_ = nullptr;
+  loaded_ = nullptr;
   // The page goes before the profile it was made on, which the view owns.
   delete page_;
 }
@@ -156,79 +124,159 @@ void PrintCopy::follow(const QUrl& url) {
   loadedUrl_.clear();
 }
 
-bool PrintCopy::prepare() {
-  if (documentUrl_.isEmpty()) return false;
-  if (loadedUrl_ == documentUrl_) return true;
-  if (busy_) return false;
-  busy_ = true;
+void PrintCopy::start(Step run, Step fail) {
+  ++request_;
+  // Laid out at the window's width, the frames of the HTML export get the
+  // heights they show with.
+  if (size() != source_->size()) resize(source_->size());
+  fail_ = std::move(fail);
+  if (!stepRunning_) {
+    run();
+    return;
+  }
+  // The engine still works for the request before: this one starts when
+  // that step comes back. A load can be stopped at once.
+  if (abandonLoad()) {
+    run();
+    return;
+  }
+  waiting_ = std::move(run);
+}
+
+bool PrintCopy::abandonLoad() {
+  if (!loaded_) return false;
+  loaded_ = nullptr;
+  stepRunning_ = false;
+  page_->triggerAction(QWebEnginePage::Stop);
+  return true;
+}
+
+void PrintCopy::cancel() {
+  ++request_;
+  fail_ = nullptr;
+  waiting_ = nullptr;
+  abandonLoad();
+}
+
+void PrintCopy::stepBack() { stepRunning_ = false; }
+
+bool PrintCopy::current(int request) {
+  if (request == request_) return true;
+  if (Step next = std::exchange(waiting_, nullptr)) next();
+  return false;
+}
+
+void PrintCopy::withDocument(const std::function<void()>& then) {
+  if (documentUrl_.isEmpty()) {
+    if (Step fail = std::exchange(fail_, nullptr)) fail();
+    return;
+  }
+  if (loadedUrl_ == documentUrl_) {
+    then();
+    return;
+  }
+  const int request = request_;
   const QUrl url = documentUrl_;
-  Pending<bool> loaded;
-  const QMetaObject::Connection done = connect(
-      page_, &QWebEnginePage::loadingChanged, this,
-      [url, set = loaded.setter()](const QWebEngineLoadingInfo& info) {
-        if (info.url() != url) return;
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) set(true);
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) set(false);
-      });
+  stepRunning_ = true;
+  loaded_ = [this, request, url, then](bool ok) {
+    stepBack();
+    if (!current(request)) return;
+    // The view may have moved on to another document meanwhile.
+    if (ok && url == documentUrl_) {
+      loadedUrl_ = url;
+      then();
+    } else if (Step fail = std::exchange(fail_, nullptr)) {
+      fail();
+    }
+  };
+  loadStarted_ = false;
+  loadingUrl_ = url;
   page_->setDocumentUrl(url);
   page_->load(url);
-  const std::optional<bool> ok = loaded.wait(page_);
-  disconnect(done);
-  busy_ = false;
-  // The view may have moved on to another document meanwhile.
-  if (ok.value_or(false) && url == documentUrl_) loadedUrl_ = url;
-  return loadedUrl_ == documentUrl_;
 }
 
-QVariant PrintCopy::evaluate(const QString& script) {
-  Pending<QVariant> result;
-  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.setter());
-  return result.wait(page_).value_or(QVariant());
+void PrintCopy::onLoading(const QWebEngineLoadingInfo& info) {
+  if (!loaded_ || info.url() != loadingUrl_) return;
+  bool ok = false;
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      loadStarted_ = true;
+      return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      ok = true;
+      break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+      break;
+    default:
+      return;
+  }
+  // The end of an abandoned load of the same address, which ours replaced.
+  if (!loadStarted_) return;
+  std::exchange(loaded_, nullptr)(ok);
 }
 
-QString PrintCopy::bodyHtml() {
-  const QVariant html = evaluate("document.body ? document.body.innerHTML : ''");
-  return html.isValid() ? html.toString() : QString();
+void PrintCopy::evaluate(const QString& script, std::function<void(const QVariant&)> then) {
+  const int request = request_;
+  stepRunning_ = true;
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                       [this, request, then = std::move(then)](const QVariant& value) {
+                         stepBack();
+                         if (current(request)) then(value);
+                       });
 }
 
-QString PrintCopy::bodyText() {
-  const QVariant text = evaluate(kTextScript);
-  // The frames are gone from the page: the next command loads it again.
-  loadedUrl_.clear();
-  return text.isValid() ? text.toString() : QString();
+void PrintCopy::makePdf(const QPageLayout& layout, PdfResult done) {
+  start(
+      [this, layout, done] {
+        withDocument([this, layout, done] {
+          evaluate(kFramesToBlocksScript, [this, layout, done](const QVariant&) {
+            // The page now differs from the document (its markup, not what
+            // it shows): a later export loads the document again.
+            loadedUrl_.clear();
+            const int request = request_;
+            stepRunning_ = true;
+            page_->printToPdf(
+                [this, request, done](const QByteArray& pdf) {
+                  stepBack();
+                  if (!current(request)) return;
+                  fail_ = nullptr;
+                  done(pdf);
+                },
+                layout);
+          });
+        });
+      },
+      [done] { done(QByteArray()); });
 }
 
-void PrintCopy::framesToBlocks() {
-  evaluate(kFramesToBlocksScript);
-  // The page now differs from the document (its markup, not what it shows):
-  // a later export loads the document again.
-  loadedUrl_.clear();
+void PrintCopy::readHtml(TextResult done) {
+  start(
+      [this, done] {
+        withDocument([this, done] {
+          evaluate("document.body ? document.body.innerHTML : ''",
+                   [this, done](const QVariant& html) {
+                     fail_ = nullptr;
+                     done(html.isValid() ? html.toString() : QString());
+                   });
+        });
+      },
+      [done] { done(QString()); });
 }
 
-bool PrintCopy::printOn(QPrinter* printer) {
-  framesToBlocks();
-  Pending<bool> printed;
-  const QMetaObject::Connection done =
-      connect(this, &QWebEngineView::printFinished, this, printed.setter());
-  print(printer);
-  const std::optional<bool> ok = printed.wait(page_, 0);
-  disconnect(done);
-  return ok.value_or(false);
-}
-
-bool PrintCopy::savePdf(const QString& path) {
-  framesToBlocks();
-  Pending<bool> written;
-  const QMetaObject::Connection done =
-      connect(page_, &QWebEnginePage::pdfPrintingFinished, this,
-              [path, set = written.setter()](const QString& file, bool success) {
-                if (file == path) set(success);
-              });
-  page_->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-  const std::optional<bool> ok = written.wait(page_, 0);
-  disconnect(done);
-  return ok.value_or(false);
+void PrintCopy::readText(TextResult done) {
+  start(
+      [this, done] {
+        withDocument([this, done] {
+          evaluate(kTextScript, [this, done](const QVariant& text) {
+            // The frames are gone from the page: the next request loads it again.
+            loadedUrl_.clear();
+            fail_ = nullptr;
+            done(text.isValid() ? text.toString() : QString());
+          });
+        });
+      },
+      [done] { done(QString()); });
 }
 
 }  // namespace vellox

@@ -4,6 +4,7 @@
 // to a web server.
 
 #include <QDesktopServices>
+#include <QPageSize>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -263,12 +264,22 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
   // The text export gives the parts in the same order, the HTML's text in
   // its place.
   PrintCopy* copy = window.copy();
-  QVERIFY(copy->prepare());
+  // The copy answers through callbacks, from the event loop.
+  const auto read = [copy](void (PrintCopy::*request)(PrintCopy::TextResult)) {
+    QString result;
+    bool done = false;
+    (copy->*request)([&](const QString& text) {
+      result = text;
+      done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QString("<no answer>");
+  };
   // The HTML export keeps each part in its frame, fitted to its content.
-  const QString markup = copy->bodyHtml();
+  const QString markup = read(&PrintCopy::readHtml);
   QVERIFY(markup.contains("<iframe class=\"vx-html\""));
-  QTRY_VERIFY(copy->bodyHtml().contains(QRegularExpression("srcdoc=\"[^\"]*\" style=\"height: [0-9]+px")));
-  const QString exported = copy->bodyText();
+  QTRY_VERIFY(read(&PrintCopy::readHtml)
+                  .contains(QRegularExpression("srcdoc=\"[^\"]*\" style=\"height: [0-9]+px")));
+  const QString exported = read(&PrintCopy::readText);
   const qsizetype intro = exported.indexOf("The introduction");
   const qsizetype part = exported.indexOf("The HTML part");
   const qsizetype inner = exported.indexOf("Objet :\tinner");
@@ -276,14 +287,22 @@ void WholeMessageTest::mixedTextAndHtmlShowsBothEachHtmlKeptToItself() {
   // Printed, each frame becomes a block of the page that keeps its style to
   // itself and breaks across pages.
   const QString pdf = gEnvironment->Path("mixed.pdf");
-  QVERIFY(copy->prepare());
-  QVERIFY(copy->savePdf(pdf));
+  QByteArray printed;
+  bool done = false;
+  copy->makePdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                            QPageLayout::Millimeter),
+                [&](const QByteArray& bytes) {
+                  printed = bytes;
+                  done = true;
+                });
+  QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
+  QVERIFY(printed.startsWith("%PDF-"));
+  WriteBytes(pdf, printed);
   QCOMPARE(Inspect(copy->page(), "document.querySelectorAll('iframe').length").toInt(), 0);
   const QString end = "document.querySelector('.vx-plain ~ div').shadowRoot.querySelector('#end')";
   QCOMPARE(Inspect(copy->page(), "getComputedStyle(" + end + ").color").toString(),
            QString("rgb(255, 0, 0)"));
   QVERIFY(Inspect(copy->page(), end + ".getBoundingClientRect().top").toDouble() > 1500);
-  QVERIFY(QFileInfo(pdf).size() > 0);
   // For a person to look at: the part's end is on the second page.
   if (qEnvironmentVariableIsSet("VELLOX_SHOTS"))
     QFile::copy(pdf, qEnvironmentVariable("VELLOX_SHOTS") + "/mixed.pdf");
