@@ -21,9 +21,7 @@ struct Visit {
 };
 
 bool HasVisibleText(const MessagePart& part) {
-  std::string_view text = part.Text.Joined();
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  return !Trim(text).empty();
+  return !Trim(WithoutUtf8ByteOrderMark(part.Text.Joined())).empty();
 }
 
 bool IsPlainOrHtml(const MessagePart& part) {

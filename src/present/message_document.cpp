@@ -62,15 +62,10 @@ std::string Page(std::string_view body) {
   return page;
 }
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  return text;
-}
-
 }  // namespace
 
 std::string PlainTextDocument(std::string_view text) {
-  return Page(PlainTextHtml(WithoutByteOrderMark(text)));
+  return Page(PlainTextHtml(WithoutUtf8ByteOrderMark(text)));
 }
 
 std::string DocumentWriter::Write(const Interpretation& seen) {
@@ -119,7 +114,7 @@ std::string DocumentWriter::Block(const ShownPart& shown, const std::vector<Inli
     case ShownKind::PlainText:
       return PlainBlock(part);
     case ShownKind::Html: {
-      std::string html(WithoutByteOrderMark(part.Text.Joined()));
+      std::string html(WithoutUtf8ByteOrderMark(part.Text.Joined()));
       PointCidReferences(html, pictures);
       return HtmlBlock(std::move(html));
     }
@@ -135,7 +130,7 @@ std::string DocumentWriter::Block(const ShownPart& shown, const std::vector<Inli
 
 std::string DocumentWriter::PlainBlock(const MessagePart& part) {
   ++otherBlocks_;
-  return PlainTextHtml(WithoutByteOrderMark(part.Text.Joined()),
+  return PlainTextHtml(WithoutUtf8ByteOrderMark(part.Text.Joined()),
                        {.Flowed = SameText(part.Mime.Type.Param("format"), "flowed"),
                         .DelSp = SameText(part.Mime.Type.Param("delsp"), "yes")});
 }
