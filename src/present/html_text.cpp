@@ -90,29 +90,26 @@ size_t EndOfTag(std::string_view text, size_t nameEnd) {
   return std::string_view::npos;
 }
 
-// A line break, and the elements a browser lays out as blocks (lists, table
-// rows, headings, a list box and its options...): their start and end tags
-// stand between lines. The html and body elements frame the whole text, and
-// table cells sit side by side, so they are not among them.
-bool BreaksLine(std::string_view name) {
-  static constexpr std::string_view kNames[] = {
-      "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details",
-      "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
-      "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "legend", "li", "listing",
-      "main", "menu", "nav", "ol", "option", "p", "plaintext", "pre", "search", "section",
-      "select", "summary", "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"};
-  for (std::string_view breaking : kNames)
-    if (SameText(name, breaking)) return true;
-  return false;
-}
-
-bool IsTableCell(std::string_view name) { return SameText(name, "td") || SameText(name, "th"); }
-
 bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> names) {
   for (std::string_view candidate : names)
     if (SameText(name, candidate)) return true;
   return false;
 }
+
+// A line break, and the elements a browser lays out as blocks (lists, table
+// rows, headings, a list box and its options...): their start and end tags
+// stand between lines. The html and body elements frame the whole text, and
+// table cells sit side by side, so they are not among them.
+bool BreaksLine(std::string_view name) {
+  return IsAnyOf(name, {
+      "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details",
+      "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
+      "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "legend", "li", "listing",
+      "main", "menu", "nav", "ol", "option", "p", "plaintext", "pre", "search", "section",
+      "select", "summary", "table", "tbody", "tfoot", "thead", "tr", "ul", "xmp"});
+}
+
+bool IsTableCell(std::string_view name) { return SameText(name, "td") || SameText(name, "th"); }
 
 // Follows the head element through the document. What the head holds shows
 // nothing, but only its own elements (and blank text) keep it open: a
