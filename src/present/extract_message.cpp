@@ -13,7 +13,7 @@
 #include "mail/header_params.h"
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "mail/utf8_text.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"

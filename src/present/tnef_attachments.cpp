@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "mail/tnef_file.h"
+#include "mail/outlook/tnef_file.h"
 #include "present/attachment_file_name.h"
 #include "present/interpretation.h"
 #include "shared/file_names.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "mail/structure_dump.h"
 #include "shared/version_info.h"
 #include "shared/work_root.h"

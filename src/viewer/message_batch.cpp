@@ -1,6 +1,6 @@
 #include "viewer/message_batch.h"
 
-#include "mail/message_files.h"
+#include "mail/stores/message_files.h"
 #include "shared/text_util.h"
 
 namespace vellox {

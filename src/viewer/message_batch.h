@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mail/byte_source.h"
-#include "mail/mbox_file.h"
+#include "mail/stores/mbox_file.h"
 #include "viewer/csv_export.h"
 
 namespace vellox {

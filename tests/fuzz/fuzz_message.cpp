@@ -8,7 +8,7 @@
 
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "mail/structure_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "mail/compressed_rtf.h"
+#include "mail/outlook/compressed_rtf.h"
 #include "mail/mail_error.h"
-#include "mail/rtf_text.h"
-#include "mail/tnef_file.h"
+#include "mail/outlook/rtf_text.h"
+#include "mail/outlook/tnef_file.h"
 
 namespace {
 

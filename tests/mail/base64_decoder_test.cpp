@@ -1,4 +1,4 @@
-#include "mail/base64_decoder.h"
+#include "mail/mime/base64_decoder.h"
 
 #include <gtest/gtest.h>
 

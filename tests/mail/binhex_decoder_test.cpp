@@ -1,4 +1,4 @@
-#include "mail/binhex_decoder.h"
+#include "mail/mime/binhex_decoder.h"
 
 #include <gtest/gtest.h>
 

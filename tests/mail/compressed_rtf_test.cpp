@@ -1,4 +1,4 @@
-#include "mail/compressed_rtf.h"
+#include "mail/outlook/compressed_rtf.h"
 
 #include <gtest/gtest.h>
 

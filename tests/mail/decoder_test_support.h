@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/byte_sink.h"
-#include "mail/transfer_decoder.h"
+#include "mail/mime/transfer_decoder.h"
 
 namespace vellox::test {
 

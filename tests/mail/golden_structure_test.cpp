@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "mail/structure_dump.h"
 #include "support/test_support.h"
 

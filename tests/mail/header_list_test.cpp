@@ -1,4 +1,4 @@
-#include "mail/boundary_stack.h"
+#include "mail/mime/boundary_stack.h"
 #include "mail/header_list.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Splitting an mbox file into its messages and unquoting their ">From " lines.
-#include "mail/mbox_file.h"
+#include "mail/stores/mbox_file.h"
 
 #include <gtest/gtest.h>
 

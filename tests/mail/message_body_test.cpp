@@ -5,7 +5,7 @@
 
 #include "mail/mail_error.h"
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "support/test_support.h"
 
 namespace vellox {

@@ -1,5 +1,5 @@
 // Telling message files from the rest in a folder tree.
-#include "mail/message_files.h"
+#include "mail/stores/message_files.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

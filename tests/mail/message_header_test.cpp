@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/message.h"
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 #include "support/allocation_meter.h"
 
 namespace vellox {

@@ -1,4 +1,4 @@
-#include "mail/quoted_printable_decoder.h"
+#include "mail/mime/quoted_printable_decoder.h"
 
 #include <gtest/gtest.h>
 

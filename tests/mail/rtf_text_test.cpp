@@ -1,4 +1,4 @@
-#include "mail/rtf_text.h"
+#include "mail/outlook/rtf_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mail/tnef_file.h"
+#include "mail/outlook/tnef_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mail/uue_decoder.h"
+#include "mail/mime/uue_decoder.h"
 
 #include <gtest/gtest.h>
 

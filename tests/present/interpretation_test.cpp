@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/message_reader.h"
+#include "mail/mime/message_reader.h"
 
 namespace vellox {
 namespace {
