@@ -124,6 +124,7 @@ class Extraction : public DocumentSources {
 
   std::string SavedFile(MessagePart& part) override {
     if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
+    if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
     // A part of an attached message: its picture is saved when shown.
     if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
     const std::string name =
@@ -164,6 +165,8 @@ class Extraction : public DocumentSources {
       listed_.push_back(Listed(SaveBytes(body, freeFiles_, workFolder_, name), body.size()));
       return;
     }
+    // An attached item of an Outlook message has only its model until now.
+    if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
     const std::string given =
         part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
                                                : part.FileName;
@@ -210,13 +213,11 @@ class Extraction : public DocumentSources {
   size_t nestedFiles_ = 0;
 };
 
-// Reads the message into the work folder, whose image folder exists.
-ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
+// Extracts the message into the work folder, whose image folder exists. The
+// reader's data files start where the attachments end up: saving one is then
+// a rename, and nothing of this run is left outside its folder.
+ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
                              const InterfaceStrings* documentStrings) {
-  // The reader's data files start where the attachments end up: saving one
-  // is then a rename, and nothing of this run is left outside its folder.
-  Message message = ReadMessage(source, ReaderOptions{workFolder});
-
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
   Extraction extraction(workFolder, out, documentStrings != nullptr);
@@ -253,13 +254,19 @@ ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& 
                                 const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(source, workFolder, documentStrings);
+  return ExtractFrom(ReadMessage(source, ReaderOptions{workFolder}), workFolder, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(source, workFolder, documentStrings);
+  return ExtractFrom(ReadMessage(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+}
+
+ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings) {
+  MakeImageFolder(workFolder);
+  return ExtractFrom(std::move(message), workFolder, documentStrings);
 }
 
 }  // namespace vellox

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mail/byte_source.h"
+#include "mail/message.h"
 #include "present/extracted_message.h"
 #include "present/interface_strings.h"
 
@@ -21,6 +22,13 @@ ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& 
 // The same for a message read from `source` (one message of an mbox file,
 // say).
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
+                                const InterfaceStrings* documentStrings = nullptr);
+
+// The same for a message already read into the model (an Outlook item).
+// Its data files are best read into `workFolder`: saving them is then a
+// rename. Attached messages that have only their model are written as .eml
+// files there.
+ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings = nullptr);
 
 }  // namespace vellox

@@ -1,6 +1,7 @@
 #include "mail/mime/message_reader.h"
 
 #include "mail/mime/header_block.h"
+#include "mail/mime/mime_writer.h"
 #include "mail/header_text.h"
 #include "mail/mime/mime_part_decoder.h"
 #include "mail/mime/part_decoder_registry.h"
@@ -272,6 +273,11 @@ const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& optio
     part.Attached = std::make_unique<Message>(ReadMessage(source, options));
   }
   return *part.Attached;
+}
+
+const DataFile& AttachedMessageData(MessagePart& part, const ReaderOptions& options) {
+  if (part.Data.Path().empty() && part.Attached) part.Data = WriteMimeFile(*part.Attached, options.DataFolder);
+  return part.Data;
 }
 
 }  // namespace vellox

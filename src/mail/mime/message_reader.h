@@ -71,4 +71,11 @@ Message ReadMessage(ByteSource& source, const ReaderOptions& options = {});
 // time it is asked for and kept in part.Attached.
 const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& options = {});
 
+// The bytes of a message/rfc822 Data part. A message attached inside an
+// Outlook item comes as its model alone (`Attached` set, no data file): it is
+// written as a MIME message into a data file in options.DataFolder the first
+// time it is asked for, and kept in part.Data. Throws MailError when that
+// file cannot be written.
+const DataFile& AttachedMessageData(MessagePart& part, const ReaderOptions& options = {});
+
 }  // namespace vellox
