@@ -147,7 +147,7 @@ TEST_F(MimeWriterTest, ReadingTheWrittenMessageGivesTheSameModel) {
                                            "union annuelle des d" + kEacute + "l" + kEacute + "gu" + kEacute +
                                            "s.pdf",
                                        "%PDF-1.4"));
-         m.Children.push_back(FilePart(folder, "text/csv", "quote\"and\\back.csv", "a,b\r\n"));
+         m.Children.push_back(FilePart(folder, "text/csv", "Doe; John (copy) = [1].csv", "a,b\r\n"));
          return m;
        }},
       {"binary bytes, a 1000-character line, a date west of Greenwich",

@@ -1,7 +1,6 @@
 #include "mail/mime/header_writer.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "mail/mime/transfer_encoders.h"
 #include "mail/utf8_text.h"
@@ -14,8 +13,9 @@ constexpr size_t kFoldColumn = 78;
 // "=?utf-8?B?" and "?=" makes 64, which fits after any field name written
 // here on the field's first line.
 constexpr size_t kEncodedWordBytes = 39;
-// Characters of value in one RFC 2231 section.
-constexpr size_t kSectionChars = 60;
+// Characters of value in one RFC 2231 section or in a quoted value: with
+// the longest parameter name written here either stays within 78 columns.
+constexpr size_t kSectionChars = 50;
 
 constexpr std::string_view kNameChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890!#$%&'*+-/=?_`{}|~ ";
@@ -85,10 +85,9 @@ std::string AddressText(const EmailAddress& address) {
   return PhraseText(address.Name()) + " " + address.AddressPartText();
 }
 
+// Callers pass 0..99.
 std::string TwoDigits(long long value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02lld", value);
-  return text;
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 }  // namespace
@@ -173,13 +172,13 @@ std::string RfcDateText(const MailDate& date) {
 
 std::string ParameterText(std::string_view name, std::string_view value) {
   const std::string head = ";\r\n\t" + std::string(name);
-  if (IsPrintableAscii(value) && value.size() <= kSectionChars) {
-    std::string quoted = head + "=\"";
+  if (IsPrintableAscii(value)) {
+    std::string quoted;
     for (char c : value) {
       if (c == '\\' || c == '"') quoted += '\\';
       quoted += c;
     }
-    return quoted + "\"";
+    if (quoted.size() <= kSectionChars) return head + "=\"" + quoted + "\"";
   }
   // RFC 2231: the UTF-8 bytes, percent-escaped where they are no attribute
   // characters, in sections that each end on a character.
