@@ -87,7 +87,10 @@ std::string Summary(Message& message) {
         << " id=" << p.Mime.ContentId << " ";
     if (p.Kind == PartKind::Text) out << "text=" << p.Text.Joined() << "\n";
     if (p.Kind == PartKind::Data && !p.IsAttachedMessage()) out << "data=" << ReadFile(p.Data.Path()) << "\n";
-    if (p.IsAttachedMessage()) out << "{\n" << Summary(const_cast<Message&>(OpenAttachedMessage(p))) << "}\n";
+    if (p.IsAttachedMessage()) {
+      OpenAttachedMessage(p);
+      out << "{\n" << Summary(*p.Attached) << "}\n";
+    }
     if (p.Kind == PartKind::Multipart) out << "\n";
   };
   if (message.Kind != PartKind::Multipart) part(message, 0, 0);
