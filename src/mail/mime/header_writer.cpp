@@ -1,5 +1,6 @@
 #include "mail/mime/header_writer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "mail/mime/transfer_encoders.h"

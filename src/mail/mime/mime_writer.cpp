@@ -1,5 +1,6 @@
 #include "mail/mime/mime_writer.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 #include "mail/byte_source.h"
