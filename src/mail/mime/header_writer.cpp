@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "mail/mime/transfer_encoders.h"
-#include "mail/utf8_text.h"
 
 namespace vellox {
 namespace {
