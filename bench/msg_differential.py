@@ -24,6 +24,9 @@ is fair to each peer:
               to the address counts as none.
   to, cc      the set of addresses, lower-cased. msgreader's address is the
               recipient's SMTP address when stored, else its e-mail address.
+              A peer that gives an Exchange (X.500) name in place of an
+              address, for the sender or any recipient, has nothing to say
+              on that field ("n/a").
   subject     white space collapsed. msgconvert writes a non-ASCII subject
               (and names) as raw bytes: they are read as UTF-8, else in the
               charset its text part names (an 8-bit message's code page),
@@ -113,15 +116,28 @@ def attachment(name, size, kind, inline=False):
             "inline": inline}
 
 
-def normalised(raw):
+def peer_addresses(addresses, peer):
+    """A peer that found no SMTP address gives the Exchange one (an X.500
+    name, which msgconvert's header even cuts at its parentheses): it has
+    nothing comparable to say."""
+    found = {addr(a) for a in addresses} - {""}
+    if peer and any("@" not in a for a in found):
+        return NA
+    return found
+
+
+def normalised(raw, peer):
     """The comparable values from a reader's raw result."""
     sender = raw.get("from") or ["", ""]
     atts = raw.get("attachments", [])
+    sender_addr = peer_addresses([sender[1]], peer)
+    to = peer_addresses([a for _, a in raw.get("to", [])], peer)
+    cc = peer_addresses([a for _, a in raw.get("cc", [])], peer)
     return {
-        "from": addr(sender[1]),
+        "from": sender_addr if sender_addr is NA else "".join(sender_addr),
         "from_name": name_of(sender[0], sender[1]),
-        "to": sorted({addr(a) for _, a in raw.get("to", [])} - {""}),
-        "cc": sorted({addr(a) for _, a in raw.get("cc", [])} - {""}),
+        "to": to if to is NA else sorted(to),
+        "cc": cc if cc is NA else sorted(cc),
         "subject": D.collapse(D.clean_text(raw.get("subject") or "")),
         "date": raw.get("date"),
         "body": raw.get("body", NA),
@@ -316,7 +332,8 @@ def show(field, value):
 
 
 def compare(results):
-    values = {r: normalised(results[r]) for r in READERS if "failed" not in results[r]}
+    values = {r: normalised(results[r], r != "vellox") for r in READERS
+              if "failed" not in results[r]}
     fields = {}
     for field in FIELDS:
         entry = {"values": {r: show(field, v[field]) for r, v in values.items()}}
