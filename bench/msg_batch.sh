@@ -45,7 +45,9 @@ command -v msgconvert >/dev/null || { echo "msgconvert missing: run bench/instal
 work=$(mktemp -d "$disk/vellox-msg.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/all" "$work/common" "$work/tmp"
-cp -r "$folder/." "$work/all/"
+# Only the .msg files: a folder may hold .eml files beside them, which a folder
+# run would export too.
+(cd "$folder" && find . -type f -iname '*.msg' -print0 | xargs -0 cp --parents -t "$work/all")
 find "$work/all" -type f -iname '*.msg' | LC_ALL=C sort >"$work/all.txt"
 total=$(wc -l <"$work/all.txt")
 
