@@ -379,7 +379,7 @@ def check_expected(folder, binary):
         got = D.read_vellox(os.path.join(folder, "oxmsg-generated", item["file"]), binary)
         if "failed" in got:
             lines.append(f"  {item['file']}: vellox failed: {got['failed']}")
-            total += 1
+            total += 6  # the five values below and the attachments
             continue
         sender = got["from"] or ["", ""]
         mine = {
@@ -388,8 +388,6 @@ def check_expected(folder, binary):
             "to": sorted([a.lower(), n] for n, a in got["to"]),
             "cc": sorted([a.lower(), n] for n, a in got["cc"]),
             "text": D.collapse(got["body"]["text"]),
-            "attachments": sorted((unicodedata.normalize("NFC", a["name"]), a["sizes"][0])
-                                  for a in got["attachments"]),
         }
         want = {
             "subject": item["subject"],
@@ -398,12 +396,21 @@ def check_expected(folder, binary):
             "cc": sorted([a.lower(), n] for a, n in item["cc"]),
             "text": D.collapse(item["text"] if item["text"] is not None
                                else D.html_to_text(item["html"] or "")),
-            # Names as a file system can hold them: a path by its last
-            # part, a nameless one under Vellox's default name.
-            "attachments": sorted(((a["name"].replace("\\", "/").split("/")[-1]
-                                    or "Fichier_joint_1"), a["size"])
-                                  for a in item["attachments"]),
         }
+        # Attachments by the differential's name rules (a path by its last
+        # part, a nameless one under Vellox's default name, a long name cut);
+        # a picture the HTML shows by its content id may be listed or not.
+        shown = cids_shown([item["html"] or ""])
+        theirs = [attachment(a["name"] or None, a["size"], "file",
+                             bool(a["contentId"]) and a["contentId"].lower() in shown)
+                  for a in item["attachments"]]
+        ours = [attachment(a["name"], a["sizes"][0], "file") for a in got["attachments"]]
+        total += 1
+        if equal("attachments", ours, theirs):
+            passed += 1
+        else:
+            lines.append(f"  {item['file']} attachments: expected {show('attachments', theirs)[:150]}"
+                         f", vellox {show('attachments', ours)[:150]}")
         for key in want:
             total += 1
             if mine[key] == want[key]:
