@@ -4,7 +4,8 @@
 # user's shell loop would) and all in one process (its own loop); then one
 # message opened alone, as .msg and as .eml.
 #
-#   bench/msg_batch.sh [-r ROUNDS] [-d DISK_FOLDER] [-b VELLOX] [-t LIMIT_S] [-p PAIR] [FOLDER]
+#   bench/msg_batch.sh [-r ROUNDS] [-e EACH_ROUNDS] [-d DISK_FOLDER] [-b VELLOX] [-t LIMIT_S]
+#                      [-p PAIR] [FOLDER]
 #
 # FOLDER (default ../shared/msg) is copied under DISK_FOLDER (default
 # /var/tmp), where every run reads and writes. msgconvert hangs or stops on a
@@ -13,7 +14,9 @@
 # are listed). Ours runs over the common set, which the ratio compares, and
 # over every file. Times are wall seconds, the fastest and the median of
 # ROUNDS (default 5); memory is the largest peak resident size over the rounds
-# (GNU time); x_ours is our median divided by the tool's. PAIR (default
+# (GNU time); x_ours is our median divided by the tool's. The loop of one
+# msgconvert per file is the slow one (Perl starts each time): EACH_ROUNDS
+# (default ROUNDS) sets its own number of rounds. PAIR (default
 # FOLDER/eom-perl/plain_jpeg_attached) names a PAIR.msg with PAIR.eml beside
 # it, the same message: each is exported alone, 4 x ROUNDS + 1 times, median.
 set -euo pipefail
@@ -23,20 +26,23 @@ disk=/var/tmp
 vellox=build/vellox
 limit=10
 pair=
-while getopts "r:d:b:t:p:" opt; do
+each_rounds=
+while getopts "r:e:d:b:t:p:" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
     d) disk=$OPTARG ;;
     b) vellox=$OPTARG ;;
     t) limit=$OPTARG ;;
     p) pair=$OPTARG ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    e) each_rounds=$OPTARG ;;
+    *) sed -n '2,21p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 folder=${1:-$BENCH_DIR/../../shared/msg}
 folder=$(realpath "$folder")
 pair=${pair:-$folder/eom-perl/plain_jpeg_attached}
+each_rounds=${each_rounds:-$rounds}
 vellox=$(realpath "$vellox")
 [ -x "$GNU_TIME" ] || { echo "GNU time missing: run bench/install-deps" >&2; exit 1; }
 command -v msgconvert >/dev/null || { echo "msgconvert missing: run bench/install-deps" >&2; exit 1; }
@@ -94,11 +100,9 @@ per_file() {
 export -f per_file
 export work
 
-ours() {
-  local tree=$1
-  env "TMPDIR=$work/tmp" "$vellox" "$tree" "/exportCSV=$work/out/o.csv" \
-    "/exportPJ=$work/out/pj" "/exportLOG=$work/out/log.txt"
-}
+# The message or folder comes first, then these.
+batch_options=("/exportCSV=$work/out/o.csv" "/exportPJ=$work/out/pj" "/exportLOG=$work/out/log.txt")
+ours=(env "TMPDIR=$work/tmp" "$vellox")
 records() {
   [ -f "$work/out/o.csv" ] || { echo 0; return; }
   "$PYTHON" -c 'import csv,sys; csv.field_size_limit(sys.maxsize); print(sum(1 for _ in csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), delimiter=";")))' "$work/out/o.csv"
@@ -106,11 +110,11 @@ records() {
 
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r/$rounds ..." >&2
-  timed ours-common ours "$work/common"
+  timed ours-common "${ours[@]}" "$work/common" "${batch_options[@]}"
   common_records=$(records)
-  timed ours-all ours "$work/all"
+  timed ours-all "${ours[@]}" "$work/all" "${batch_options[@]}"
   all_records=$(records)
-  timed msgconvert-each bash -c per_file
+  [ "$r" -gt "$each_rounds" ] || timed msgconvert-each bash -c per_file
   # msgconvert's own loop: every file in one process, NAME.eml written in
   # the current folder.
   timed msgconvert-one bash -c 'cd "$work/out" && xargs -d "\n" msgconvert <"$work/common.txt"'
@@ -129,17 +133,19 @@ for name in ours-common ours-all msgconvert-each msgconvert-one; do
   read -r min median mem statuses < <(summary "$name")
   files=$common
   [ "$name" = ours-all ] && files=$total
-  printf "$format" "$name" "$files" "$min" "$median" "$mem" "$(ratio "$ours_median" "$median")" "$statuses"
+  x=$(ratio "$ours_median" "$median")
+  [ "$name" = ours-all ] && x=-  # the common set's median over every file's: not a ratio to a peer
+  printf "$format" "$name" "$files" "$min" "$median" "$mem" "$x" "$statuses"
 done
 echo "records of our last runs: $common_records of $common (common), $all_records of $total (all)"
-echo "left out (msgconvert failed or took over $limit s): $(paste -sd' ' "$work/left-out.txt")"
+echo "left out (msgconvert failed or took over $limit s): $(paste -sd' ' "$work/left-out.txt" | grep . || echo none)"
+echo "x_ours: our median over the common set divided by the run's (below 1: we are faster)"
 
 # One message alone, as .msg and as .eml: the cost of opening each.
 if [ -f "$pair.msg" ] && [ -f "$pair.eml" ]; then
   for kind in msg eml; do
     for ((k = 0; k < 4 * rounds + 1; k++)); do
-      timed "open-$kind" env "TMPDIR=$work/tmp" "$vellox" "$pair.$kind" "/exportCSV=$work/out/o.csv" \
-        "/exportPJ=$work/out/pj" "/exportLOG=$work/out/log.txt"
+      timed "open-$kind" "${ours[@]}" "$pair.$kind" "${batch_options[@]}"
     done
   done
   read -r _ eml_median _ < <(summary open-eml)
