@@ -73,7 +73,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import unicodedata
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
@@ -439,7 +438,10 @@ def summary(records, out=sys.stdout):
     failures = collections.Counter(r for rec in records for r in rec["failed"])
     print(f"{len(records)} files; a reader failed on: " +
           (", ".join(f"{k} {v}" for k, v in sorted(failures.items())) or "none"), file=out)
-    print("(peers agree): files where msgconvert and msgreader give the same value", file=out)
+    print("mc/mr only: Vellox agrees with that peer only; empty in V: Vellox gives nothing where "
+          "a peer gives something; 1 peer ok / !=: only one peer could say (the other failed or "
+          "has no such value), Vellox agrees / differs; no peer: neither could say; "
+          "(peers agree): msgconvert and msgreader give the same value", file=out)
 
 
 def details(records, out=sys.stdout):
