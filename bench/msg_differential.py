@@ -77,6 +77,7 @@ import tempfile
 BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
 sys.path.insert(0, BENCH)
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
 import differential as D  # noqa: E402  (the .eml differential's readers and rules)
 
 DEFAULT_DIR = os.path.join(REPO, "..", "shared", "msg")
