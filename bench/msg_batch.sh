@@ -138,8 +138,16 @@ for name in ours-common ours-all msgconvert-each msgconvert-one; do
   printf "$format" "$name" "$files" "$min" "$median" "$mem" "$x" "$statuses"
 done
 echo "records of our last runs: $common_records of $common (common), $all_records of $total (all)"
+if [ "$common_records" -lt "$common" ]; then
+  echo "note: ours exported fewer records than files (a folder run skips what it does not read):" \
+    "its times do not cover the same work as msgconvert's"
+fi
 echo "left out (msgconvert failed or took over $limit s): $(paste -sd' ' "$work/left-out.txt" | grep . || echo none)"
 echo "x_ours: our median over the common set divided by the run's (below 1: we are faster)"
+for name in msgconvert-each msgconvert-one; do
+  read -r _ median _ < <(summary "$name")
+  echo "$name / ours-common: $(ratio "$median" "$ours_median")"
+done
 
 # One message alone, as .msg and as .eml: the cost of opening each.
 if [ -f "$pair.msg" ] && [ -f "$pair.eml" ]; then
@@ -149,10 +157,10 @@ if [ -f "$pair.msg" ] && [ -f "$pair.eml" ]; then
     done
   done
   read -r _ eml_median _ < <(summary open-eml)
-  printf "%-16s %8s %9s %9s %9s %7s\n" open min_s median_s peak_MiB x_eml status
+  printf "%-28s %8s %9s %9s %9s %7s\n" open min_s median_s peak_MiB x_eml status
   for kind in msg eml; do
     read -r min median mem statuses < <(summary "open-$kind")
-    printf "%-16s %8s %9s %9s %9s %7s\n" "$(basename "$pair").$kind" "$min" "$median" "$mem" \
+    printf "%-28s %8s %9s %9s %9s %7s\n" "$(basename "$pair").$kind" "$min" "$median" "$mem" \
       "$(ratio "$median" "$eml_median")" "$statuses"
   done
 fi
