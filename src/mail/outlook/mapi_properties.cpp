@@ -49,16 +49,20 @@ MapiProperties::MapiProperties(CompoundStorage storage, PropertyStreamKind kind)
     : storage_(std::move(storage)), strings_(EncodingWindows1252()) {
   const std::optional<std::string> stream = storage_.Stream(kPropertyStream);
   if (!stream) {
-    problem_ = "the property stream is missing or unreadable";
+    problem_ = "property stream is missing or unreadable";
     return;
   }
   const size_t header = HeaderSize(kind);
   if (stream->size() < header) {
-    problem_ = "the property stream is cut short";
+    problem_ = "property stream is cut short";
     return;
   }
-  if ((stream->size() - header) % kEntrySize != 0)
-    problem_ = "the property stream ends inside an entry";
+  // Some writers pad the stream with a few zero bytes: only a piece of an
+  // entry is a fault.
+  const size_t tail = (stream->size() - header) % kEntrySize;
+  if (tail != 0 && std::string_view(*stream).substr(stream->size() - tail).find_first_not_of('\0') !=
+                       std::string_view::npos)
+    problem_ = "property stream ends inside an entry";
   for (size_t at = header; at + kEntrySize <= stream->size(); at += kEntrySize) {
     const auto tag = static_cast<std::uint32_t>(LittleEndian(*stream, at, 4));
     // The first listing of an id counts.
