@@ -214,6 +214,33 @@ TEST(MsgFileTest, AttachedItemsAreReadTwoDeep) {
   EXPECT_EQ(BodyText(*inner.Attached), "inner body\r\n");
 }
 
+// A chain of attached items deeper than the viewer shows ends with a defect
+// where it is cut, not with a stack as deep as the file asks for.
+TEST(MsgFileTest, AttachedItemsNestTooDeepAreCut) {
+  CompoundFileBuilder file;
+  std::string storage;
+  for (int level = 0; level < 40; ++level) {
+    MsgProperties().Unicode(kClass, "IPM.Note").Unicode(kSubject, "Level " + std::to_string(level))
+        .WriteTo(file, storage, level == 0 ? MsgProperties::kTopMessage : MsgProperties::kAttachedMessage);
+    const std::string attachment = (storage.empty() ? "" : storage + "/") + Attachment(0);
+    MsgProperties().Long(kAttachMethod, 5).Object(kAttachData).WriteTo(file, attachment, MsgProperties::kChild);
+    storage = attachment + "/__substg1.0_3701000D";
+  }
+  const auto read = ReadBuilt(file);
+
+  const Message* deepest = &read->message;
+  int levels = 1;
+  while (!deepest->Children.empty() && deepest->Children.back()->Attached) {
+    EXPECT_TRUE(deepest->Defects.empty());
+    deepest = deepest->Children.back()->Attached.get();
+    ++levels;
+  }
+  EXPECT_EQ(levels, 32);
+  EXPECT_EQ(deepest->Subject, "Level 31");
+  ASSERT_EQ(deepest->Defects.size(), 1u);
+  EXPECT_EQ(deepest->Defects[0].Kind, DefectKind::MalformedOutlookItem);
+}
+
 // The named-property mapping of one property in one set.
 void MapNamedProperty(CompoundFileBuilder& file, const std::string& guid, std::uint32_t number,
                       std::uint16_t index) {
