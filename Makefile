@@ -61,7 +61,7 @@ fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_FUZZ=ON \
 	  -DVELLOX_TESTS=OFF -DVELLOX_WINDOW=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_tnef fuzz_message fuzz_msg
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_tnef fuzz_msg fuzz_message
 	@mkdir -p build-fuzz/corpus build-fuzz/corpus-tnef build-fuzz/corpus-msg
 	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fixtures/messages"
 	@echo "run: build-fuzz/tests/fuzz/fuzz_tnef -max_total_time=600 build-fuzz/corpus-tnef"
