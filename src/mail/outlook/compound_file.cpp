@@ -23,7 +23,8 @@ struct ErrorText {
     char buffer[512] = {};
     if (libolecf_error_sprint(error, buffer, sizeof buffer) < 0) return "unknown fault";
     std::string text(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+      text.pop_back();
     return text;
   }
 };
@@ -80,7 +81,7 @@ CompoundOpenResult CompoundFile::Open(std::string_view bytes) {
   if (libolecf_file_initialize(&handles->file, &error.error) != 1) return {nullptr, error.Text()};
   if (libolecf_file_open_file_io_handle(handles->file, handles->range, LIBOLECF_OPEN_READ,
                                         &error.error) != 1)
-    return {nullptr, "not a readable compound file: " + error.Text()};
+    return {nullptr, "not a readable compound file (" + error.Text() + ")"};
   handles->open = true;
   return {std::unique_ptr<CompoundFile>(new CompoundFile(std::move(handles), bytes.size())), ""};
 }
