@@ -65,7 +65,7 @@ fuzz:
 	@mkdir -p build-fuzz/corpus build-fuzz/corpus-tnef build-fuzz/corpus-msg
 	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fixtures/messages"
 	@echo "run: build-fuzz/tests/fuzz/fuzz_tnef -max_total_time=600 build-fuzz/corpus-tnef"
-	@echo "run: build-fuzz/tests/fuzz/fuzz_msg -max_total_time=600 build-fuzz/corpus-msg"
+	@echo "run: LSAN_OPTIONS=suppressions=tests/fuzz/libolecf-leaks.supp build-fuzz/tests/fuzz/fuzz_msg -max_total_time=600 build-fuzz/corpus-msg"
 
 # Benchmarks against GMime 3 and Python's email package (not part of `make test`).
 # Temporary files go to memory, like the peers' output folders.

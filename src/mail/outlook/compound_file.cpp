@@ -3,6 +3,8 @@
 #include <libbfio.h>
 #include <libolecf.h>
 
+#include "mail/outlook/memory_io_handle.h"
+
 #include <algorithm>
 
 namespace vellox {
@@ -63,21 +65,22 @@ using compound_detail::ErrorText;
 using compound_detail::FileHandles;
 using compound_detail::ItemPtr;
 
+namespace {
+constexpr size_t kHeaderSize = 512;
+}  // namespace
+
 CompoundFile::CompoundFile(std::unique_ptr<FileHandles> handles, std::uint64_t size)
     : handles_(std::move(handles)), size_(size) {}
 
 CompoundFile::~CompoundFile() = default;
 
 CompoundOpenResult CompoundFile::Open(std::string_view bytes) {
+  // Every compound file starts with a 512-byte header.
+  if (bytes.size() < kHeaderSize) return {nullptr, "the data is too short for a compound file"};
   auto handles = std::make_unique<FileHandles>();
   ErrorText error;
-  if (libbfio_memory_range_initialize(&handles->range, nullptr) != 1)
-    return {nullptr, "the memory range could not be made"};
-  // libbfio only reads through the range, though its interface asks for a
-  // pointer it could write through.
-  auto* start = reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data()));
-  if (libbfio_memory_range_set(handles->range, start, bytes.size(), nullptr) != 1)
-    return {nullptr, "the memory range could not be set"};
+  handles->range = NewMemoryIoHandle(bytes);
+  if (handles->range == nullptr) return {nullptr, "the bytes could not be handed to the compound file reader"};
   if (libolecf_file_initialize(&handles->file, &error.error) != 1) return {nullptr, error.Text()};
   if (libolecf_file_open_file_io_handle(handles->file, handles->range, LIBOLECF_OPEN_READ,
                                         &error.error) != 1)
