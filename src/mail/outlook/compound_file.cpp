@@ -4,6 +4,7 @@
 #include <libolecf.h>
 
 #include "mail/outlook/memory_io_handle.h"
+#include "shared/text_util.h"
 
 #include <algorithm>
 
@@ -137,6 +138,27 @@ std::vector<CompoundEntry> CompoundStorage::Children() const {
     if (std::optional<CompoundEntry> entry = EntryOf(child)) entries.push_back(std::move(*entry));
   }
   return entries;
+}
+
+std::vector<std::pair<std::string, CompoundStorage>> CompoundStorage::StoragesStartingWith(
+    std::string_view prefix) const {
+  std::vector<std::pair<std::string, CompoundStorage>> storages;
+  int count = 0;
+  if (libolecf_item_get_number_of_sub_items(compound_detail::AsItem(item_), &count, nullptr) != 1)
+    return storages;
+  for (int i = 0; i < count; ++i) {
+    libolecf_item_t* child = nullptr;
+    if (libolecf_item_get_sub_item(compound_detail::AsItem(item_), i, &child, nullptr) != 1 ||
+        child == nullptr)
+      continue;
+    ItemPtr owned(child);
+    std::optional<CompoundEntry> entry = EntryOf(child);
+    if (!entry || !entry->IsStorage || entry->Name.size() < prefix.size() ||
+        !SameText(std::string_view(entry->Name).substr(0, prefix.size()), prefix))
+      continue;
+    storages.emplace_back(std::move(entry->Name), CompoundStorage(std::move(owned), fileSize_));
+  }
+  return storages;
 }
 
 std::optional<ItemPtr> CompoundStorage::Child(std::string_view name) const {

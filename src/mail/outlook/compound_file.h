@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vellox {
@@ -34,6 +35,9 @@ class CompoundStorage {
   // are left out.
   std::vector<CompoundEntry> Children() const;
   std::optional<CompoundStorage> Storage(std::string_view name) const;
+  // The child storages whose names start with `prefix` (any case), with their names,
+  // in one pass (a lookup by name walks the children each time).
+  std::vector<std::pair<std::string, CompoundStorage>> StoragesStartingWith(std::string_view prefix) const;
   // A stream read whole, at most `cap` bytes (and never more than the file
   // holds, whatever its entry says); nullopt when it is missing or cannot
   // be read.

@@ -31,12 +31,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // The storages whose names start with `prefix`, in the order of their
 // numbers (fixed-width hex, so in the order of their names).
-std::vector<std::string> NumberedStorages(const CompoundStorage& storage, std::string_view prefix) {
-  std::vector<std::string> names;
-  for (const CompoundEntry& entry : storage.Children())
-    if (entry.IsStorage && StartsWithNoCase(entry.Name, prefix)) names.push_back(entry.Name);
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::pair<std::string, CompoundStorage>> NumberedStorages(const CompoundStorage& storage,
+                                                                      std::string_view prefix) {
+  std::vector<std::pair<std::string, CompoundStorage>> storages = storage.StoragesStartingWith(prefix);
+  std::sort(storages.begin(), storages.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return storages;
 }
 
 // MIME fields describe the transport's own body, not the tree read here.
@@ -189,14 +189,8 @@ class MsgItemReader {
 
   std::vector<std::unique_ptr<MessagePart>> ReadAttachments(const CompoundStorage& storage) {
     std::vector<std::unique_ptr<MessagePart>> parts;
-    for (const std::string& name : NumberedStorages(storage, kAttachmentPrefix)) {
-      std::optional<CompoundStorage> attachment = storage.Storage(name);
-      if (!attachment) {
-        AddDefect("An attachment's storage cannot be read.");
-        continue;
-      }
-      if (std::unique_ptr<MessagePart> part = ReadAttachment(*attachment)) parts.push_back(std::move(part));
-    }
+    for (const auto& [name, attachment] : NumberedStorages(storage, kAttachmentPrefix))
+      if (std::unique_ptr<MessagePart> part = ReadAttachment(attachment)) parts.push_back(std::move(part));
     return parts;
   }
 
@@ -345,10 +339,8 @@ class MsgItemReader {
 
   void ReadRecipients(const CompoundStorage& storage, std::vector<EmailAddress>& to,
                       std::vector<EmailAddress>& cc, std::vector<EmailAddress>& bcc) {
-    for (const std::string& name : NumberedStorages(storage, kRecipientPrefix)) {
-      std::optional<CompoundStorage> recipient = storage.Storage(name);
-      if (!recipient) continue;
-      MapiProperties props(*recipient, PropertyStreamKind::Child);
+    for (const auto& [name, recipient] : NumberedStorages(storage, kRecipientPrefix)) {
+      MapiProperties props(recipient, PropertyStreamKind::Child);
       props.SetStringEncoding(childStrings_);
       std::string address(Trim(props.StringOr(kPrSmtpAddress)));
       if (address.empty()) address = Trim(props.StringOr(kPrEmailAddress));
