@@ -67,7 +67,33 @@ using compound_detail::FileHandles;
 using compound_detail::ItemPtr;
 
 namespace {
+
 constexpr size_t kHeaderSize = 512;
+
+std::uint32_t HeaderField(std::string_view bytes, size_t at, size_t width) {
+  std::uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i)
+    value |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return value;
+}
+
+// libolecf sizes its tables by the header's counts before it reads a
+// sector: a header that claims more sectors than the file holds would cost
+// memory far beyond the file's size, and is refused here.
+std::optional<std::string> HeaderProblem(std::string_view bytes) {
+  const std::uint32_t sectorShift = HeaderField(bytes, 0x1E, 2);
+  if (sectorShift != 9 && sectorShift != 12) return "its sector size is none the format allows";
+  const std::uint64_t sectors = (bytes.size() - kHeaderSize) >> sectorShift;
+  const std::uint64_t fatSectors = HeaderField(bytes, 0x2C, 4);
+  const std::uint64_t miniFatSectors = HeaderField(bytes, 0x40, 4);
+  const std::uint64_t difatSectors = HeaderField(bytes, 0x48, 4);
+  const std::uint64_t directorySectors = HeaderField(bytes, 0x28, 4);
+  if (fatSectors > sectors || miniFatSectors > sectors || difatSectors > sectors ||
+      directorySectors > sectors)
+    return "its header counts more sectors than the file holds";
+  return std::nullopt;
+}
+
 }  // namespace
 
 CompoundFile::CompoundFile(std::unique_ptr<FileHandles> handles, std::uint64_t size)
@@ -78,6 +104,8 @@ CompoundFile::~CompoundFile() = default;
 CompoundOpenResult CompoundFile::Open(std::string_view bytes) {
   // Every compound file starts with a 512-byte header.
   if (bytes.size() < kHeaderSize) return {nullptr, "the data is too short for a compound file"};
+  if (std::optional<std::string> problem = HeaderProblem(bytes))
+    return {nullptr, "not a readable compound file: " + *problem};
   auto handles = std::make_unique<FileHandles>();
   ErrorText error;
   handles->range = NewMemoryIoHandle(bytes);
