@@ -71,11 +71,6 @@ MapiProperties::MapiProperties(CompoundStorage storage, PropertyStreamKind kind)
   }
 }
 
-bool MapiProperties::Has(std::uint16_t id, std::uint16_t type) const {
-  const auto found = entries_.find(id);
-  return found != entries_.end() && found->second.Type == type;
-}
-
 std::optional<std::string> MapiProperties::SubStream(std::uint16_t id, std::uint16_t type) const {
   return storage_.Stream(SubStorageName(id, type));
 }

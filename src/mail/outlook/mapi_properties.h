@@ -46,8 +46,6 @@ class MapiProperties {
   std::optional<std::int32_t> Long(std::uint16_t id) const;
   std::optional<bool> Bool(std::uint16_t id) const;
   std::optional<MailInstant> Time(std::uint16_t id) const;
-  // Whether the listed property has this type.
-  bool Has(std::uint16_t id, std::uint16_t type) const;
 
   const CompoundStorage& Storage() const { return storage_; }
 

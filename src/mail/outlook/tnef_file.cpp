@@ -61,8 +61,6 @@ bool IsVariable(unsigned type) {
   return type == kPtString8 || type == kPtUnicode || type == kPtBinary || type == kPtObject;
 }
 
-std::string Utf16ToUtf8(const std::string& bytes) { return Utf16LeToUtf8(bytes); }
-
 // An attachment while its attributes are read.
 struct Pending {
   std::string title;     // attAttachTitle, or the short file name
@@ -253,7 +251,7 @@ class TnefReader {
                                        std::uint64_t size) {
     std::optional<std::string> bytes = attribute.Bytes(size);
     if (!bytes) return std::nullopt;
-    if (type == kPtUnicode) return Utf16ToUtf8(*bytes);
+    if (type == kPtUnicode) return Utf16LeToUtf8(*bytes);
     return CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(std::move(*bytes)));
   }
 
@@ -344,7 +342,8 @@ class TnefReader {
       body_ = CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(legacyBody_));
     ChosenBody chosen = ChooseBody({.Html = std::move(html_),
                                     .HtmlIsUnicode = htmlType_ == kPtUnicode,
-                                    .HtmlCodePage = static_cast<std::uint32_t>(htmlCodePage_ ? htmlCodePage_ : codePage_),
+                                    .HtmlCodePage =
+                                        static_cast<std::uint32_t>(htmlCodePage_ ? htmlCodePage_ : codePage_),
                                     .CompressedRtf = std::move(rtf_),
                                     .Text = std::move(body_),
                                     .StringEncoding = CodePageEncoding(codePage_)});
