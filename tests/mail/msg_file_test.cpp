@@ -311,6 +311,12 @@ TEST(MsgFileTest, MalformedFilesGiveADefect) {
   properties.append(7, '\0');
   lying.Stream("__properties_version1.0", properties).ClaimedSize("__substg1.0_1000001F", 0x7FFFFFF0);
 
+  // A header that counts two billion FAT sectors: taken at its word, the
+  // tables would take gigabytes.
+  std::string boasting = whole;
+  boasting[0x2C] = boasting[0x2D] = boasting[0x2E] = '\xFF';
+  boasting[0x2F] = '\x7F';
+
   struct Case {
     const char* name;
     std::string bytes;
@@ -318,6 +324,9 @@ TEST(MsgFileTest, MalformedFilesGiveADefect) {
   };
   const std::vector<Case> cases = {
       {"cut in half", whole.substr(0, whole.size() / 2), ""},
+      {"cut inside its last sector", whole.substr(0, whole.size() - 100), ""},
+      {"header counts more sectors than there are", boasting, ""},
+      {"empty", "", ""},
       {"no compound file", "not a compound file at all", ""},
       {"sizes that lie", lying.Build(), "Kept"},
   };
