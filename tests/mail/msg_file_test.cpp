@@ -145,6 +145,7 @@ TEST(MsgFileTest, RecipientsAndPropertiesCompleteTheTransportHeaders) {
                "MIME-Version: 1.0\r\nContent-Type: multipart/alternative;\r\n boundary=\"b1\"\r\n\r\n")
       .Unicode(kSubject, "Property subject")
       .Unicode(kMessageId, "id-42@example.org")
+      .Unicode(0x0050, "Sales Desk; Help Desk")  // the reply recipients' names
       .Unicode(kBody, "Hello")
       .WriteTo(file, "", MsgProperties::kTopMessage);
   struct Person {
@@ -175,6 +176,9 @@ TEST(MsgFileTest, RecipientsAndPropertiesCompleteTheTransportHeaders) {
   EXPECT_EQ(AddressListText(m.Cc), "Carol <carol@example.org>, Dan <dan@example.org>");
   EXPECT_EQ(AddressListText(m.Bcc), "Eve <eve@example.org>");
   EXPECT_EQ(m.MessageId, "<id-42@example.org>");
+  ASSERT_EQ(m.ReplyTo.size(), 2u);
+  EXPECT_EQ(m.ReplyTo[0].Name(), "Sales Desk");
+  EXPECT_EQ(m.ReplyTo[1].Name(), "Help Desk");
   // The transport's MIME fields describe a body that is not there.
   EXPECT_EQ(m.Headers.ValueOf("Content-Type"), "text/plain; charset=utf-8");
   EXPECT_EQ(BodyText(m), "Hello\r\n");

@@ -293,7 +293,8 @@ class MsgItemReader {
     if (message_.Cc.empty()) message_.Cc = std::move(cc);
     if (message_.Bcc.empty()) message_.Bcc = std::move(bcc);
     if (message_.ReplyTo.empty()) {
-      for (std::string_view name : SplitAt(item.StringOr(kPrReplyRecipientNames), ';')) {
+      const std::string names = item.StringOr(kPrReplyRecipientNames);
+      for (std::string_view name : SplitAt(names, ';')) {
         EmailAddress address;
         address.SetName(std::string(Trim(name)));
         if (!address.Name().empty()) message_.ReplyTo.push_back(std::move(address));
