@@ -61,10 +61,11 @@ fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_FUZZ=ON \
 	  -DVELLOX_TESTS=OFF -DVELLOX_WINDOW=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_tnef fuzz_message
-	@mkdir -p build-fuzz/corpus build-fuzz/corpus-tnef
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_tnef fuzz_msg fuzz_message
+	@mkdir -p build-fuzz/corpus build-fuzz/corpus-tnef build-fuzz/corpus-msg
 	@echo "run: build-fuzz/tests/fuzz/fuzz_message -max_total_time=600 build-fuzz/corpus tests/fixtures/messages"
 	@echo "run: build-fuzz/tests/fuzz/fuzz_tnef -max_total_time=600 build-fuzz/corpus-tnef"
+	@echo "run: LSAN_OPTIONS=suppressions=tests/fuzz/libolecf-leaks.supp build-fuzz/tests/fuzz/fuzz_msg -max_total_time=600 build-fuzz/corpus-msg"
 
 # Benchmarks against GMime 3 and Python's email package (not part of `make test`).
 # Temporary files go to memory, like the peers' output folders.

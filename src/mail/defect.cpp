@@ -10,6 +10,7 @@ std::string_view DefectKindName(DefectKind kind) {
     case DefectKind::MalformedUuencode: return "malformed-uuencode";
     case DefectKind::MissingHeaderBodySeparator: return "missing-header-body-separator";
     case DefectKind::MalformedTnef: return "malformed-tnef";
+    case DefectKind::MalformedOutlookItem: return "malformed-outlook-item";
   }
   return "unknown";
 }

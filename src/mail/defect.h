@@ -15,6 +15,7 @@ enum class DefectKind {
   MalformedUuencode,        // kept as it stands, as an attachment
   MissingHeaderBodySeparator,  // a part's content began right after its header
   MalformedTnef,            // a winmail.dat read up to its fault, kept as it stands
+  MalformedOutlookItem,     // a .msg file: what could be read of it is kept
 };
 
 struct Defect {

@@ -117,6 +117,8 @@ std::string DefectLogText(const Defect& defect) {
              "n'est pas un champ";
     case DefectKind::MalformedTnef:
       return "winmail.dat mal formé : ce qui a pu en être lu est gardé";
+    case DefectKind::MalformedOutlookItem:
+      return "élément Outlook (.msg) mal formé : ce qui a pu en être lu est gardé";
   }
   return defect.Text;
 }

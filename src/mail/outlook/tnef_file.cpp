@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "mail/outlook/compressed_rtf.h"
-#include "mail/outlook/rtf_text.h"
+#include "mail/outlook/mapi_tags.h"
+#include "mail/outlook/outlook_body.h"
 #include "mail/text_encoding.h"
 #include "mail/outlook/tnef_input.h"
 
@@ -30,21 +30,7 @@ constexpr unsigned kAttMsgProps = 0x9003;
 constexpr unsigned kAttAttachment = 0x9005;
 constexpr unsigned kAttOemCodepage = 0x9007;
 
-// MAPI property types and the properties read here.
-constexpr unsigned kPtString8 = 0x001E;
-constexpr unsigned kPtUnicode = 0x001F;
-constexpr unsigned kPtBinary = 0x0102;
-constexpr unsigned kPtObject = 0x000D;
-constexpr unsigned kPtLong = 0x0003;
-constexpr unsigned kMultiValued = 0x1000;
-constexpr unsigned kPrBody = 0x1000;
-constexpr unsigned kPrRtfCompressed = 0x1009;
-constexpr unsigned kPrBodyHtml = 0x1013;
-constexpr unsigned kPrInternetCodePage = 0x3FDE;
-constexpr unsigned kPrDisplayName = 0x3001;
-constexpr unsigned kPrAttachData = 0x3701;
-constexpr unsigned kPrAttachFileName = 0x3704;
-constexpr unsigned kPrAttachLongFileName = 0x3707;
+using namespace mapi;
 
 std::uint64_t PaddedTo4(std::uint64_t n) { return (n + 3) & ~std::uint64_t(3); }
 
@@ -73,25 +59,6 @@ std::optional<std::uint64_t> FixedSize(unsigned type) {
 
 bool IsVariable(unsigned type) {
   return type == kPtString8 || type == kPtUnicode || type == kPtBinary || type == kPtObject;
-}
-
-// A text property without the NULs that end it.
-std::string WithoutTrailingNuls(std::string text) {
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  return text;
-}
-
-TextEncodingPtr CodePageEncoding(std::uint64_t codePage) {
-  TextEncodingPtr encoding;
-  if (codePage != 0 && codePage <= 0xFFFF)
-    encoding = EncodingForCodePage(static_cast<std::uint16_t>(codePage));
-  return encoding ? encoding : EncodingWindows1252();
-}
-
-std::string Utf16ToUtf8(const std::string& bytes) {
-  std::string text = EncodingUTF16LE()->ToUtf8(bytes);
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  return text;
 }
 
 // An attachment while its attributes are read.
@@ -284,7 +251,7 @@ class TnefReader {
                                        std::uint64_t size) {
     std::optional<std::string> bytes = attribute.Bytes(size);
     if (!bytes) return std::nullopt;
-    if (type == kPtUnicode) return Utf16ToUtf8(*bytes);
+    if (type == kPtUnicode) return Utf16LeToUtf8(*bytes);
     return CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(std::move(*bytes)));
   }
 
@@ -368,34 +335,21 @@ class TnefReader {
     return true;
   }
 
-  // The richest body the sender's program stored: its HTML, else the HTML
-  // wrapped in its RTF, else its plain text, else the RTF's text.
+  // The richest body the sender's program stored (see ChooseBody); the
+  // legacy attBody stands in for a missing PR_BODY.
   void MakeBody() {
-    if (!html_.empty()) {
-      if (htmlType_ == kPtUnicode)
-        content_.Html = Utf16ToUtf8(html_);
-      else
-        content_.Html = CodePageEncoding(htmlCodePage_ ? htmlCodePage_ : codePage_)->ToUtf8(WithoutTrailingNuls(html_));
-      if (!content_.Html.empty()) return;
-    }
-    std::optional<RtfBody> rtf;
-    if (!rtf_.empty()) {
-      if (std::optional<std::string> decompressed = DecompressRtf(rtf_))
-        rtf = ReadRtfBody(*decompressed);
-      else
-        AddDefect("The compressed RTF body has an unknown header.");
-    }
-    if (rtf && rtf->IsHtml && !rtf->Text.empty()) {
-      content_.Html = std::move(rtf->Text);
-      return;
-    }
     if (body_.empty() && !legacyBody_.empty())
       body_ = CodePageEncoding(codePage_)->ToUtf8(WithoutTrailingNuls(legacyBody_));
-    if (!body_.empty()) {
-      content_.Text = std::move(body_);
-      return;
-    }
-    if (rtf) content_.Text = std::move(rtf->Text);
+    ChosenBody chosen = ChooseBody({.Html = std::move(html_),
+                                    .HtmlIsUnicode = htmlType_ == kPtUnicode,
+                                    .HtmlCodePage =
+                                        static_cast<std::uint32_t>(htmlCodePage_ ? htmlCodePage_ : codePage_),
+                                    .CompressedRtf = std::move(rtf_),
+                                    .Text = std::move(body_),
+                                    .StringEncoding = CodePageEncoding(codePage_)});
+    if (chosen.UnknownRtfHeader) AddDefect("The compressed RTF body has an unknown header.");
+    content_.Html = std::move(chosen.Html);
+    content_.Text = std::move(chosen.Text);
   }
 
   TnefInput input_;
