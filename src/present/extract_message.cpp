@@ -14,6 +14,7 @@
 #include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/mime/message_reader.h"
+#include "mail/stores/message_file.h"
 #include "mail/utf8_text.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
@@ -215,7 +216,7 @@ ExtractedMessage ExtractFrom(ByteSource& source, const std::string& workFolder,
                              const InterfaceStrings* documentStrings) {
   // The reader's data files start where the attachments end up: saving one
   // is then a rename, and nothing of this run is left outside its folder.
-  Message message = ReadMessage(source, ReaderOptions{workFolder});
+  Message message = ReadMessageFile(source, ReaderOptions{workFolder});
 
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
