@@ -28,7 +28,7 @@ trap 'rm -rf "$out"' EXIT
 
 # The recipe, as the README has it (vellox by its full path here).
 cd "$tree"
-find . -mindepth 1 -maxdepth 1 \( -type d -printf '%P/\n' -o -type f -iname '*.eml' -printf '%P\n' \) |
+find . -mindepth 1 -maxdepth 1 \( -type d -printf '%P/\n' -o -type f \( -iname '*.eml' -o -iname '*.msg' \) -printf '%P\n' \) |
   LC_ALL=C sort >"$out/jobs.txt"
 # vellox exits 1 when some message could not be read: the job still counts.
 parallel -S "$logins" --jobs 1 --halt never \

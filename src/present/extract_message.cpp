@@ -14,6 +14,7 @@
 #include "mail/mail_error.h"
 #include "mail/message.h"
 #include "mail/mime/message_reader.h"
+#include "mail/stores/message_file.h"
 #include "mail/utf8_text.h"
 #include "present/attachment_file_name.h"
 #include "present/cid_references.h"
@@ -254,13 +255,13 @@ ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& 
                                 const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(ReadMessage(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(ReadMessage(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,

@@ -69,6 +69,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Main", "00061", "Fichier texte"},
     {"Main", "00062", "Fichier PDF"},
     {"Main", "00063", "Tous les fichiers"},
+    {"Main", "00064", "Messages (EML, MSG)"},
+    {"Main", "00065", "Messages Outlook (MSG)"},
     {"About", "00001",
      "Vellox affiche les messages électroniques enregistrés (.eml) ; "
      "vous pouvez l'utiliser et le transmettre librement."},

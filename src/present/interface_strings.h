@@ -75,6 +75,8 @@ enum class UiText : std::size_t {
   TextFileType,        // 00061
   PdfFileType,         // 00062
   AllFilesType,        // 00063
+  MessageFileType,     // 00064
+  MsgFileType,         // 00065
   // [About]
   AboutDescription,    // 00001
   AboutVersion,        // 00002

@@ -209,7 +209,7 @@ void AttachmentPane::openSelected() {
   const QString path = selectedPath();
   if (!isFile(path)) return;
   // A message opens in a window of ours, whatever the desktop would pick.
-  if (path.endsWith(".eml", Qt::CaseInsensitive)) {
+  if (path.endsWith(".eml", Qt::CaseInsensitive) || path.endsWith(".msg", Qt::CaseInsensitive)) {
     emit messageOpenRequested(path);
     return;
   }

@@ -79,7 +79,7 @@ QWidget* line(QWidget* parent) {
 }
 
 bool isOpenableDrop(const QString& path) {
-  for (const char* extension : {".eml", ".html", ".htm", ".txt"})
+  for (const char* extension : {".eml", ".msg", ".html", ".htm", ".txt"})
     if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
   return false;
 }
@@ -308,7 +308,9 @@ void MainWindow::runOpen(const OpenRequest& request) {
 }
 
 void MainWindow::chooseAndOpenFile() {
-  const std::string filter = strings_[UiText::EmlFileType] + "|*.eml|" +
+  const std::string filter = strings_[UiText::MessageFileType] + "|*.eml;*.msg|" +
+                             strings_[UiText::EmlFileType] + "|*.eml|" +
+                             strings_[UiText::MsgFileType] + "|*.msg|" +
                              strings_[UiText::HtmlFileType] + "|*.htm;*.html|" +
                              strings_[UiText::AllFilesType] + "|*.*";
   const QString path =

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mail/message.h"
-#include "mail/mime/message_reader.h"
+#include "mail/stores/message_file.h"
 #include "mail/structure_dump.h"
 #include "shared/version_info.h"
 #include "shared/work_root.h"
@@ -28,7 +28,7 @@ int DumpMessage(const char* path) {
       ~Remove() { vellox::RemoveWorkFolder(folder, vellox::kApplicationTitle); }
     } remove{work.Path()};
     vellox::FileSource source(path);
-    const vellox::Message message = vellox::ReadMessage(source, {work.Path()});
+    const vellox::Message message = vellox::ReadMessageFile(source, {work.Path()});
     std::fputs(vellox::DumpMessageStructure(message).c_str(), stdout);
     return 0;
   } catch (const std::exception& e) {
@@ -42,17 +42,18 @@ constexpr const char* kUsage =
     "              [/threads=N] [/mbox]\n"
     "       vellox --help | --version | --dump MESSAGE\n"
     "\n"
-    "Without /export options MESSAGE (.eml, .htm, .html, .txt) opens in the window.\n"
+    "Without /export options MESSAGE (.eml, Outlook .msg, .htm, .html, .txt) opens in the\n"
+    "window; a message file is told by its content, whatever its name.\n"
     "MESSAGE comes first. With any /export option the message is exported without a window:\n"
     "  /exportCSV=FILE   append one record (8 quoted fields separated by \";\") to FILE\n"
     "  /exportPJ=FOLDER  copy the attachments into FOLDER (\"name (1).ext\" when taken)\n"
     "  /exportLOG=FILE   append a dated account of the run to FILE\n"
     "Option names ignore letter case; a later option of the same kind wins.\n"
     "\n"
-    "MESSAGE may also be a FOLDER: every message file below it (.eml, and files without\n"
-    "an extension that start with header fields; links are not followed) is exported,\n"
-    "one record each, in the byte order of their paths; or an MBOX file (.mbox, .mbx):\n"
-    "each of its messages is exported, in file order.\n"
+    "MESSAGE may also be a FOLDER: every message file below it (.eml, .msg, and files\n"
+    "without an extension that start with header fields or are Outlook items; links are\n"
+    "not followed) is exported, one record each, in the byte order of their paths; or an\n"
+    "MBOX file (.mbox, .mbx): each of its messages is exported, in file order.\n"
     "  /threads=N        read messages on N threads (default: one per core); the\n"
     "                    records and attachment names are the same whatever N\n"
     "  /mbox             MESSAGE is an mbox file whatever its name\n"

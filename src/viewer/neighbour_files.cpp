@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The kind of a file by its extension: ".html" and ".htm" are one.
+// The kind of a file by its extension: ".html" and ".htm" are one, and so
+// are the messages, ".eml" and Outlook's ".msg", often saved side by side.
 std::string KindOf(const fs::path& path) {
   const std::string extension = LowerCase(path.extension().string());
-  return extension == ".htm" ? ".html" : extension;
+  if (extension == ".htm") return ".html";
+  return extension == ".msg" ? ".eml" : extension;
 }
 
 }  // namespace

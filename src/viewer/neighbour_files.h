@@ -17,7 +17,8 @@ bool NameOrderLess(std::string_view a, std::string_view b);
 
 // The file `step` places after (`step` > 0) or before (< 0) `path` among the
 // regular files of its folder that are of its kind (the same extension,
-// letter case ignored; ".htm" and ".html" are one kind). None at either end
+// letter case ignored; ".htm" and ".html" are one kind, ".eml" and ".msg"
+// another). None at either end
 // of the folder, when the folder cannot be read, or for a path without a
 // folder entry of its own kind.
 std::optional<std::string> NeighbourFile(const std::string& path, int step);

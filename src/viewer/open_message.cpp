@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "mail/stores/message_files.h"
 #include "present/html_file.h"
 #include "present/html_text.h"
 #include "present/message_document.h"
@@ -78,9 +79,11 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
 
   if (IsRegularFile(path)) {
     const std::string extension = Extension(path);
-    if (SameText(extension, ".eml")) {
+    const bool page = SameText(extension, ".htm") || SameText(extension, ".html");
+    if (SameText(extension, ".eml") || SameText(extension, ".msg") ||
+        (!page && FileStartsLikeMessage(path))) {
       message = readers_.Extract(path, state_.WorkFolder);
-    } else if (SameText(extension, ".htm") || SameText(extension, ".html")) {
+    } else if (page) {
       message.Html = readers_.PrepareHtml(path);
     } else if (SameText(extension, ".txt") && window != nullptr && readers_.PrepareText) {
       // A batch export records messages; a text file is only shown, as

@@ -50,8 +50,9 @@ class MessageOpener {
   explicit MessageOpener(ViewerState& state, MessageReaders readers = MessageReaders::Default());
 
   // Removes the previous work folder (when it is ours), makes a new one, reads
-  // `path` (.eml, .htm, .html, and .txt when there is a window; any other or a
-  // missing file gives empty texts),
+  // `path` (a message: .eml, .msg, or any other file that starts like one but
+  // .htm and .html; a page: .htm, .html; .txt when there is a window; any
+  // other or a missing file gives empty texts),
   // shows it in `window` when there is one, and in a batch run exports it.
   // Errors of the readers and the window propagate; the export's outcome is
   // kept in LastExport().

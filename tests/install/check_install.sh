@@ -29,7 +29,7 @@ entry=share/applications/vellox.desktop
 present "$entry"
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (desktop-file-utils)"
 desktop-file-validate "$prefix/$entry" || fail "$entry is not a valid desktop entry"
-grep -qx 'MimeType=message/rfc822;text/html;' "$prefix/$entry" || fail "$entry: no MimeType for .eml"
+grep -qx 'MimeType=message/rfc822;application/vnd.ms-outlook;text/html;' "$prefix/$entry" || fail "$entry: no MimeType for .eml and .msg"
 grep -qx 'Exec=vellox %f' "$prefix/$entry" || fail "$entry: Exec does not pass the file"
 grep -qx 'Icon=vellox' "$prefix/$entry" || fail "$entry: no Icon=vellox"
 

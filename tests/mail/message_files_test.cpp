@@ -34,6 +34,12 @@ TEST(StartsWithHeaderFields, JudgesTheLinesUpToTheEmptyOne) {
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(StartsWithHeaderFields(text), expected) << text;
+  // An Outlook item is a compound file: it starts with its signature.
+  const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
+  EXPECT_TRUE(StartsLikeMessage(compound));
+  EXPECT_FALSE(StartsLikeMessage(compound.substr(0, 7)));
+  EXPECT_TRUE(StartsLikeMessage("Subject: x\n\n"));
+  EXPECT_FALSE(StartsLikeMessage("hello world\n"));
 }
 
 TEST(ListMessageFiles, MessagesBelowTheFolderInByteOrderLinksLeftAlone) {
@@ -46,6 +52,9 @@ TEST(ListMessageFiles, MessagesBelowTheFolderInByteOrderLinksLeftAlone) {
   for (const char* name : {"a.eml", "B.EML", "sub/c.Eml", "sub/deeper/d.eml", "folder.eml/e.eml",
                            "1", "sub-2", "sub/deeper/.hidden", "notes.txt", "mail.eml.bak"})
     WriteFile(root + "/" + name, header);
+  const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  for (const char* name : {"item.msg", "sub/Item2.MSG", "outlook-item", "sheet.xls"})
+    WriteFile(root + "/" + name, compound);
   WriteFile(root + "/README", "Read me first.\n");
   WriteFile(root + "/empty", "");
   WriteFile(dir / "outside/x.eml", header);
@@ -55,8 +64,9 @@ TEST(ListMessageFiles, MessagesBelowTheFolderInByteOrderLinksLeftAlone) {
   ASSERT_EQ(mkfifo((root + "/pipe.eml").c_str(), 0600), 0);
 
   std::vector<std::string> expected;
-  for (const char* name : {"1", "B.EML", "a.eml", "folder.eml/e.eml", "sub-2", "sub/c.Eml",
-                           "sub/deeper/.hidden", "sub/deeper/d.eml"})
+  for (const char* name : {"1", "B.EML", "a.eml", "folder.eml/e.eml", "item.msg", "outlook-item",
+                           "sub-2", "sub/Item2.MSG", "sub/c.Eml", "sub/deeper/.hidden",
+                           "sub/deeper/d.eml"})
     expected.push_back(root + "/" + name);
   EXPECT_EQ(ListMessageFiles(root), expected);
   EXPECT_EQ(ListMessageFiles(root + "/"), expected);

@@ -25,14 +25,17 @@ TEST(NeighbourFiles, StepsThroughTheFilesOfTheSameKind) {
   testing::TempDir dir;
   std::string root = dir.Path();
   root.pop_back();  // without its final "/"
-  for (const char* name : {"b 10.eml", "b 9.EML", "a.eml", "notes.txt", "page.htm", "page2.html"})
+  for (const char* name :
+       {"b 10.eml", "b 9.EML", "a.eml", "b 9a.msg", "notes.txt", "page.htm", "page2.html"})
     std::ofstream(root + "/" + name) << "x";
   std::filesystem::create_directory(root + "/c.eml");  // a folder is no message
 
   EXPECT_EQ(NeighbourFile(root + "/a.eml", 1), root + "/b 9.EML");
-  EXPECT_EQ(NeighbourFile(root + "/b 9.EML", 1), root + "/b 10.eml");
+  // Outlook items and MIME messages are stepped through together.
+  EXPECT_EQ(NeighbourFile(root + "/b 9.EML", 1), root + "/b 9a.msg");
+  EXPECT_EQ(NeighbourFile(root + "/b 9a.msg", 1), root + "/b 10.eml");
   EXPECT_EQ(NeighbourFile(root + "/b 10.eml", 1), std::nullopt);  // the last: no wrap
-  EXPECT_EQ(NeighbourFile(root + "/b 10.eml", -2), root + "/a.eml");
+  EXPECT_EQ(NeighbourFile(root + "/b 10.eml", -3), root + "/a.eml");
   EXPECT_EQ(NeighbourFile(root + "/a.eml", -1), std::nullopt);
   EXPECT_EQ(NeighbourFile(root + "/page.htm", 1), root + "/page2.html");
   EXPECT_EQ(NeighbourFile(root + "/notes.txt", 1), std::nullopt);

@@ -98,9 +98,9 @@ class OpenMessageTest : public ::testing::Test {
   int textFiles = 0;
 };
 
-TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
+TEST_F(OpenMessageTest, ExtensionOrContentChoosesTheReader) {
   WriteFile(dir / "MSG.EML", "x");
-  WriteFile(dir / "page.Html", "x");
+  WriteFile(dir / "page.Html", "Subject: a page that starts like a message\n\n");
   WriteFile(dir / "note.txt", "x");
   WriteFile(dir / "other.pdf", "x");
   MessageOpener opener(state, readers);
@@ -125,6 +125,20 @@ TEST_F(OpenMessageTest, ExtensionChoosesTheReaderIgnoringCase) {
   EXPECT_EQ(extracts, 1);
   EXPECT_EQ(htmlFiles, 1);
   EXPECT_FALSE(opener.LastExport().has_value());  // not a batch run
+
+  // A message by its name, or by its first bytes whatever its name.
+  WriteFile(dir / "item.Msg", "x");
+  WriteFile(dir / "1", "From: a@x\nSubject: s\n\nbody\n");
+  WriteFile(dir / "saved.txt", "Subject: s\n\nbody\n");
+  WriteFile(dir / "outlook.bin", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
+  for (const std::string& message :
+       {dir / "item.Msg", dir / "1", dir / "saved.txt", dir / "outlook.bin"}) {
+    window.shown = {};
+    opener.OpenMessageFile(message, &window);
+    EXPECT_EQ(window.shown.Subject, "S") << message;
+  }
+  EXPECT_EQ(extracts, 5);
+  EXPECT_EQ(textFiles, 1);
 }
 
 TEST_F(OpenMessageTest, EachOpenReplacesTheWorkFolder) {

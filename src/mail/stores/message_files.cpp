@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "mail/message.h"
+#include "mail/outlook/msg_file.h"
 #include "shared/folder_scanner.h"
 #include "shared/text_util.h"
 #include "shared/unique_fd.h"
@@ -31,7 +32,7 @@ Looks LooksLikeMessage(const std::string& path) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return Looks::Unreadable;
   start.resize(static_cast<size_t>(got));
-  return StartsWithHeaderFields(start) ? Looks::Message : Looks::NotMessage;
+  return StartsLikeMessage(start) ? Looks::Message : Looks::NotMessage;
 }
 
 bool HasExtension(std::string_view path) {
@@ -58,6 +59,12 @@ bool StartsWithHeaderFields(std::string_view start) {
   return !first;
 }
 
+bool StartsLikeMessage(std::string_view start) {
+  return IsCompoundFile(start) || StartsWithHeaderFields(start);
+}
+
+bool FileStartsLikeMessage(const std::string& path) { return LooksLikeMessage(path) == Looks::Message; }
+
 std::vector<std::string> ListMessageFiles(const std::string& folder) {
   std::vector<std::string> files;
   FolderScanner scanner;
@@ -68,7 +75,8 @@ std::vector<std::string> ListMessageFiles(const std::string& folder) {
   scanner.OnFile = [&files](FolderScanner&, const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (HasExtension(path) ? EndsText(path, ".eml") : LooksLikeMessage(path) != Looks::NotMessage)
+    if (HasExtension(path) ? EndsText(path, ".eml") || EndsText(path, ".msg")
+                           : LooksLikeMessage(path) != Looks::NotMessage)
       files.push_back(path);
   };
   scanner.Execute();
