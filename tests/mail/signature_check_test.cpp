@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/byte_source.h"
+#include "mail/crypto/cms_recipients.h"
 #include "mail/crypto/decryption.h"
 #include "mail/crypto/signature_check.h"
 #include "mail/message.h"
@@ -229,6 +230,18 @@ TEST_F(SignatureCheckTest, DecryptsWithTheUsersKeyOrNamesTheRecipients) {
   home_->Run(smime + "-out to-erin.p7m erin.pem");
   const Decryption notForUs = Decrypt(HomeFile("to-erin.p7m"), CryptoProtocol::Cms, home_->Home(), Options());
   EXPECT_EQ(notForUs.Outcome, DecryptionOutcome::NoKey) << notForUs.Reason;
+  // Erin's certificate, by its issuer and serial number.
+  const std::string erinSerial = home_->Output("openssl x509 -noout -serial -in erin.pem");
+  ASSERT_EQ(notForUs.Recipients.size(), 1u);
+  EXPECT_EQ("serial=" + notForUs.Recipients[0].substr(notForUs.Recipients[0].rfind(' ') + 1) + "\n", erinSerial);
+  EXPECT_TRUE(notForUs.Recipients[0].starts_with("issuer O=Vellox Tests,CN=Test Authority, serial "))
+      << notForUs.Recipients[0];
+  // Cut anywhere, the data gives the recipient whole or not at all.
+  const std::string envelope = ReadFile(HomeFile("to-erin.p7m"));
+  for (size_t size = 0; size < envelope.size(); size += 3) {
+    const std::vector<std::string> found = CmsRecipients(envelope.substr(0, size));
+    EXPECT_TRUE(found.empty() || found == notForUs.Recipients) << size;
+  }
 
   WriteFile(HomeFile("garbage.p7m"), std::string(1000, 'x'));
   EXPECT_EQ(Decrypt(HomeFile("garbage.p7m"), CryptoProtocol::Cms, home_->Home(), Options()).Outcome,

@@ -1,5 +1,8 @@
 #include "mail/crypto/decryption.h"
 
+#include <fstream>
+
+#include "mail/crypto/cms_recipients.h"
 #include "mail/crypto/gpgme_session.h"
 
 namespace vellox {
@@ -16,6 +19,16 @@ std::vector<std::string> RecipientsOf(gpgme_ctx_t context) {
        recipient = recipient->next)
     if (recipient->keyid != nullptr) recipients.emplace_back(recipient->keyid);
   return recipients;
+}
+
+// The recipient infos come first in enveloped data; certificates in an
+// originator info may take some room before them.
+std::vector<std::string> CmsRecipientsOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string start(256 * 1024, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<size_t>(in.gcount()));
+  return CmsRecipients(start);
 }
 
 Decryption FailedDecryption(std::string reason) {
@@ -46,7 +59,9 @@ Decryption Decrypt(const std::string& encryptedPath, CryptoProtocol protocol,
     timedOut = watchdog.Fired();
   }
   result.Content.EndWrite();
-  result.Recipients = RecipientsOf(context.get());
+  // gpgsm names no recipients of data none of the user's keys opens.
+  result.Recipients = protocol == CryptoProtocol::Cms ? CmsRecipientsOfFile(encryptedPath)
+                                                      : RecipientsOf(context.get());
   if (timedOut) {
     result.Reason = "decryption took longer than " +
                     std::to_string(options.DecryptLimit.count() / 1000) + " s and was cancelled";

@@ -23,8 +23,9 @@ struct Decryption {
   DataFile Content;
   // A signature found inside (signed, then encrypted): empty when none.
   std::vector<SignatureStatus> Signatures;
-  // The key ids (OpenPGP) or certificate references (S/MIME) the data was
-  // encrypted to, as the engine reports them.
+  // Whom the data was encrypted to: key ids as gpg reports them (OpenPGP),
+  // or each certificate's issuer and serial number or subject key id, read
+  // from the data (S/MIME; see CmsRecipients).
   std::vector<std::string> Recipients;
   std::string Reason;
 };
