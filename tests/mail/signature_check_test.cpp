@@ -3,6 +3,8 @@
 // an S/MIME authority and its user with openssl, imported into gpgsm.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "mail/byte_source.h"
 #include "mail/crypto/cms_recipients.h"
 #include "mail/crypto/decryption.h"
@@ -246,6 +248,23 @@ TEST_F(SignatureCheckTest, DecryptsWithTheUsersKeyOrNamesTheRecipients) {
   WriteFile(HomeFile("garbage.p7m"), std::string(1000, 'x'));
   EXPECT_EQ(Decrypt(HomeFile("garbage.p7m"), CryptoProtocol::Cms, home_->Home(), Options()).Outcome,
             DecryptionOutcome::Failed);
+}
+
+// Each check has a context of its own: checks on several threads at once
+// (a batch run) all come out as they would one by one.
+TEST_F(SignatureCheckTest, ChecksRunOnSeveralThreadsAtOnce) {
+  const std::string signature =
+      Sign(*home_, std::string(kQuietGpg) + "--armor --detach-sign -u " + alice_, "threads.asc");
+  std::vector<SignatureKind> kinds(4, SignatureKind::NotCheckable);
+  {
+    std::vector<std::jthread> threads;
+    for (SignatureKind& kind : kinds)
+      threads.emplace_back([&] {
+        kind = WorstSignature(VerifyDetached(HomeFile("entity"), signature, CryptoProtocol::OpenPgp, Options()))
+                   .Kind;
+      });
+  }
+  for (const SignatureKind kind : kinds) EXPECT_EQ(kind, SignatureKind::GoodTrusted);
 }
 
 TEST_F(SignatureCheckTest, ACheckPastItsTimeLimitIsCancelled) {

@@ -13,8 +13,7 @@ constexpr std::string_view kSignatureStart = "-----BEGIN PGP SIGNATURE-----";
 constexpr std::string_view kSignatureEnd = "-----END PGP SIGNATURE-----";
 
 std::string TimeoutText(std::chrono::milliseconds limit) {
-  return "the check took longer than " + std::to_string(limit.count() / 1000.0).substr(0, 4) +
-         " s and was cancelled";
+  return "the check took longer than " + std::to_string(limit.count()) + " ms and was cancelled";
 }
 
 // The statuses of the verification `run` made on `context`; the call's

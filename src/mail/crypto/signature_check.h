@@ -25,7 +25,8 @@ std::vector<SignatureStatus> VerifyDetached(const std::string& signedContentPath
 
 // Content that carries its signature (S/MIME signed-data, application/
 // pkcs7-mime; smime-type=signed-data): the statuses, and the signed MIME
-// entity in a data file of `workFolder` (empty when it could not be read).
+// entity in a data file of `workFolder`, as far as the verifier read it
+// (empty when it could not read the data at all).
 struct OpaqueVerification {
   std::vector<SignatureStatus> Signatures;
   DataFile Content;
@@ -35,7 +36,8 @@ OpaqueVerification VerifyOpaque(const std::string& signedDataPath, CryptoProtoco
 
 // Clear-signed OpenPGP text ("-----BEGIN PGP SIGNED MESSAGE-----"): the
 // statuses, and the text that was signed without the armour (dash-escaped
-// lines restored). Text around the armoured block is no part of either.
+// lines restored, lines joined with LF). Text around the armoured block is
+// no part of either.
 struct ClearSignedVerification {
   std::vector<SignatureStatus> Signatures;
   std::string SignedText;
