@@ -245,9 +245,17 @@ TEST_F(SignatureCheckTest, DecryptsWithTheUsersKeyOrNamesTheRecipients) {
     EXPECT_TRUE(found.empty() || found == notForUs.Recipients) << size;
   }
 
+  // Garbage, and signed data (which gpgsm would unwrap) are not decrypted.
   WriteFile(HomeFile("garbage.p7m"), std::string(1000, 'x'));
-  EXPECT_EQ(Decrypt(HomeFile("garbage.p7m"), CryptoProtocol::Cms, home_->Home(), Options()).Outcome,
-            DecryptionOutcome::Failed);
+  home_->Run("openssl cms -sign -binary -nodetach -outform DER -signer erin.pem -inkey erin.key "
+             "-in entity -out signed.p7m");
+  for (const std::string name : {"garbage.p7m", "signed.p7m"}) {
+    const Decryption failed = Decrypt(HomeFile(name), CryptoProtocol::Cms, home_->Home(), Options());
+    EXPECT_EQ(failed.Outcome, DecryptionOutcome::Failed) << name;
+    EXPECT_FALSE(failed.Reason.empty());
+  }
+  EXPECT_EQ(CmsContentOf(ReadFile(HomeFile("signed.p7m"))), CmsContent::SignedData);
+  EXPECT_EQ(CmsContentOf(ReadFile(HomeFile("to-erin.p7m"))), CmsContent::EnvelopedData);
 }
 
 // Each check has a context of its own: checks on several threads at once

@@ -163,6 +163,19 @@ void AddKeyAgreeRecipients(std::string_view info, std::vector<std::string>& out)
 
 }  // namespace
 
+CmsContent CmsContentOf(std::string_view ber) {
+  using namespace std::string_view_literals;
+  const auto contentInfo = OpenElement(ber);
+  if (!contentInfo || contentInfo->Tag != kSequence) return CmsContent::Unreadable;
+  std::string_view fields = contentInfo->Content;
+  const auto type = ReadElement(fields);
+  if (!type || type->Tag != kOid) return CmsContent::Unreadable;
+  // 1.2.840.113549.1.7.3 and .2
+  if (type->Content == "\x2A\x86\x48\x86\xF7\x0D\x01\x07\x03"sv) return CmsContent::EnvelopedData;
+  if (type->Content == "\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02"sv) return CmsContent::SignedData;
+  return CmsContent::Other;
+}
+
 std::vector<std::string> CmsRecipients(std::string_view ber) {
   std::vector<std::string> recipients;
   const auto contentInfo = OpenElement(ber);

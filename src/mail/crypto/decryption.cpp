@@ -21,14 +21,14 @@ std::vector<std::string> RecipientsOf(gpgme_ctx_t context) {
   return recipients;
 }
 
-// The recipient infos come first in enveloped data; certificates in an
-// originator info may take some room before them.
-std::vector<std::string> CmsRecipientsOfFile(const std::string& path) {
+// The start of a file: where enveloped data has its content type and its
+// recipient infos (certificates in an originator info may come first).
+std::string FileStart(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string start(256 * 1024, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<size_t>(in.gcount()));
-  return CmsRecipients(start);
+  return start;
 }
 
 Decryption FailedDecryption(std::string reason) {
@@ -47,6 +47,11 @@ Decryption Decrypt(const std::string& encryptedPath, CryptoProtocol protocol,
   if (!context) return FailedDecryption(problem);
   const InputFile input = OpenInput(encryptedPath, options.MaxInputBytes, problem);
   if (!input.Data) return FailedDecryption(problem);
+  // gpgsm "decrypts" signed data too (a certificate bundle, say): only
+  // enveloped data is taken for encrypted.
+  const std::string start = protocol == CryptoProtocol::Cms ? FileStart(encryptedPath) : std::string();
+  if (protocol == CryptoProtocol::Cms && CmsContentOf(start) != CmsContent::EnvelopedData)
+    return FailedDecryption("the data is not S/MIME enveloped data");
 
   Decryption result;
   ByteSink& sink = result.Content.BeginWrite(workFolder);
@@ -60,8 +65,8 @@ Decryption Decrypt(const std::string& encryptedPath, CryptoProtocol protocol,
   }
   result.Content.EndWrite();
   // gpgsm names no recipients of data none of the user's keys opens.
-  result.Recipients = protocol == CryptoProtocol::Cms ? CmsRecipientsOfFile(encryptedPath)
-                                                      : RecipientsOf(context.get());
+  result.Recipients =
+      protocol == CryptoProtocol::Cms ? CmsRecipients(start) : RecipientsOf(context.get());
   if (timedOut) {
     result.Reason = "decryption took longer than " +
                     std::to_string(options.DecryptLimit.count() / 1000) + " s and was cancelled";
