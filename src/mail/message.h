@@ -55,6 +55,10 @@ class MessagePart {
   // nobody reads.
   TextLines Text;
   DataFile Data;  // Data
+  // A multipart/signed: the bytes its signature covers, its first part as
+  // stored (header lines and body, without the line end before the next
+  // delimiter) with every line end made CR LF. Empty for other parts.
+  DataFile SignedContent;
   // A multipart's parts, in file order; for a text, the files found inside
   // it (uuencoded blocks, or parts a boundary on a non-multipart type
   // starts).

@@ -80,3 +80,33 @@ TEST(FileSource, MissingFileOrFolderIsAnError) {
 
 }  // namespace
 }  // namespace vellox
+
+namespace vellox {
+namespace {
+
+// The copy a multipart/signed keeps: every line end made CR LF, lines read
+// in blocks or one by one alike, and the last line read (the delimiter) and
+// the line end before it left out; lines given back are copied once.
+TEST(LineCopy, CopiesLinesWithCrLfUpToTheLastLineRead) {
+  const std::string data = "H: v\rplain\nplain two\r\n-dash\r\n\r\n--boundary\r\nafter\r\n";
+  StringSource source(data);
+  LineReader lines(source);
+  StringSink sink;
+  LineCopy copy(sink);
+  lines.AddCopy(copy);
+  MessageLine line = lines.ReadMessageLine();  // "H: v"
+  lines.PutBack(line);
+  EXPECT_EQ(lines.ReadMessageLine().Text, "H: v");
+  for (;;) {
+    if (!lines.ReadPlainLines().empty()) continue;
+    lines.ReadMessageLine(line);
+    if (line.Text == "--boundary") break;
+  }
+  lines.RemoveCopy(copy);
+  lines.ReadMessageLine(line);
+  EXPECT_EQ(line.Text, "after");
+  EXPECT_EQ(sink.Data(), "H: v\r\nplain\r\nplain two\r\n-dash\r\n");
+}
+
+}  // namespace
+}  // namespace vellox

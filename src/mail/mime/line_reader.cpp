@@ -13,6 +13,38 @@ std::string_view LineEndText(std::string_view bytes) {
   return "";
 }
 
+void LineCopy::WriteHeld() {
+  if (!holding_) return;
+  if (pendingEnd_) sink_.Write(kCRLF);
+  sink_.Write(held_);
+  pendingEnd_ = heldEnded_;
+  holding_ = false;
+}
+
+void LineCopy::AddLines(std::string_view block) {
+  WriteHeld();
+  while (!block.empty()) {
+    const size_t end = block.find_first_of("\r\n");
+    if (pendingEnd_) sink_.Write(kCRLF);
+    if (end == std::string_view::npos) {  // not expected: blocks end with a line end
+      sink_.Write(block);
+      pendingEnd_ = false;
+      return;
+    }
+    sink_.Write(block.substr(0, end));
+    pendingEnd_ = true;
+    const size_t endSize = block.substr(end).starts_with(kCRLF) ? 2 : 1;
+    block.remove_prefix(end + endSize);
+  }
+}
+
+void LineCopy::AddLine(std::string_view text, bool ended) {
+  WriteHeld();
+  held_.assign(text);
+  heldEnded_ = ended;
+  holding_ = true;
+}
+
 bool LineReader::Fill() {
   if (sourceDone_) return false;
   if (pos_ > 0 && pos_ >= buffer_.size() / 2) {  // keep the buffer small
@@ -74,7 +106,9 @@ std::string_view LineReader::ReadPlainLines() {
       scanned_ = 0;
       while (pos_ < size && buffer_[pos_] != '-' && FindLineEnd(eol, endingSize))
         pos_ = eol + endingSize;
-      return std::string_view(buffer_).substr(start, pos_ - start);
+      const std::string_view block = std::string_view(buffer_).substr(start, pos_ - start);
+      for (LineCopy* copy : copies_) copy->AddLines(block);
+      return block;
     }
     if (!Fill()) return {};
   }
@@ -89,11 +123,18 @@ MessageLine LineReader::ReadMessageLine() {
 void LineReader::PutBack(MessageLine line) { putBack_.push_back(std::move(line)); }
 
 void LineReader::ReadMessageLine(MessageLine& line) {
+  // A line given back was copied when it was first read.
   if (!putBack_.empty()) {
     line = std::move(putBack_.back());
     putBack_.pop_back();
     return;
   }
+  ReadNewLine(line);
+  if (!copies_.empty() && !line.EndOfMessage)
+    for (LineCopy* copy : copies_) copy->AddLine(line.Text, !line.Ending.empty());
+}
+
+void LineReader::ReadNewLine(MessageLine& line) {
   line.EndOfMessage = false;
   for (;;) {
     size_t eol = 0, endingSize = 0;

@@ -9,11 +9,36 @@
 #include <string_view>
 #include <vector>
 
+#include "mail/byte_sink.h"
 #include "mail/byte_source.h"
 
 namespace vellox {
 
 inline constexpr std::string_view kCRLF = "\r\n";
+
+// A copy of the lines a reader reads, as they stand but with every line end
+// made CR LF, up to the line before the one that ends it: the bytes a
+// multipart/signed signs. The line read last is held back until the next,
+// since it may be the delimiter that ends the copy (neither it nor the line
+// end before it are part of the content).
+class LineCopy {
+ public:
+  explicit LineCopy(ByteSink& sink) : sink_(sink) {}
+
+  // Whole lines, each with its end, none of which can be a delimiter.
+  void AddLines(std::string_view block);
+  // One line without its end; `ended`: a line end followed it.
+  void AddLine(std::string_view text, bool ended);
+
+ private:
+  void WriteHeld();
+
+  ByteSink& sink_;
+  std::string held_;
+  bool holding_ = false;
+  bool heldEnded_ = false;
+  bool pendingEnd_ = false;  // a line end to write before the next line
+};
 
 struct MessageLine {
   std::string Text;
@@ -43,10 +68,16 @@ class LineReader {
   // the lines it read ahead.
   void PutBack(MessageLine line);
 
+  // Lines read from now on are also given to `copy` (lines given back and
+  // read again only once), until RemoveCopy.
+  void AddCopy(LineCopy& copy) { copies_.push_back(&copy); }
+  void RemoveCopy(const LineCopy& copy) { std::erase(copies_, &copy); }
+
  private:
   // The next line's text [pos_, eol) and the size of its line end; false
   // when the buffer does not hold the whole line yet.
   bool FindLineEnd(size_t& eol, size_t& endingSize);
+  void ReadNewLine(MessageLine& line);  // from the buffer, not the lines given back
   bool Fill();  // false when nothing more can come
   // After a line far longer than usual, gives back the room the buffer grew
   // to, instead of keeping it for the rest of the message.
@@ -61,6 +92,7 @@ class LineReader {
   bool sourceDone_ = false;
   bool lastLineRead_ = false;
   std::vector<MessageLine> putBack_;
+  std::vector<LineCopy*> copies_;  // empty but in signed content
 };
 
 // The static text of a line end: "\r\n", "\n", "\r" or "".

@@ -60,6 +60,7 @@ MessageReader::MessageReader(ByteSource& source, ReaderOptions options)
 Message MessageReader::Read() {
   ReadHeaderBlock();
   ReadBody();
+  EndSignedCopies({}, true);
   NoteOpenMultiparts();
   RereadLegacyHeaderLines();
   return std::move(message_);
@@ -141,6 +142,8 @@ void MessageReader::ReadLineByLine() {
   while (!endOfMessage_) {
     MessageLine line = lines_.ReadMessageLine();
     if (line.EndOfMessage) break;
+    // Text between parts (a multipart's epilogue) may be signed content.
+    if (!signedCopies_.empty()) EndSignedCopies(boundaries_.Match(line.Text), false);
     std::unique_ptr<PartDecoder> decoder = FindDecoderForLine(context_, line);
     if (!decoder) {
       std::string text = encoding->ToUtf8(line.Text);
@@ -150,6 +153,7 @@ void MessageReader::ReadLineByLine() {
     }
     DropLastBlankLine(message_.Text);
     while (decoder) {
+      StartSignedCopy(*decoder);
       decoder->ReadPartHeader();
       switch (decoder->Kind) {
         case DecodedPartKind::Text:
@@ -203,6 +207,7 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder) {
     part.Text = DecodeTextByCharset(buffer.View(), mime.Charset);
   }
   endOfMessage_ = r.EndOfMessage;
+  EndSignedCopies(r.Delimiter, r.EndOfMessage);
 
   // Known once the content is read: a uuencode "begin" line names the file
   // and tells the encoding.
@@ -215,6 +220,31 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder) {
     if (*problem)
       message_.Defects.push_back(DefectOf(std::move(**problem), ChildPath(containerPath(), number)));
   decoder = FollowDelimiter(r.Delimiter);
+}
+
+void MessageReader::StartSignedCopy(const PartDecoder& next) {
+  const auto* mime = dynamic_cast<const MimePartDecoder*>(&next);
+  const BoundaryStack::Entry* top = boundaries_.Top();
+  if (mime == nullptr || mime->BodyFromMessage || top == nullptr) return;
+  MessagePart& container = top->Multipart != nullptr ? *top->Multipart : message_;
+  const size_t level = boundaries_.Count() - 1;
+  if (!container.Mime.Type.Is("multipart/signed") || !container.Children.empty() ||
+      (!signedCopies_.empty() && signedCopies_.back().Level >= level))
+    return;
+  auto copy = std::make_unique<LineCopy>(container.SignedContent.BeginWrite(options_.DataFolder));
+  lines_.AddCopy(*copy);
+  signedCopies_.push_back({&container, level, std::move(copy)});
+}
+
+void MessageReader::EndSignedCopies(const DelimiterMatch& delimiter, bool endOfMessage) {
+  while (!signedCopies_.empty()) {
+    SignedCopy& innermost = signedCopies_.back();
+    if (!endOfMessage && (delimiter.Kind == DelimiterKind::None || delimiter.Level > innermost.Level))
+      return;
+    lines_.RemoveCopy(*innermost.Copy);
+    innermost.Signed->SignedContent.EndWrite();
+    signedCopies_.pop_back();
+  }
 }
 
 std::unique_ptr<PartDecoder> MessageReader::FollowDelimiter(const DelimiterMatch& delimiter) {

@@ -51,6 +51,11 @@ class MessageReader {
   // start delimiter begins.
   std::unique_ptr<PartDecoder> FollowDelimiter(const DelimiterMatch& delimiter);
   void NoteOpenMultiparts();
+  // The first part of a multipart/signed is copied as it is read (see
+  // MessagePart::SignedContent): the copy starts with its header and ends
+  // at a delimiter of that multipart or of one around it.
+  void StartSignedCopy(const PartDecoder& next);
+  void EndSignedCopies(const DelimiterMatch& delimiter, bool endOfMessage);
   // Reads the header lines that were neither ASCII nor UTF-8 again, in the
   // charset the message's first text part declares.
   void RereadLegacyHeaderLines();
@@ -61,6 +66,12 @@ class MessageReader {
   Message message_;
   ReadingContext context_;
   bool endOfMessage_ = false;
+  struct SignedCopy {
+    MessagePart* Signed;
+    size_t Level;  // of its boundary in boundaries_
+    std::unique_ptr<LineCopy> Copy;
+  };
+  std::vector<SignedCopy> signedCopies_;  // innermost last
   // Header lines of raw 8-bit bytes that are not UTF-8: index and bytes.
   std::vector<std::pair<size_t, std::string>> legacyHeaderLines_;
 };
