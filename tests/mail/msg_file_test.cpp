@@ -66,6 +66,7 @@ TEST(MsgFileTest, HtmlMailKeepsItsCidPictureBesideTheBody) {
       .Unicode(kSenderSmtp, "anne@example.org")
       .Long(kInternetCodePage, 65001)
       .Binary(kHtml, "<p>Caf\xC3\xA9 <img src=\"cid:plan@x\"></p>")
+      .Unicode(kBody, "Caf\xC3\xA9 [plan]")
       .Time(kSubmitTime, kMarch5)
       .WriteTo(file, "", MsgProperties::kTopMessage);
   MsgProperties()
@@ -89,8 +90,14 @@ TEST(MsgFileTest, HtmlMailKeepsItsCidPictureBesideTheBody) {
   ASSERT_EQ(m.Kind, PartKind::Multipart);
   EXPECT_TRUE(m.Mime.Type.Is("multipart/mixed"));
   ASSERT_EQ(m.Children.size(), 2u);
-  EXPECT_TRUE(m.Children[0]->Mime.Type.Is("text/html"));
-  EXPECT_EQ(m.Children[0]->Text.Joined(), "<p>Caf\xC3\xA9 <img src=\"cid:plan@x\"></p>\r\n");
+  // Outlook's plain text of the body is the HTML's alternative.
+  const MessagePart& body = *m.Children[0];
+  EXPECT_TRUE(body.Mime.Type.Is("multipart/alternative"));
+  ASSERT_EQ(body.Children.size(), 2u);
+  EXPECT_TRUE(body.Children[0]->Mime.Type.Is("text/plain"));
+  EXPECT_EQ(body.Children[0]->Text.Joined(), "Caf\xC3\xA9 [plan]\r\n");
+  EXPECT_TRUE(body.Children[1]->Mime.Type.Is("text/html"));
+  EXPECT_EQ(body.Children[1]->Text.Joined(), "<p>Caf\xC3\xA9 <img src=\"cid:plan@x\"></p>\r\n");
   const MessagePart& picture = *m.Children[1];
   EXPECT_EQ(picture.Kind, PartKind::Data);
   EXPECT_TRUE(picture.Mime.Type.Is("image/png"));
@@ -140,6 +147,7 @@ TEST(MsgFileTest, RecipientsAndPropertiesCompleteTheTransportHeaders) {
   MsgProperties()
       .Unicode(kClass, "IPM.Note")
       .Unicode(kHeaders,
+               "Microsoft Mail Internet Headers Version 2.0\r\n"  // Exchange's own line
                "From: \"Headers Sender\" <hs@example.org>\r\nTo: Bob <bob@example.org>\r\n"
                "Subject: =?utf-8?q?En_t=C3=AAte?=\r\nDate: Tue, 5 Mar 2024 11:00:00 +0100\r\n"
                "MIME-Version: 1.0\r\nContent-Type: multipart/alternative;\r\n boundary=\"b1\"\r\n\r\n")

@@ -45,6 +45,11 @@ bool IsContentField(std::string_view name) {
 }
 
 std::vector<std::string> HeaderLines(std::string_view headers) {
+  // Exchange puts a line of its own above the fields ("Microsoft Mail
+  // Internet Headers Version 2.0"): the block would end before it began.
+  if (const size_t end = headers.find('\n');
+      end != std::string_view::npos && !IsHeaderFieldLine(headers.substr(0, end)))
+    headers.remove_prefix(end + 1);
   StringSource source{std::string(headers)};
   LineReader lines(source);
   std::vector<std::string> kept;
@@ -71,6 +76,17 @@ std::unique_ptr<MessagePart> TextPart(std::string text, bool html) {
   part->Mime.Type = ContentType(type);
   part->Mime.Charset = "utf-8";
   part->Text = LinesOf(std::move(text));
+  return part;
+}
+
+// Both versions of a body, as a MIME mail holds them: the plain text first.
+std::unique_ptr<MessagePart> AlternativePart(std::unique_ptr<MessagePart> plain,
+                                             std::unique_ptr<MessagePart> html) {
+  auto part = std::make_unique<MessagePart>(PartKind::Multipart);
+  part->Headers.Add("Content-Type: multipart/alternative");
+  part->Mime.Type = ContentType("multipart/alternative");
+  part->Children.push_back(std::move(plain));
+  part->Children.push_back(std::move(html));
   return part;
 }
 
@@ -132,11 +148,12 @@ class MsgItemReader {
   void BuildTree(const MapiProperties& item, const std::string& messageClass,
                  std::vector<std::unique_ptr<MessagePart>> attachments) {
     auto [html, htmlIsUnicode] = ReadHtml(item);
+    std::string plain = item.StringOr(kPrBody);
     ChosenBody body = ChooseBody({.Html = std::move(html),
                                   .HtmlIsUnicode = htmlIsUnicode,
                                   .HtmlCodePage = HtmlCodePage(item),
                                   .CompressedRtf = item.Binary(kPrRtfCompressed).value_or(""),
-                                  .Text = item.StringOr(kPrBody),
+                                  .Text = plain,
                                   .StringEncoding = item.StringEncoding()});
     if (body.UnknownRtfHeader) AddDefect("The compressed RTF body has an unknown header.");
 
@@ -152,18 +169,25 @@ class MsgItemReader {
         body.Text = std::move(fields);
       }
     }
-    if (!body.Html.empty())
+    // The HTML shows; the plain text Outlook keeps beside it is the other
+    // version, which a record of the message reads as it does a MIME mail's.
+    if (!body.Html.empty() && !plain.empty())
+      parts.push_back(AlternativePart(TextPart(std::move(plain), false),
+                                      TextPart(std::move(body.Html), true)));
+    else if (!body.Html.empty())
       parts.push_back(TextPart(std::move(body.Html), true));
     else if (!body.Text.empty() || (parts.empty() && attachments.empty()))
       parts.push_back(TextPart(std::move(body.Text), false));
     for (auto& attachment : attachments) parts.push_back(std::move(attachment));
 
-    if (parts.size() == 1 && parts[0]->Kind == PartKind::Text) {
+    if (parts.size() == 1 && parts[0]->Kind != PartKind::Data) {
+      // A lone body is the message's own content, as in a MIME mail.
       MessagePart& only = *parts[0];
-      message_.Kind = PartKind::Text;
+      message_.Kind = only.Kind;
       message_.Mime = only.Mime;
       message_.Text = std::move(only.Text);
-      message_.SinglePartBody = true;
+      message_.Children = std::move(only.Children);
+      message_.SinglePartBody = only.Kind == PartKind::Text;
       return;
     }
     message_.Kind = PartKind::Multipart;
