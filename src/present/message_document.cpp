@@ -148,8 +148,7 @@ std::string DocumentWriter::FrameStart(const ShownPart& shown, const Message* of
     const SignatureBanner banner =
         statuses != nullptr ? BannerFor(*statuses, sender, strings_) : PendingBanner(strings_);
     if (statuses == nullptr) pending_.push_back({id, &part, sender});
-    return "<div class=\"" + banner.FrameClass + "\" id=\"" + id + "\"><div class=\"vx-band\">" +
-           banner.Html + "</div><div class=\"vx-inside\">";
+    return FrameOpening(id, banner) + "<div class=\"vx-inside\">";
   };
   if (shown.Kind == ShownKind::SignedStart) return signedStart(*shown.Part);
   std::string out = "<div class=\"vx-encrypted\"><div class=\"vx-band\"><div class=\"vx-status\">" +

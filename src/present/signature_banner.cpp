@@ -76,4 +76,20 @@ SignatureBanner PendingBanner(const InterfaceStrings& strings) {
   return {"vx-signed vx-pending", Line(strings[UiText::CheckingSignature], "vx-status")};
 }
 
+std::string FrameOpening(std::string_view id, const SignatureBanner& banner) {
+  return "<div class=\"" + banner.FrameClass + "\" id=\"" + std::string(id) +
+         "\"><div class=\"vx-band\">" + banner.Html + "</div>";
+}
+
+// The message's own texts are escaped in the document (an HTML part's in its
+// frame's srcdoc), so the opening found is one the writer made.
+bool SetFrameBanner(std::string& document, std::string_view id, const SignatureBanner& banner,
+                    const InterfaceStrings& strings) {
+  const std::string pending = FrameOpening(id, PendingBanner(strings));
+  const size_t at = document.find(pending);
+  if (at == std::string::npos) return false;
+  document.replace(at, pending.size(), FrameOpening(id, banner));
+  return true;
+}
+
 }  // namespace vellox

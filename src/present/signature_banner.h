@@ -25,4 +25,12 @@ SignatureBanner BannerFor(const std::vector<SignatureStatus>& statuses, std::str
 // The band while the check runs.
 SignatureBanner PendingBanner(const InterfaceStrings& strings);
 
+// The start of the signed frame `id` in a document, up to its band's end.
+std::string FrameOpening(std::string_view id, const SignatureBanner& banner);
+
+// Gives the pending frame `id` of `document` its final band; false when the
+// document has no such frame (already given one, or another document).
+bool SetFrameBanner(std::string& document, std::string_view id, const SignatureBanner& banner,
+                    const InterfaceStrings& strings);
+
 }  // namespace vellox
