@@ -38,6 +38,29 @@ class ProtectedMessageTest : public ::testing::Test {
     carol_ = others_->MakeOpenPgpKey("Carol <carol@example.org>");
     carolId_ = others_->Output("gpg --batch --with-colons --list-keys " + carol_);
     WriteFile(*home_ / "entity", kEntity);
+    // An S/MIME authority the user knows (but does not trust) and Erin's
+    // certificate from it, whose key only openssl has.
+    const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+    home_->Run("openssl req -x509 " + ec + "-keyout ca.key -out ca.pem -days 3650 "
+               "-subj '/CN=Test Authority/O=Vellox Tests' "
+               "-addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign,cRLSign");
+    home_->Run("openssl req " + ec + "-keyout erin.key -out erin.csr -subj '/CN=erin Example/O=Vellox Tests'");
+    WriteFile(*home_ / "erin.ext",
+              "subjectAltName=email:erin@example.org\nkeyUsage=digitalSignature,keyEncipherment,keyAgreement\n"
+              "extendedKeyUsage=emailProtection\nbasicConstraints=CA:false\n");
+    home_->Run("openssl x509 -req -in erin.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 3650 "
+               "-out erin.pem -extfile erin.ext");
+    home_->Run("gpgsm --batch --import ca.pem");
+  }
+
+  // An application/pkcs7-mime message of what `command` makes of the entity.
+  static std::string Smime(const std::string& command, const std::string& type,
+                           const std::string& recipient = "") {
+    home_->Run(command + " -binary -outform DER -in entity -out smime.p7m " + recipient);
+    home_->Run("openssl base64 -in smime.p7m -out smime.b64");
+    return "From: Erin <erin@example.org>\r\nMIME-Version: 1.0\r\nContent-Type: " + type +
+           "; name=\"smime.p7m\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           ReadFile(*home_ / "smime.b64");
   }
   static void TearDownTestSuite() {
     delete env_;
@@ -163,6 +186,35 @@ TEST_F(ProtectedMessageTest, DecryptsWithTheUsersKeyOrSaysWhoseKeyItNeeds) {
   EXPECT_NE(theirs.Document.find(carolId_.substr(keyId, 16)), std::string::npos) << theirs.Document;
   EXPECT_TRUE(Batch(Encrypted(*others_, carol_, false)).Protection.Encrypted);
   EXPECT_FALSE(Batch(Encrypted(*others_, carol_, false)).Protection.Decrypted);
+}
+
+TEST_F(ProtectedMessageTest, SmimeSignedDataShowsItsContentAndEnvelopedDataItsRecipient) {
+  const std::string sign = "openssl cms -sign -nodetach -md sha256 -signer erin.pem -inkey erin.key";
+  // Without smime-type the data says what it is.
+  for (const std::string type : {"application/pkcs7-mime; smime-type=signed-data", "application/x-pkcs7-mime"}) {
+    SCOPED_TRACE(type);
+    const ExtractedMessage out = Batch(Smime(sign, type));
+    ASSERT_EQ(out.Protection.Signatures.size(), 1u);
+    EXPECT_EQ(out.Protection.Signatures[0].Kind, SignatureKind::GoodValidityUnknown)
+        << out.Protection.Signatures[0].Reason;
+    EXPECT_EQ(out.Protection.Signatures[0].SignerAddress, "erin@example.org");
+    EXPECT_NE(out.Plain.find("the signed words"), std::string::npos);
+    EXPECT_TRUE(out.Attachments.empty());
+    const ExtractedMessage shown = Window(Smime(sign, type));
+    EXPECT_NE(shown.Document.find("vx-signed vx-unsure"), std::string::npos);
+    EXPECT_TRUE(shown.PendingSignatures.empty());
+  }
+
+  const std::string encrypted =
+      Smime("openssl cms -encrypt -aes256", "application/pkcs7-mime; smime-type=enveloped-data", "erin.pem");
+  const ExtractedMessage closed = Batch(encrypted);
+  EXPECT_TRUE(closed.Protection.Encrypted);
+  EXPECT_FALSE(closed.Protection.Decrypted);
+  EXPECT_EQ(closed.Attachments.size(), 1u);
+  const ExtractedMessage shown = Window(encrypted);
+  const std::string serial = home_->Output("openssl x509 -noout -serial -in erin.pem");
+  ASSERT_TRUE(serial.starts_with("serial="));
+  EXPECT_NE(shown.Document.find(serial.substr(7, serial.size() - 8)), std::string::npos) << shown.Document;
 }
 
 TEST_F(ProtectedMessageTest, ThousandNestedSignaturesAreBounded) {
