@@ -99,6 +99,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Crypto", "00011", "Ce message est chiffré pour %s\u00A0; cet ordinateur n'a aucune de ces clés."},
     {"Crypto", "00012", "Vérification de la signature…"},
     {"Crypto", "00013", "Ce message est chiffré et n'a pas pu être déchiffré\u00A0: %s"},
+    {"Crypto", "00014", "Signé par %s"},
 }};
 
 std::string Replaced(std::string_view text, std::string_view placeholder,

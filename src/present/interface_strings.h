@@ -106,6 +106,7 @@ enum class UiText : std::size_t {
   EncryptedForOthers,       // 00011, "%s" stands for the keys
   CheckingSignature,        // 00012
   DecryptionFailed,         // 00013, "%s" stands for the reason
+  SignedByNoTime,         // 00014, "%s" the signer: a signature without a time
   Count
 };
 

@@ -44,7 +44,6 @@ std::string SignerText(const SignatureStatus& status) {
 }
 
 std::string TimeText(const SignatureStatus& status) {
-  if (!status.SigningTime) return "?";
   const std::time_t time = std::chrono::system_clock::to_time_t(*status.SigningTime);
   std::tm utc{};
   gmtime_r(&time, &utc);
@@ -65,7 +64,9 @@ SignatureBanner BannerFor(const std::vector<SignatureStatus>& statuses, std::str
     banner.Html += Line(KindText(status, strings), "vx-status");
     const std::string signer = SignerText(status);
     if (!signer.empty())
-      banner.Html += Line(WithName(WithName(strings[UiText::SignedBy], signer), TimeText(status)));
+      banner.Html += Line(status.SigningTime
+                              ? WithName(WithName(strings[UiText::SignedBy], signer), TimeText(status))
+                              : WithName(strings[UiText::SignedByNoTime], signer));
     if (!sender.empty() && !status.SignerAddress.empty() && !SameText(sender, status.SignerAddress))
       banner.Html += Line(WithName(strings[UiText::SenderIsNotSigner], sender), "vx-warning");
   }
