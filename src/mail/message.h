@@ -21,6 +21,7 @@
 namespace vellox {
 
 class Message;
+struct ProtectedContent;
 
 // "Name:" at the start of the line, the name printable ASCII; blanks before
 // the colon are an old form still seen.
@@ -68,6 +69,9 @@ class MessagePart {
   // OpenAttachedMessage): read on demand, since most callers never look
   // inside a forwarded message.
   std::unique_ptr<Message> Attached;
+  // A signed or encrypted part whose content is inside it, once opened
+  // (see present/protected_parts.h): null until then.
+  std::unique_ptr<ProtectedContent> Opened;
 
   bool IsAttachedMessage() const { return Kind == PartKind::Data && Mime.Type.Is("message/rfc822"); }
 };
@@ -98,6 +102,14 @@ class Message : public MessagePart {
   bool SinglePartBody = false;
 
   std::vector<Defect> Defects;
+};
+
+// What a multipart/encrypted or S/MIME (application/pkcs7-mime) part holds:
+// the decrypted entity, or the entity S/MIME signed data carries, read as a
+// message of its own and shown in the part's place.
+struct ProtectedContent {
+  bool Encrypted = false;           // else S/MIME signed data
+  std::unique_ptr<Message> Entity;  // null when it could not be opened
 };
 
 // Fills the header values of `message` from its header lines: the MIME

@@ -21,6 +21,7 @@
 #include "present/free_file.h"
 #include "present/interpretation.h"
 #include "present/message_document.h"
+#include "present/protected_parts.h"
 #include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
@@ -97,8 +98,9 @@ class Extraction : public DocumentSources {
  public:
   // A window names an attached message after its subject; the batch keeps
   // the name every run has given it, which scripts may look for.
-  Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow)
-      : workFolder_(workFolder), out_(out), forWindow_(forWindow) {}
+  Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow,
+             ProtectedParts& protectedParts)
+      : workFolder_(workFolder), out_(out), forWindow_(forWindow), protected_(protectedParts) {}
 
   void Run(const Interpretation& seen) {
     for (const ReadText& text : seen.Texts) AddText(*text.Part, text.Html);
@@ -137,11 +139,26 @@ class Extraction : public DocumentSources {
 
   Message* AttachedMessage(MessagePart& part) override {
     try {
+      const bool opening = !part.Attached;
       OpenAttachedMessage(part, {workFolder_});
+      if (opening) protected_.Open(*part.Attached);
       return part.Attached.get();
     } catch (const MailError&) {
       return nullptr;
     }
+  }
+
+  // A window checks later, off its own thread (see PendingFrames); the
+  // batch checks here.
+  const std::vector<SignatureStatus>* Signatures(MessagePart& part) override {
+    if (const std::vector<SignatureStatus>* known = protected_.Statuses(part)) return known;
+    if (forWindow_ || ProtectionOf(part) == Protection::None) return nullptr;
+    protected_.Record(part, RunSignatureCheck(protected_.CheckFor(part, false), CryptoOptions{}));
+    return protected_.Statuses(part);
+  }
+
+  const DecryptionReport* Decryption(const MessagePart& part) override {
+    return protected_.Decryption(part);
   }
 
  private:
@@ -212,20 +229,49 @@ class Extraction : public DocumentSources {
   std::string tnefText_;
   std::unordered_map<const MessagePart*, std::string> saved_;  // every Data part saved
   size_t nestedFiles_ = 0;
+  ProtectedParts& protected_;
 };
+
+// The signatures the message's own frames show, checked now, and whether it
+// is encrypted.
+ExtractedProtection ProtectionOfMessage(const Interpretation& seen, DocumentSources& sources) {
+  ExtractedProtection protection;
+  const auto add = [&](MessagePart& part) {
+    if (const std::vector<SignatureStatus>* statuses = sources.Signatures(part))
+      protection.Signatures.insert(protection.Signatures.end(), statuses->begin(), statuses->end());
+  };
+  for (const ShownPart& shown : seen.Shown) {
+    if (shown.Kind == ShownKind::SignedStart) add(*shown.Part);
+    if (shown.Kind == ShownKind::EncryptedStart) {
+      protection.Encrypted = protection.Decrypted = true;
+      add(*shown.Part->Opened->Entity);
+    }
+    if (shown.Kind == ShownKind::EncryptedClosed) protection.Encrypted = true;
+  }
+  return protection;
+}
 
 // Extracts the message into the work folder, whose image folder exists. The
 // reader's data files start where the attachments end up: saving one is then
 // a rename, and nothing of this run is left outside its folder.
 ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
                              const InterfaceStrings* documentStrings) {
+  // Decrypted content is read into the work folder and deleted with it.
+  ProtectedParts protectedParts(workFolder, CryptoOptions{});
+  protectedParts.Open(message);
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
-  Extraction extraction(workFolder, out, documentStrings != nullptr);
+  Extraction extraction(workFolder, out, documentStrings != nullptr, protectedParts);
   extraction.Run(seen);
   if (documentStrings != nullptr) {
-    out.Document = DocumentWriter(extraction, *documentStrings).Write(seen);
+    DocumentWriter writer(extraction, *documentStrings);
+    out.Document = writer.Write(seen);
     if (out.Document.empty()) out.Document = extraction.TnefBodyDocument();
+    for (const PendingFrame& frame : writer.PendingFrames())
+      out.PendingSignatures.push_back(
+          {frame.ElementId, protectedParts.CheckFor(*frame.Part, true), frame.Sender});
+  } else {
+    out.Protection = ProtectionOfMessage(seen, extraction);
   }
   // The header lines as read are not needed any more: a long one would
   // otherwise stay beside the values made from it.

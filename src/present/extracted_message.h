@@ -10,6 +10,7 @@
 #include "mail/defect.h"
 #include "mail/email_address.h"
 #include "mail/mail_date.h"
+#include "present/protected_parts.h"
 
 namespace vellox {
 
@@ -17,6 +18,22 @@ struct ExtractedAttachment {
   std::string Path;  // the file in the work folder
   std::string Name;  // its name there
   std::uint64_t Size = 0;
+};
+
+// A signed frame of the document whose check is still to run: the window
+// runs it off its own thread and writes the status into the frame.
+struct PendingSignature {
+  std::string ElementId;
+  SignatureCheck Check;
+  std::string Sender;  // the From address the signer is compared with
+};
+
+// The signatures and encryption of the message itself (not of the messages
+// attached to it), for the batch's log.
+struct ExtractedProtection {
+  std::vector<SignatureStatus> Signatures;  // every signature checked
+  bool Encrypted = false;
+  bool Decrypted = false;  // false when no key of this computer opens it
 };
 
 struct ExtractedMessage {
@@ -38,6 +55,8 @@ struct ExtractedMessage {
   std::vector<ExtractedAttachment> Attachments;  // in message order
   std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
   std::vector<Defect> Defects;                   // what the reader found wrong
+  ExtractedProtection Protection;                // for a batch only
+  std::vector<PendingSignature> PendingSignatures;  // for a window only
 };
 
 }  // namespace vellox

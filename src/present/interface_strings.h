@@ -92,6 +92,21 @@ enum class UiText : std::size_t {
   SettingsWorkFolder,  // 00006
   SettingsLanguage,    // 00007
   SettingsRemoteContent, // 00008
+  // [Crypto]
+  SignatureGoodTrusted,     // 00001
+  SignatureGoodUnknown,     // 00002
+  SignatureUnknownKey,      // 00003, "%s" stands for the key id
+  SignatureBad,             // 00004
+  SignatureNotCheckable,    // 00005, "%s" stands for the reason
+  SignedBy,                 // 00006, "%s" the signer, then "%s" the time
+  SenderIsNotSigner,        // 00007, "%s" stands for the sender's address
+  EndOfSigned,              // 00008
+  EncryptedMessage,         // 00009
+  EndOfEncrypted,           // 00010
+  EncryptedForOthers,       // 00011, "%s" stands for the keys
+  CheckingSignature,        // 00012
+  DecryptionFailed,         // 00013, "%s" stands for the reason
+  SignedByNoTime,         // 00014, "%s" the signer: a signature without a time
   Count
 };
 

@@ -1,11 +1,13 @@
 #include "present/interpretation.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "mail/utf8_text.h"
 #include "present/cid_references.h"
+#include "present/protected_parts.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -18,6 +20,9 @@ struct Visit {
   // text/enriched copy, a calendar's source): it would only say it again.
   bool SkipText = false;
   size_t Depth = 0;
+  // Not a part of the message's content: a signature, the version part of
+  // an encrypted one. Neither shown nor listed.
+  bool Skip = false;
 };
 
 bool HasVisibleText(const MessagePart& part) {
@@ -48,20 +53,22 @@ class Walk {
   Walk(Message& message, size_t depth) : message_(message), depth_(depth) {}
 
   Interpretation Run() {
+    result_.Of = &message_;
     FindPicturesShownByReference();
     Dispatch(message_, {.Showing = depth_ < kMaxShownDepth, .Depth = depth_});
     // The parts in the message's order, a multipart before its own: the
     // walk keeps its own stack, since a message may nest them very deep.
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
-      if (frame.Next == frame.Parts->size()) {
+      if (frame.Next == frame.Parts.size()) {
+        if (frame.End) result_.Shown.push_back(*frame.End);
         frames_.pop_back();
         numbers_.pop_back();
         continue;
       }
       const size_t at = frame.Next++;
       const Visit visit = frame.Visits[at];
-      MessagePart& part = *(*frame.Parts)[at];
+      MessagePart& part = *frame.Parts[at];
       numbers_.back() = at + 1;
       index_ = nextIndex_++;
       Dispatch(part, visit);
@@ -83,11 +90,18 @@ class Walk {
     result_.Files.push_back(std::move(file));
   }
 
-  // The parts of `part` come next, each as `visits` says.
-  void Descend(MessagePart& part, std::vector<Visit> visits) {
-    if (part.Children.empty()) return;
-    frames_.push_back({&part.Children, std::move(visits), 0});
-    numbers_.push_back(0);
+  // The parts of `part` come next, each as `visits` says, then `end`.
+  void Descend(MessagePart& part, std::vector<Visit> visits,
+               std::optional<ShownPart> end = std::nullopt) {
+    std::vector<MessagePart*> parts;
+    parts.reserve(part.Children.size());
+    for (const auto& child : part.Children) parts.push_back(child.get());
+    Push(std::move(parts), std::move(visits), std::move(end));
+  }
+
+  // The content a protected part holds comes next, in its place, then `end`.
+  void DescendInto(MessagePart& entity, const Visit& visit, std::optional<ShownPart> end) {
+    Push({&entity}, {visit}, std::move(end));
   }
 
   // Every part of `part` shows as it does.
@@ -118,16 +132,27 @@ class Walk {
 
  private:
   struct Frame {
-    MessageParts* Parts;
+    std::vector<MessagePart*> Parts;
     std::vector<Visit> Visits;
     size_t Next;
+    std::optional<ShownPart> End;  // shown after the parts
   };
+
+  void Push(std::vector<MessagePart*> parts, std::vector<Visit> visits, std::optional<ShownPart> end) {
+    if (parts.empty()) {
+      if (end) result_.Shown.push_back(*end);
+      return;
+    }
+    frames_.push_back({std::move(parts), std::move(visits), 0, std::move(end)});
+    numbers_.push_back(0);
+  }
 
   bool FindsSomethingToShow(const MessagePart& part, size_t depth) const {
     switch (part.Kind) {
       case PartKind::Text:
         return IsPlainOrHtml(part) && HasVisibleText(part);
       case PartKind::Multipart: {
+        if (ProtectionOf(part) == Protection::Encrypted) return true;  // a frame, or the closed block
         const Handler& handler = HandlerFor(part);
         if (handler.Choose == nullptr) return false;
         const std::vector<bool> chosen = handler.Choose(*this, part, depth);
@@ -137,12 +162,15 @@ class Walk {
       }
       case PartKind::Data:
         if (part.IsAttachedMessage()) return true;
+        if (part.Opened) return part.Opened->Entity != nullptr || part.Opened->Encrypted;
         return IsShownPicture(part) && !ShownByReference(part);
     }
     return false;
   }
 
-  void Dispatch(MessagePart& part, const Visit& visit) { HandlerFor(part).Handle(*this, part, visit); }
+  void Dispatch(MessagePart& part, const Visit& visit) {
+    if (!visit.Skip) HandlerFor(part).Handle(*this, part, visit);
+  }
 
   // "2.1" for the part being visited.
   std::string PartPath() const {
@@ -197,7 +225,15 @@ void TextHandler(Walk& walk, MessagePart& part, const Visit& visit) {
   if (part.Kind != PartKind::Text) return FileHandler(walk, part, visit);
   const bool html = part.Mime.Type.Is("text/html");
   if (!visit.SkipText) walk.Read(part, html);
-  if (visit.Showing && HasVisibleText(part)) walk.Show(html ? ShownKind::Html : ShownKind::PlainText, part, visit);
+  if (visit.Showing && HasVisibleText(part)) {
+    if (!html && ProtectionOf(part) == Protection::ClearSigned) {
+      walk.Show(ShownKind::SignedStart, part, visit);
+      walk.Show(ShownKind::ClearSignedText, part, visit);
+      walk.Show(ShownKind::SignedEnd, part, visit);
+    } else {
+      walk.Show(html ? ShownKind::Html : ShownKind::PlainText, part, visit);
+    }
+  }
   walk.DescendAll(part, visit);
 }
 
@@ -231,6 +267,70 @@ void MultipartHandler(Walk& walk, MessagePart& part, const Visit& visit) {
     for (size_t i = 0; i < part.Children.size(); ++i)
       visits[i].SkipText = part.Children[i]->Kind == PartKind::Text && !IsPlainOrHtml(*part.Children[i]);
   walk.Descend(part, std::move(visits));
+}
+
+bool IsSignaturePart(const MessagePart& part) {
+  return part.Mime.Type.Is("application/pgp-signature") ||
+         part.Mime.Type.Is("application/pkcs7-signature") ||
+         part.Mime.Type.Is("application/x-pkcs7-signature");
+}
+
+// Shows `entity`, the content a protected part holds, in a frame.
+void ShowInFrame(Walk& walk, MessagePart& part, MessagePart& entity, const Visit& visit,
+                 ShownKind start, ShownKind end) {
+  std::optional<ShownPart> closing;
+  if (visit.Showing) {
+    walk.Show(start, part, visit);
+    closing = ShownPart{end, &part, visit.Depth};
+  }
+  walk.DescendInto(entity, walk.Inner(visit, true), closing);
+}
+
+// The signed content in a frame; the signature is the frame's status, not a
+// file.
+void SignedHandler(Walk& walk, MessagePart& part, const Visit& visit) {
+  if (part.Kind != PartKind::Multipart) return FileHandler(walk, part, visit);
+  std::vector<Visit> visits;
+  visits.reserve(part.Children.size());
+  for (size_t i = 0; i < part.Children.size(); ++i) {
+    visits.push_back(walk.Inner(visit, i == 0));
+    visits.back().Skip = i > 0 && IsSignaturePart(*part.Children[i]);
+  }
+  std::optional<ShownPart> end;
+  if (visit.Showing) {
+    walk.Show(ShownKind::SignedStart, part, visit);
+    end = ShownPart{ShownKind::SignedEnd, &part, visit.Depth};
+  }
+  walk.Descend(part, std::move(visits), std::move(end));
+}
+
+// Decrypted: its content in a frame, and nothing of it a file. Else a block
+// says so, and the encrypted data stays a file.
+void EncryptedHandler(Walk& walk, MessagePart& part, const Visit& visit) {
+  if (part.Kind != PartKind::Multipart) return FileHandler(walk, part, visit);
+  if (part.Opened && part.Opened->Entity)
+    return ShowInFrame(walk, part, *part.Opened->Entity, visit, ShownKind::EncryptedStart,
+                       ShownKind::EncryptedEnd);
+  if (visit.Showing) walk.Show(ShownKind::EncryptedClosed, part, visit);
+  std::vector<Visit> visits;
+  for (const auto& child : part.Children) {
+    visits.push_back(walk.Inner(visit, false));
+    visits.back().Skip = child->Mime.Type.Is("application/pgp-encrypted");
+  }
+  walk.Descend(part, std::move(visits));
+}
+
+// S/MIME: signed data or enveloped data, its content in a frame once
+// opened; a file otherwise.
+void Pkcs7Handler(Walk& walk, MessagePart& part, const Visit& visit) {
+  if (part.Kind != PartKind::Data || !part.Opened) return FileHandler(walk, part, visit);
+  const bool encrypted = part.Opened->Encrypted;
+  if (part.Opened->Entity)
+    return ShowInFrame(walk, part, *part.Opened->Entity, visit,
+                       encrypted ? ShownKind::EncryptedStart : ShownKind::SignedStart,
+                       encrypted ? ShownKind::EncryptedEnd : ShownKind::SignedEnd);
+  walk.AddFile(part);
+  if (encrypted && visit.Showing) walk.Show(ShownKind::EncryptedClosed, part, visit);
 }
 
 // --- which parts of a multipart show ---------------------------------------
@@ -272,7 +372,7 @@ std::vector<bool> ChooseRoot(const Walk&, const MessagePart& part, size_t) {
   return chosen;
 }
 
-// The signed content; its signature is a file in the attachment list.
+// The signed content.
 std::vector<bool> ChooseFirst(const Walk&, const MessagePart& part, size_t) {
   std::vector<bool> chosen(part.Children.size(), false);
   if (!chosen.empty()) chosen[0] = true;
@@ -287,8 +387,10 @@ std::vector<bool> ChooseNone(const Walk&, const MessagePart& part, size_t) {
 constexpr Handler kHandlers[] = {
     {"multipart/alternative", MultipartHandler, ChooseRichest},
     {"multipart/related", MultipartHandler, ChooseRoot},
-    {"multipart/signed", MultipartHandler, ChooseFirst},
-    {"multipart/encrypted", MultipartHandler, ChooseNone},
+    {"multipart/signed", SignedHandler, ChooseFirst},
+    {"multipart/encrypted", EncryptedHandler, ChooseNone},
+    {"application/pkcs7-mime", Pkcs7Handler},
+    {"application/x-pkcs7-mime", Pkcs7Handler},
     {"multipart/*", MultipartHandler, ChooseEvery},
     {"message/rfc822", AttachedMessageHandler},
     {"text/*", TextHandler},

@@ -22,6 +22,17 @@ enum class ShownKind {
   Html,             // an HTML text, in a frame of its own
   Picture,          // a picture the browser shows
   AttachedMessage,  // a message inside this one: its header block over its own parts
+  // Frames around what a signature signs and what was decrypted: a start
+  // and an end around the blocks inside, nested as the parts are. Part is
+  // the protected part (the multipart/signed, the S/MIME part, the
+  // multipart/encrypted), or for a signature inside decrypted data the
+  // decrypted entity.
+  SignedStart,
+  SignedEnd,
+  EncryptedStart,
+  EncryptedEnd,
+  ClearSignedText,  // a clear-signed text part: inside its own signed frame, without the armour
+  EncryptedClosed,  // encrypted content none of the user's keys opened
 };
 
 // One block of the document, in the message's order.
@@ -54,6 +65,7 @@ struct MessageFile {
 };
 
 struct Interpretation {
+  Message* Of = nullptr;  // the message interpreted
   std::vector<ShownPart> Shown;
   std::vector<ReadText> Texts;
   std::vector<MessageFile> Files;
@@ -62,6 +74,10 @@ struct Interpretation {
   std::unordered_set<const MessagePart*> ShownByReference;
 };
 
+// The signature, encrypted and decrypted parts (see protected_parts.h) are
+// read through MessagePart::Opened, which must be filled before the walk:
+// an encrypted part not yet opened shows as closed.
+//
 // Nesting beyond this (multiparts in multiparts, messages in messages) is
 // shown no further; its files are still listed.
 inline constexpr size_t kMaxShownDepth = 32;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "mail/crypto/signature_check.h"
 #include "mail/utf8_text.h"
 #include "present/header_rows.h"
 #include "present/html_text.h"
 #include "present/plain_text_html.h"
+#include "present/signature_banner.h"
 #include "shared/text_util.h"
 
 namespace vellox {
@@ -32,6 +34,21 @@ constexpr std::string_view kStyle =
     "table.vx-head th{text-align:left;white-space:nowrap;padding:2px 8px;vertical-align:top;"
     "width:1%}"
     "table.vx-head td{padding:2px 8px;overflow-wrap:anywhere}"
+    // Signed and encrypted frames: a coloured border and a tinted band,
+    // readable on a light page and a dark one alike.
+    ".vx-signed,.vx-encrypted,.vx-closed{border:2px solid #888a85;margin:6px 0}"
+    ".vx-band{padding:3px 8px;background:rgba(136,138,133,.25);font-family:sans-serif;"
+    "font-size:90%}"
+    ".vx-band .vx-status{font-weight:bold}"
+    ".vx-inside{padding:6px 8px}"
+    ".vx-good{border-color:#4e9a06}.vx-good>.vx-band{background:rgba(78,154,6,.25)}"
+    ".vx-unsure{border-color:#c4a000}.vx-unsure>.vx-band{background:rgba(237,212,0,.3)}"
+    ".vx-unknown{border-color:#ce5c00;border-style:dashed}"
+    ".vx-unknown>.vx-band{background:rgba(245,121,0,.25)}"
+    ".vx-bad{border-color:#cc0000}.vx-bad>.vx-band{background:rgba(239,41,41,.3)}"
+    ".vx-encrypted,.vx-closed{border-color:#3465a4}"
+    ".vx-encrypted>.vx-band,.vx-closed>.vx-band{background:rgba(52,101,164,.25)}"
+    ".vx-band .vx-warning{font-weight:bold}"
     "</style>";
 
 // Frames for HTML parts: no scripts (no allow-scripts), no forms; the same
@@ -69,7 +86,8 @@ std::string PlainTextDocument(std::string_view text) {
 }
 
 std::string DocumentWriter::Write(const Interpretation& seen) {
-  htmlBlocks_ = otherBlocks_ = 0;
+  htmlBlocks_ = otherBlocks_ = frames_ = 0;
+  pending_.clear();
   lastHtml_.clear();
   std::string body = Body(seen);
   if (body.empty()) return {};
@@ -88,10 +106,86 @@ std::string DocumentWriter::Write(const Interpretation& seen) {
 
 std::string DocumentWriter::Body(const Interpretation& seen) {
   const std::vector<InlineImage> pictures = PicturesOf(seen);
-  std::vector<std::string> blocks;
-  blocks.reserve(seen.Shown.size());
-  for (const ShownPart& shown : seen.Shown) blocks.push_back(Block(shown, pictures));
-  return JoinBlocks(blocks);
+  // The blocks of each open frame; a frame's end makes them one block of
+  // the frame around it.
+  struct OpenFrame {
+    std::string Start;
+    const ShownPart* Shown;
+    std::vector<std::string> Blocks;
+  };
+  std::vector<OpenFrame> open{{"", nullptr, {}}};
+  const auto close = [&] {
+    OpenFrame frame = std::move(open.back());
+    open.pop_back();
+    open.back().Blocks.push_back(frame.Start + JoinBlocks(frame.Blocks) + FrameEnd(*frame.Shown));
+  };
+  for (const ShownPart& shown : seen.Shown) {
+    switch (shown.Kind) {
+      case ShownKind::SignedStart:
+      case ShownKind::EncryptedStart:
+        open.push_back({FrameStart(shown, seen.Of), &shown, {}});
+        break;
+      case ShownKind::SignedEnd:
+      case ShownKind::EncryptedEnd:
+        if (open.size() > 1) close();
+        break;
+      default:
+        open.back().Blocks.push_back(Block(shown, pictures));
+    }
+  }
+  while (open.size() > 1) close();
+  return JoinBlocks(open.back().Blocks);
+}
+
+// The frame's element, its band and the start of what it holds. A
+// signature inside decrypted data is a signed frame inside the encrypted one.
+std::string DocumentWriter::FrameStart(const ShownPart& shown, const Message* of) {
+  ++otherBlocks_;
+  const std::string sender = of != nullptr && !of->From.empty() ? of->From.front().Address() : "";
+  const auto signedStart = [&](MessagePart& part) {
+    const std::string id = "vx-frame-" + std::to_string(++frames_);
+    const std::vector<SignatureStatus>* statuses = sources_.Signatures(part);
+    const SignatureBanner banner =
+        statuses != nullptr ? BannerFor(*statuses, sender, strings_) : PendingBanner(strings_);
+    if (statuses == nullptr) pending_.push_back({id, &part, sender});
+    return FrameOpening(id, banner) + "<div class=\"vx-inside\">";
+  };
+  if (shown.Kind == ShownKind::SignedStart) return signedStart(*shown.Part);
+  std::string out = "<div class=\"vx-encrypted\"><div class=\"vx-band\"><div class=\"vx-status\">" +
+                    HtmlEscape(strings_[UiText::EncryptedMessage]) + "</div></div><div class=\"vx-inside\">";
+  MessagePart* entity = shown.Part->Opened ? shown.Part->Opened->Entity.get() : nullptr;
+  if (entity != nullptr && sources_.Signatures(*entity) != nullptr) out += signedStart(*entity);
+  return out;
+}
+
+std::string DocumentWriter::FrameEnd(const ShownPart& shown) {
+  const auto band = [&](UiText text) {
+    return "</div><div class=\"vx-band vx-end\">" + HtmlEscape(strings_[text]) + "</div></div>";
+  };
+  if (shown.Kind == ShownKind::SignedStart) return band(UiText::EndOfSigned);
+  std::string out;
+  MessagePart* entity = shown.Part->Opened ? shown.Part->Opened->Entity.get() : nullptr;
+  if (entity != nullptr && sources_.Signatures(*entity) != nullptr) out += band(UiText::EndOfSigned);
+  return out + band(UiText::EndOfEncrypted);
+}
+
+// Encrypted content this computer cannot read: for whom it is, never an
+// empty page.
+std::string DocumentWriter::ClosedBlock(const MessagePart& part) {
+  ++otherBlocks_;
+  const DecryptionReport* report = sources_.Decryption(part);
+  std::string text;
+  if (report != nullptr && report->Outcome == DecryptionOutcome::Failed) {
+    text = WithName(strings_[UiText::DecryptionFailed], report->Reason);
+  } else {
+    std::string keys;
+    if (report != nullptr)
+      for (const std::string& key : report->Recipients) keys += (keys.empty() ? "" : ", ") + key;
+    text = WithName(strings_[UiText::EncryptedForOthers], keys.empty() ? "?" : keys);
+  }
+  return "<div class=\"vx-closed\"><div class=\"vx-band\"><div class=\"vx-status\">" +
+         HtmlEscape(strings_[UiText::EncryptedMessage]) + "</div></div><div class=\"vx-inside\">" +
+         HtmlEscape(text) + "</div></div>";
 }
 
 // The addresses of the pictures the message's HTML may show by their ids.
@@ -124,6 +218,16 @@ std::string DocumentWriter::Block(const ShownPart& shown, const std::vector<Inli
     }
     case ShownKind::AttachedMessage:
       return MessageBlock(part, shown.Depth + 1);
+    case ShownKind::ClearSignedText:
+      ++otherBlocks_;
+      return PlainTextHtml(ClearSignedText(part.Text.Joined()));
+    case ShownKind::EncryptedClosed:
+      return ClosedBlock(part);
+    case ShownKind::SignedStart:
+    case ShownKind::SignedEnd:
+    case ShownKind::EncryptedStart:
+    case ShownKind::EncryptedEnd:
+      break;  // frames: see Body
   }
   return {};
 }

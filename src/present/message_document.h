@@ -13,6 +13,7 @@
 #include "present/document_url.h"
 #include "present/interface_strings.h"
 #include "present/interpretation.h"
+#include "present/protected_parts.h"
 
 namespace vellox {
 
@@ -29,6 +30,21 @@ class DocumentSources {
   // The message an attached message part holds; nullptr when it cannot be
   // read.
   virtual Message* AttachedMessage(MessagePart& part) = 0;
+  // The statuses of the signature over `part` (a signed frame's part, or
+  // a decrypted entity for a signature inside the encrypted data); nullptr
+  // while unknown: the frame then says the check runs, and is one of the
+  // writer's PendingFrames.
+  virtual const std::vector<SignatureStatus>* Signatures(MessagePart& part) = 0;
+  // What decrypting an encrypted part found; nullptr when nothing tried.
+  virtual const DecryptionReport* Decryption(const MessagePart& part) = 0;
+};
+
+// A signed frame whose status the document does not know yet: its element
+// id in the page and the part its check is made from.
+struct PendingFrame {
+  std::string ElementId;
+  MessagePart* Part;
+  std::string Sender;  // the From address its signer is compared with
 };
 
 class DocumentWriter {
@@ -42,8 +58,14 @@ class DocumentWriter {
   // blocks.
   std::string Write(const Interpretation& seen);
 
+  // The signed frames written with a status still to come, in page order.
+  std::vector<PendingFrame>& PendingFrames() { return pending_; }
+
  private:
   std::string Body(const Interpretation& seen);
+  std::string FrameStart(const ShownPart& shown, const Message* of);
+  std::string FrameEnd(const ShownPart& shown);
+  std::string ClosedBlock(const MessagePart& part);
   std::string Block(const ShownPart& shown, const std::vector<InlineImage>& pictures);
   std::vector<InlineImage> PicturesOf(const Interpretation& seen);
   std::string PlainBlock(const MessagePart& part);
@@ -56,6 +78,8 @@ class DocumentWriter {
   size_t htmlBlocks_ = 0;
   size_t otherBlocks_ = 0;
   std::string lastHtml_;
+  std::vector<PendingFrame> pending_;
+  size_t frames_ = 0;
 };
 
 }  // namespace vellox

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "present/header_rows.h"
+#include "present/signature_banner.h"
 #include "shared/file_names.h"
 #include "shared/registry_store.h"
 #include "viewer/donation_reminder.h"
@@ -30,6 +31,7 @@
 #include "ui/header_block.h"
 #include "ui/message_view.h"
 #include "ui/print_copy.h"
+#include "ui/signature_checks.h"
 #include "ui/source_window.h"
 #include "ui/qt_text.h"
 #include "ui/remote_content_bar.h"
@@ -188,10 +190,24 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   connect(view_, &MessageView::documentLoaded, findBar_, [this] {
     if (findBar_->isVisible()) findBar_->refresh();
   });
+  // The checks start once the message is on screen, never before it.
+  checks_ = new SignatureChecks(
+      [this](const PendingSignature& frame, std::vector<SignatureStatus> statuses) {
+        const SignatureBanner banner = BannerFor(statuses, frame.Sender, strings_);
+        if (SetFrameBanner(document_, frame.ElementId, banner, strings_))
+          view_->updateDocument(document_);
+        view_->setFrameBanner(frame.ElementId, banner.FrameClass, banner.Html);
+      },
+      this);
+  connect(view_, &MessageView::documentLoaded, checks_, [this](bool ok) {
+    if (ok && !pendingSignatures_.empty()) checks_->start(std::exchange(pendingSignatures_, {}));
+  });
   setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() {
+  // Before the work folder goes: no check reads from it any more.
+  delete checks_;
   // Its page was made on the view's profile, so it goes before the view.
   delete printCopy_;
   for (const QPointer<SourceWindow>& window : sources_) delete window.data();
@@ -329,6 +345,9 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   printCopy_->setHeader(HasPrintHeader(state.FileName)
                             ? toQString(PrintHeaderHtml(strings_, message))
                             : QString());
+  checks_->cancel();
+  document_ = message.Document;
+  pendingSignatures_ = message.PendingSignatures;
   view_->showDocument(message.Document, state.WorkFolder, !state.FileName.empty());
   header_->setRows(HeaderRowsOf(message));
   attachments_->setAttachments(message.Attachments);

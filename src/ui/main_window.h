@@ -30,6 +30,7 @@ class BusyBar;
 class ExportDialog;
 class FindBar;
 class HeaderBlock;
+class SignatureChecks;
 class MessageView;
 class PrintCopy;
 class RemoteContentBar;
@@ -99,6 +100,8 @@ class MainWindow : public QWidget, public MessageWindow {
 
   HeaderBlock* header() const { return header_; }
   MessageView* view() const { return view_; }
+  // Every signature of the message shown has its status.
+  SignatureChecks* signatureChecks() const { return checks_; }
   RemoteContentBar* remoteBar() const { return remoteBar_; }
   AttachmentPane* attachments() const { return attachments_; }
   ToolTabBar* toolBar() const { return toolBar_; }
@@ -175,6 +178,12 @@ class MainWindow : public QWidget, public MessageWindow {
   RemoteContentBar* remoteBar_ = nullptr;
   BusyBar* busyBar_ = nullptr;
   MessageView* view_ = nullptr;
+  // The signed frames of the message shown: checked once its document is
+  // on screen, each status written into the page and into document_, which
+  // the print copy and the exports read.
+  SignatureChecks* checks_ = nullptr;
+  std::string document_;
+  std::vector<PendingSignature> pendingSignatures_;
   QSplitter* splitter_ = nullptr;
   AttachmentPane* attachments_ = nullptr;
   FindBar* findBar_ = nullptr;

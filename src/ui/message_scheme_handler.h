@@ -34,6 +34,9 @@ class MessageSchemeHandler : public QWebEngineUrlSchemeHandler {
 
   // The current document's address.
   QUrl documentUrl() const { return documentUrl_; }
+  // The same document with something filled in since (a signature's
+  // status): served at the same address from now on.
+  void replaceDocument(QByteArray html) { html_ = std::move(html); }
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 

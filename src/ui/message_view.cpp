@@ -1,6 +1,8 @@
 #include "ui/message_view.h"
 
 #include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -116,6 +118,25 @@ void MessageView::showDocument(const std::string& html, const std::string& workF
   page_->setDocumentUrl(url);
   page_->load(url);
   emit documentRequested(url);
+}
+
+void MessageView::updateDocument(const std::string& html) {
+  handler_->replaceDocument(QByteArray(html.data(), static_cast<qsizetype>(html.size())));
+  emit documentUpdated();
+}
+
+void MessageView::setFrameBanner(const std::string& id, const std::string& frameClass,
+                                 const std::string& bandHtml) {
+  const QString arguments = QString::fromUtf8(
+      QJsonDocument(QJsonArray{toQString(id), toQString(frameClass), toQString(bandHtml)})
+          .toJson(QJsonDocument::Compact));
+  page_->runJavaScript(QStringLiteral("(function (a) {"
+                                      "  var frame = document.getElementById(a[0]);"
+                                      "  if (!frame || !frame.firstElementChild) return;"
+                                      "  frame.className = a[1];"
+                                      "  frame.firstElementChild.innerHTML = a[2];"
+                                      "})(") + arguments + ")",
+                       QWebEngineScript::ApplicationWorld);
 }
 
 void MessageView::showRemoteContent() {

@@ -32,6 +32,11 @@ class MessageView : public QWebEngineView {
   // Loads the document again with http and https allowed, for this
   // document only.
   void showRemoteContent();
+  // The document shown, completed: later loads and the print copy get it;
+  // the page shown is not loaded again.
+  void updateDocument(const std::string& html);
+  // Gives the signed frame `id` of the page shown its status band.
+  void setFrameBanner(const std::string& id, const std::string& frameClass, const std::string& bandHtml);
 
   void setLinksEnabled(bool enabled);
   // Whether every document may fetch remote content without asking.
@@ -52,6 +57,8 @@ class MessageView : public QWebEngineView {
   void remoteContentBlocked();
   // The document, its pictures and styles are loaded (or failed to).
   void documentLoaded(bool ok);
+  // updateDocument changed the document at the same address.
+  void documentUpdated();
   // A load of the document at `url` begins: a new one, or the same one again
   // with remote content allowed.
   void documentRequested(const QUrl& url);

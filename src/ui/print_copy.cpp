@@ -89,6 +89,8 @@ PrintCopy::PrintCopy(MessageView* source, QWidget* parent)
   hide();
   setAttribute(Qt::WA_DontShowOnScreen);
   connect(source, &MessageView::documentRequested, this, &PrintCopy::follow);
+  // A signature's status filled in: the copy is made again from the document.
+  connect(source, &MessageView::documentUpdated, this, [this] { loadedUrl_.clear(); });
   connect(page_, &QWebEnginePage::loadingChanged, this, &PrintCopy::onLoading);
   // A dead renderer answers nothing more: the request fails, the next one
   // loads the document again.

@@ -68,6 +68,7 @@ ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string&
     ready.RecordFields = CsvRecordFields(message);
     ready.Attachments = std::move(message.Attachments);
     ready.Defects = std::move(message.Defects);
+    ready.Protection = std::move(message.Protection);
   } catch (const std::exception& e) {
     ready.Error = e.what();
   }

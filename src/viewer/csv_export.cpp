@@ -207,6 +207,29 @@ void LogUnread(const MessageOrigin& origin, const std::string& error, BatchLog& 
 
 }  // namespace
 
+std::string ProtectionEvent(const ExtractedProtection& protection) {
+  std::string text;
+  if (protection.Encrypted)
+    text = protection.Decrypted ? "message chiffré, déchiffré" : "message chiffré, aucune clé";
+  if (!protection.Signatures.empty()) {
+    // The least favourable signature speaks for the message.
+    const SignatureStatus status = WorstSignature(protection.Signatures);
+    std::string signature;
+    switch (status.Kind) {
+      case SignatureKind::GoodTrusted: signature = "signature valide"; break;
+      case SignatureKind::GoodValidityUnknown:
+        signature = "signature valide, validité du signataire inconnue";
+        break;
+      case SignatureKind::UnknownKey: signature = "signature d'une clé inconnue (" + status.KeyId + ")"; break;
+      case SignatureKind::Bad: signature = "signature invalide"; break;
+      case SignatureKind::NotCheckable: signature = "signature non vérifiable (" + status.Reason + ")"; break;
+    }
+    if (!status.SignerAddress.empty()) signature += " de " + status.SignerAddress;
+    text += (text.empty() ? "" : ", ") + signature;
+  }
+  return text.empty() ? text : " - " + text;
+}
+
 std::string BatchBody(const ExtractedMessage& message) {
   if (!Trim(message.Plain).empty()) return message.Plain;
   return HtmlToText(message.Html);
@@ -249,6 +272,7 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
   one.Origin = {state.FileName};
   one.Log.Add(StartEvent(one.Origin));
   for (const Defect& defect : message.Defects) one.Log.Add(DefectEvent(defect));
+  if (const std::string event = ProtectionEvent(message.Protection); !event.empty()) one.Log.Add(event);
   const MessageFile file = Examine(state.FileName);
   if (file == MessageFile::Missing) {
     one.Log.Add("ERREUR le fichier \"" + state.FileName + "\" n'existe pas.");
@@ -279,6 +303,8 @@ StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNum
     LogUnread(staged.Origin, message.Error, staged.Log, staged.Result);
   } else {
     for (const Defect& defect : message.Defects) staged.Log.Add(DefectEvent(defect));
+    if (const std::string event = ProtectionEvent(message.Protection); !event.empty())
+      staged.Log.Add(event);
     StageRecord(state, std::move(message.RecordFields), message.Attachments, numbers, staged);
   }
   return staged;

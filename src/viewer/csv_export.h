@@ -62,7 +62,12 @@ struct ReadyMessage {
   std::string RecordFields;  // CsvRecordFields of the message
   std::vector<ExtractedAttachment> Attachments;  // still in the work folder
   std::vector<Defect> Defects;
+  ExtractedProtection Protection;
 };
+
+// The log's line on a signed or encrypted message (in French, as the log
+// is); "" for any other message.
+std::string ProtectionEvent(const ExtractedProtection& protection);
 
 // Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
 // ExportLog. The attachments (files of the work folder, which goes after the

@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "--s\nContent-Type: text/plain\n\nsigned text\n"
                      "--s\nContent-Type: application/pgp-signature; name=\"signature.asc\"\n"
                      "Content-Transfer-Encoding: base64\n\nU0lH\n--s--\n",
-                     "signed text\r\n", "signature.asc", "SIG"},
+                     "signed text\r\n", "", ""},
         TopLevelCase{"report",
                      "MIME-Version: 1.0\nContent-Type: multipart/report; boundary=r\n\n"
                      "--r\nContent-Type: text/plain\n\nfailed\n"

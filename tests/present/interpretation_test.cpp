@@ -29,7 +29,9 @@ const std::string kHtml = "Content-Type: text/html\n\n<p>html</p>";
 const std::string kPicture = "Content-Type: image/png; name=a.png\n\nPNG";
 const std::string kPdf = "Content-Type: application/pdf; name=a.pdf\n\nPDF";
 
-// "T" plain text, "H" HTML, "P" picture, "M" attached message; then the
+// "T" plain text, "H" HTML, "P" picture, "M" attached message, "[" "]" a
+// signed frame, "{" "}" a decrypted one, "C" clear-signed text without its
+// armour, "X" encrypted content not opened; then the
 // texts the record reads ("t", "h") and the files, "f" listed, "-" not.
 struct Seen {
   std::string Shown, Texts, Files;
@@ -42,7 +44,7 @@ void PrintTo(const Seen& seen, std::ostream* os) {
 Seen Summary(const Interpretation& it) {
   Seen seen;
   for (const ShownPart& part : it.Shown)
-    seen.Shown += "THPM"[static_cast<int>(part.Kind)];
+    seen.Shown += "THPM[]{}CX"[static_cast<int>(part.Kind)];
   for (const ReadText& text : it.Texts) seen.Texts += text.Html ? 'h' : 't';
   for (const MessageFile& file : it.Files) seen.Files += file.Listed ? 'f' : '-';
   return seen;
@@ -77,14 +79,19 @@ TEST(Interpretation, EachHandlerOfTheTable) {
        Multipart("multipart/related; start=\"<r@x>\"",
                  {kPlain, "Content-Type: text/html\nContent-ID: <r@x>\n\n<p>root</p>"}),
        {"H", "th", ""}},
-      {"signed shows its content, the signature is a file",
+      {"signed shows its content in a frame, the signature is no file",
        Multipart("multipart/signed", {kPlain, "Content-Type: application/pgp-signature\n\nSIG"}),
-       {"T", "t", "f"}},
-      {"encrypted shows nothing",
+       {"[T]", "t", ""}},
+      {"clear-signed text in a frame of its own",
+       "Content-Type: text/plain\n\nabove\n-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nx\n",
+       {"[C]", "t", ""}},
+      {"S/MIME data not opened is a file",
+       "Content-Type: application/pkcs7-mime; smime-type=enveloped-data\n\nDATA\n", {"", "", "f"}},
+      {"encrypted and not opened: a block says so, the data stays a file",
        Multipart("multipart/encrypted",
                  {"Content-Type: application/pgp-encrypted\n\nVersion: 1",
                   "Content-Type: application/octet-stream\n\nDATA"}),
-       {"", "", "ff"}},
+       {"X", "", "f"}},
       {"an unknown multipart is mixed", Multipart("multipart/x-unknown", {kPlain, kHtml}),
        {"TH", "th", ""}},
       {"attached message",

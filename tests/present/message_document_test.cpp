@@ -183,7 +183,10 @@ TEST_F(MessageDocumentTest, SignedShowsItsContentAndEmptyMessagesNothing) {
        "Content-Type: application/pgp-signature\r\n\r\n-----BEGIN PGP SIGNATURE-----\r\n"})));
   EXPECT_NE(signedOut.Document.find(">signed text</div>"), std::string::npos);
   EXPECT_EQ(signedOut.Document.find("PGP"), std::string::npos);
-  EXPECT_EQ(signedOut.Attachments.size(), 1u);
+  // In a frame whose status a window fills in; the signature is no file.
+  EXPECT_NE(signedOut.Document.find("vx-signed vx-pending"), std::string::npos);
+  EXPECT_EQ(signedOut.PendingSignatures.size(), 1u);
+  EXPECT_TRUE(signedOut.Attachments.empty());
 
   EXPECT_EQ(Extract(Message("Content-Type: text/plain\r\n\r\n \r\n")).Document, "");
 }

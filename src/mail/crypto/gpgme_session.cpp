@@ -1,9 +1,11 @@
 #include "mail/crypto/gpgme_session.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace vellox::crypto_detail {
@@ -47,6 +49,25 @@ ssize_t WriteToSink(void* handle, const void* buffer, size_t size) {
 }
 
 gpgme_data_cbs sinkCallbacks{nullptr, WriteToSink, nullptr, nullptr};
+
+// An input file read through callbacks, not handed to GPGME as a file
+// descriptor: GPGME may pass such a descriptor to its engine and close it
+// after the operation, which closed it twice (ours is closed with the
+// InputFile) and, with other threads opening files meanwhile, closed one of
+// theirs. The handle is the descriptor's number.
+int FdOf(void* handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
+
+ssize_t ReadFromFile(void* handle, void* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(FdOf(handle), buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+off_t SeekInFile(void* handle, off_t offset, int whence) { return ::lseek(FdOf(handle), offset, whence); }
+
+gpgme_data_cbs fileCallbacks{ReadFromFile, nullptr, SeekInFile, nullptr};
 
 // "CN=Alice Example,O=Example" -> "Alice Example"; commas a value escapes
 // with a backslash are kept.
@@ -184,7 +205,8 @@ InputFile OpenInput(const std::string& path, std::uint64_t maxBytes, std::string
     return input;
   }
   gpgme_data_t raw = nullptr;
-  if (const gpgme_error_t error = gpgme_data_new_from_fd(&raw, input.File.Get())) {
+  void* const handle = reinterpret_cast<void*>(static_cast<intptr_t>(input.File.Get()));
+  if (const gpgme_error_t error = gpgme_data_new_from_cbs(&raw, &fileCallbacks, handle)) {
     problem = "GPGME: " + ErrorText(error);
     return input;
   }
@@ -203,6 +225,7 @@ UniqueData SinkOutput(ByteSink& sink) {
   if (gpgme_data_new_from_cbs(&raw, &sinkCallbacks, &sink) != 0) return nullptr;
   return UniqueData(raw);
 }
+
 
 OperationWatchdog::OperationWatchdog(gpgme_ctx_t context, std::chrono::milliseconds limit)
     : thread_([this, context, limit] {
