@@ -304,6 +304,10 @@ TEST(MsgFileTest, SignedItemShowsTheMimeEntityItHolds) {
   ASSERT_EQ(m.Children.size(), 2u);
   EXPECT_EQ(m.Children[0]->Text.Joined(), "Signed text\r\n");
   EXPECT_TRUE(m.Children[1]->Mime.Type.Is("application/pkcs7-signature"));
+  // What the signature covers comes along, for the check.
+  ASSERT_FALSE(m.SignedContent.Path().empty());
+  EXPECT_EQ(ReadFile(m.SignedContent.Path()),
+            "Content-Type: text/plain; charset=utf-8\r\n\r\nSigned text");
 }
 
 // Broken files give a defect and whatever could be read, never a throw.

@@ -302,6 +302,7 @@ class MsgItemReader {
     message_.FileName = entity.FileName;
     message_.Text = std::move(entity.Text);
     message_.Data = std::move(entity.Data);
+    message_.SignedContent = std::move(entity.SignedContent);  // what a signature covers
     message_.Children = std::move(entity.Children);
     message_.SinglePartBody = entity.SinglePartBody;
     for (Defect& defect : entity.Defects) message_.Defects.push_back(std::move(defect));
