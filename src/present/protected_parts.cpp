@@ -50,13 +50,6 @@ std::unique_ptr<Message> ReadEntity(const DataFile& content, const std::string& 
   }
 }
 
-SignatureStatus NotCheckable(std::string reason) {
-  SignatureStatus status;
-  status.Kind = SignatureKind::NotCheckable;
-  status.Reason = std::move(reason);
-  return status;
-}
-
 }  // namespace
 
 Protection ProtectionOf(const MessagePart& part) {

@@ -156,12 +156,6 @@ std::string ErrorText(gpgme_error_t error) {
   return text;
 }
 
-SignatureStatus NotCheckable(std::string reason) {
-  SignatureStatus status;
-  status.Kind = SignatureKind::NotCheckable;
-  status.Reason = std::move(reason);
-  return status;
-}
 
 std::string EngineProblem(CryptoProtocol protocol) {
   const EngineProblems& problems = Engines();

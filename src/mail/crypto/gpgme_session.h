@@ -76,6 +76,4 @@ std::string ErrorText(gpgme_error_t error);
 // found none.
 std::vector<SignatureStatus> SignatureStatuses(gpgme_ctx_t context, CryptoProtocol protocol);
 
-SignatureStatus NotCheckable(std::string reason);
-
 }  // namespace vellox::crypto_detail

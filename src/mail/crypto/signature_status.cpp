@@ -21,7 +21,7 @@ int Severity(SignatureKind kind) {
 }  // namespace
 
 SignatureStatus WorstSignature(const std::vector<SignatureStatus>& statuses) {
-  if (statuses.empty()) return {SignatureKind::NotCheckable, "", "", {}, "", "no signature found"};
+  if (statuses.empty()) return NotCheckable("no signature found");
   return *std::max_element(statuses.begin(), statuses.end(),
                            [](const SignatureStatus& a, const SignatureStatus& b) {
                              return Severity(a.Kind) < Severity(b.Kind);
@@ -37,6 +37,13 @@ const char* SignatureKindName(SignatureKind kind) {
     case SignatureKind::NotCheckable: return "not checkable";
   }
   return "not checkable";
+}
+
+SignatureStatus NotCheckable(std::string reason) {
+  SignatureStatus status;
+  status.Kind = SignatureKind::NotCheckable;
+  status.Reason = std::move(reason);
+  return status;
 }
 
 }  // namespace vellox

@@ -41,4 +41,7 @@ SignatureStatus WorstSignature(const std::vector<SignatureStatus>& statuses);
 
 const char* SignatureKindName(SignatureKind kind);
 
+// A status that says why the signature could not be checked.
+SignatureStatus NotCheckable(std::string reason);
+
 }  // namespace vellox
