@@ -17,10 +17,9 @@ namespace vellox {
 namespace {
 
 using testing::GnupgHome;
+using testing::kQuietGpg;
 using testing::ReadFile;
 using testing::WriteFile;
-
-constexpr const char* kQuietGpg = "gpg --batch --yes --pinentry-mode loopback --passphrase '' ";
 
 // The part the tests sign: a small MIME entity with CR LF line ends, a
 // dash-started line and trailing blanks, which a careless copy would lose.

@@ -15,12 +15,11 @@ namespace vellox {
 namespace {
 
 using testing::GnupgHome;
+using testing::kQuietGpg;
 using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFile;
-
-constexpr const char* kQuietGpg = "gpg --batch --yes --pinentry-mode loopback --passphrase '' ";
 
 const std::string kEntity =
     "Content-Type: text/plain; charset=utf-8\r\n"

@@ -15,6 +15,9 @@
 
 namespace vellox::testing {
 
+// gpg as the tests run it: no prompt, keys without a passphrase.
+inline constexpr const char* kQuietGpg = "gpg --batch --yes --pinentry-mode loopback --passphrase '' ";
+
 class GnupgHome {
  public:
   GnupgHome() {

@@ -18,6 +18,7 @@ namespace {
 
 using testing::gEnvironment;
 using testing::GnupgHome;
+using testing::kQuietGpg;
 using testing::Inspect;
 using testing::NewState;
 using testing::PageText;
@@ -25,8 +26,6 @@ using testing::ReadFile;
 using testing::ShowAndOpen;
 using testing::WriteBytes;
 using testing::WriteFile;
-
-constexpr const char* kQuietGpg = "gpg --batch --yes --pinentry-mode loopback --passphrase '' ";
 
 const std::string kEntity =
     "Content-Type: text/plain; charset=utf-8\r\n\r\nThe words Alice signed.\r\n";

@@ -152,40 +152,36 @@ bool IsStorageItem(libolecf_item_t* item) {
 
 }  // namespace
 
-std::vector<CompoundEntry> CompoundStorage::Children() const {
-  std::vector<CompoundEntry> entries;
+template <typename Visit>
+void CompoundStorage::ForEachChild(Visit&& visit) const {
   int count = 0;
   if (libolecf_item_get_number_of_sub_items(compound_detail::AsItem(item_), &count, nullptr) != 1)
-    return entries;
-  for (int i = 0; i < count; ++i) {
-    libolecf_item_t* child = nullptr;
-    if (libolecf_item_get_sub_item(compound_detail::AsItem(item_), i, &child, nullptr) != 1 ||
-        child == nullptr)
-      continue;
-    const ItemPtr owned(child);
-    if (std::optional<CompoundEntry> entry = EntryOf(child)) entries.push_back(std::move(*entry));
-  }
-  return entries;
-}
-
-std::vector<std::pair<std::string, CompoundStorage>> CompoundStorage::StoragesStartingWith(
-    std::string_view prefix) const {
-  std::vector<std::pair<std::string, CompoundStorage>> storages;
-  int count = 0;
-  if (libolecf_item_get_number_of_sub_items(compound_detail::AsItem(item_), &count, nullptr) != 1)
-    return storages;
+    return;
   for (int i = 0; i < count; ++i) {
     libolecf_item_t* child = nullptr;
     if (libolecf_item_get_sub_item(compound_detail::AsItem(item_), i, &child, nullptr) != 1 ||
         child == nullptr)
       continue;
     ItemPtr owned(child);
-    std::optional<CompoundEntry> entry = EntryOf(child);
-    if (!entry || !entry->IsStorage || entry->Name.size() < prefix.size() ||
-        !SameText(std::string_view(entry->Name).substr(0, prefix.size()), prefix))
-      continue;
-    storages.emplace_back(std::move(entry->Name), CompoundStorage(std::move(owned), fileSize_));
+    if (std::optional<CompoundEntry> entry = EntryOf(child)) visit(std::move(owned), std::move(*entry));
   }
+}
+
+std::vector<CompoundEntry> CompoundStorage::Children() const {
+  std::vector<CompoundEntry> entries;
+  ForEachChild([&entries](ItemPtr, CompoundEntry entry) { entries.push_back(std::move(entry)); });
+  return entries;
+}
+
+std::vector<std::pair<std::string, CompoundStorage>> CompoundStorage::StoragesStartingWith(
+    std::string_view prefix) const {
+  std::vector<std::pair<std::string, CompoundStorage>> storages;
+  ForEachChild([&](ItemPtr item, CompoundEntry entry) {
+    if (!entry.IsStorage || entry.Name.size() < prefix.size() ||
+        !SameText(std::string_view(entry.Name).substr(0, prefix.size()), prefix))
+      return;
+    storages.emplace_back(std::move(entry.Name), CompoundStorage(std::move(item), fileSize_));
+  });
   return storages;
 }
 

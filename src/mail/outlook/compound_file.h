@@ -49,6 +49,9 @@ class CompoundStorage {
   CompoundStorage(compound_detail::ItemPtr item, std::uint64_t fileSize)
       : item_(std::move(item)), fileSize_(fileSize) {}
   std::optional<compound_detail::ItemPtr> Child(std::string_view name) const;
+  // Calls `visit(item, entry)` for each child that can be read, in order.
+  template <typename Visit>
+  void ForEachChild(Visit&& visit) const;
 
   std::shared_ptr<void> item_;
   std::uint64_t fileSize_;
