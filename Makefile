@@ -1,26 +1,43 @@
 # The two commands of the README: `make run` and `make test`.
 # Each one installs what is missing, configures, builds and then runs.
+# A plain `make` only prints the targets: building takes a while, and which
+# build is wanted (run, test, package) is for the user to say.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 FILE    ?= data/sample.eml
+# The X display numbers the tests' Xvfb servers may take (FIRST-LAST); empty
+# keeps the build's setting (110-199 unless configured otherwise).
+VELLOX_TEST_DISPLAYS ?=
 # cmake's own make prints a line for every folder it enters: noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps configure build run test package fuzz bench clean
+.PHONY: help deps configure build run test package fuzz bench clean
+.DEFAULT_GOAL := help
+
+help:
+	@echo "make run [FILE=x.eml]   install what is missing, build, open FILE (data/sample.eml) in the window"
+	@echo "make test               install what is missing, build, run every test"
+	@echo "                        (VELLOX_TEST_DISPLAYS=FIRST-LAST: the X displays the tests may take)"
+	@echo "make package            the .deb and the portable archive in $(BUILD)/, checked by lintian"
+	@echo "make build              install what is missing and build only"
+	@echo "make fuzz | make bench  the fuzz targets, the benchmarks"
+	@echo "make clean              remove the build folders"
 
 deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELLOX_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELLOX_WERROR=$(WERROR) \
+	  $(if $(VELLOX_TEST_DISPLAYS),-DVELLOX_TEST_DISPLAYS=$(VELLOX_TEST_DISPLAYS)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # With a display, FILE opens in the window. Without one there is no window to
-# show, so the message goes through the batch export into $(BUILD)/run/.
+# show, so the message goes through the batch export into $(BUILD)/run/,
+# emptied first: the batch appends, and each run should show its own record.
 # Only the programs are built; the tests wait for `make test`. The browser
 # engine's sandbox cannot run as root (a container, say): it is turned off
 # for a root run only, and the run says so.
@@ -34,6 +51,7 @@ run: configure
 	  exec $(BUILD)/vellox "$(FILE)"; \
 	fi; \
 	echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are not set): exporting $(FILE) instead of opening it"; \
+	rm -rf $(BUILD)/run/export.csv $(BUILD)/run/pj $(BUILD)/run/log.txt; \
 	mkdir -p $(BUILD)/run; \
 	$(BUILD)/vellox "$(FILE)" "/exportCSV=$(BUILD)/run/export.csv" \
 	  "/exportPJ=$(BUILD)/run/pj" "/exportLOG=$(BUILD)/run/log.txt"; \
@@ -46,13 +64,19 @@ run: configure
 	fi; \
 	exit $$status
 
+# ctest counts skipped tests but does not say why: the reasons are printed
+# after the run, from its log.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && { ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  $(CURDIR)/cmake/print-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status; }
 
 # The .deb (system layout, without the updater) and the portable archive
-# (with it), in $(BUILD)/.
+# (with it), in $(BUILD)/; lintian checks the .deb (its overrides ship inside
+# the package, each with its reason).
 package: build
+	@scripts/install-deps package
 	cd $(BUILD) && cpack
+	lintian --fail-on error,warning $(BUILD)/vellox_*_amd64.deb
 
 # Fuzz targets: clang, libFuzzer, ASan and UBSan, in a build tree of their own.
 # The fixture messages seed the run (every fuzzer find is kept there as a

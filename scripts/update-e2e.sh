@@ -73,7 +73,7 @@ checks=0  # control file checks seen in the server's log
 
 # One run: returns after the updater closed. $1 names the run.
 run_updater() {
-  local name=$1 app=$work/$1/vellox-$old_version-portable
+  local name=$1 app=$work/$1/vellox-$old_version-portable/bin
   mkdir -p "$work/$name"
   tar xzf "$old_build/vellox-$old_version-portable.tar.gz" -C "$work/$name"
   cat >"$app/update.ini" <<EOF
@@ -166,7 +166,7 @@ EOF
 
 echo "== run 1: signed newer build"
 run_updater good
-app=$work/good/vellox-$old_version-portable
+app=$work/good/vellox-$old_version-portable/bin
 ok=1
 "$app/vellox" --version | grep -q "$new_version" || { echo "FAIL: the viewer was not replaced"; ok=0; }
 ! ls "$app" | grep -Eq '^vellox(-window)?[0-9]{15}$' ||

@@ -100,6 +100,9 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Crypto", "00012", "Vérification de la signature…"},
     {"Crypto", "00013", "Ce message est chiffré et n'a pas pu être déchiffré\u00A0: %s"},
     {"Crypto", "00014", "Signé par %s"},
+    {"Update", "00042", "Module de mise à jour non trouvé."},
+    {"Update", "00043", "Cette copie de Vellox est installée pour tout le système : c'est le gestionnaire "
+                        "de paquets du système qui la met à jour."},
 }};
 
 std::string Replaced(std::string_view text, std::string_view placeholder,

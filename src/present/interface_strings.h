@@ -107,6 +107,9 @@ enum class UiText : std::size_t {
   CheckingSignature,        // 00012
   DecryptionFailed,         // 00013, "%s" stands for the reason
   SignedByNoTime,         // 00014, "%s" the signer: a signature without a time
+  // [Update], after the updater's own texts
+  UpdaterMissing,           // 00042
+  SystemWideUpdates,        // 00043
   Count
 };
 

@@ -21,14 +21,6 @@
 #include "viewer/settings.h"
 
 namespace vellox {
-namespace {
-
-constexpr char kUpdaterMissing[] = "Module de mise à jour non trouvé.";
-constexpr char kSystemUpdates[] =
-    "Cette copie de Vellox est installée pour tout le système : c'est le gestionnaire de paquets "
-    "du système qui la met à jour.";
-
-}  // namespace
 
 void MainWindow::showSource() {
   const QString path = toQString(state_.FileName);
@@ -101,11 +93,11 @@ void MainWindow::startUpdater() {
   // A system-wide copy comes without the updater: its package manager updates it.
   const QString folder = QFileInfo(toQString(state_.ProgramPath)).absolutePath();
   if (!state_.ProgramPath.empty() && IsSystemWideInstall(folder.toStdString())) {
-    QMessageBox::information(this, title(), QString::fromUtf8(kSystemUpdates));
+    QMessageBox::information(this, title(), toQString(strings_[UiText::SystemWideUpdates]));
     return;
   }
   if (state_.ProgramPath.empty() || !file.isFile() || !file.isExecutable()) {
-    QMessageBox::information(this, title(), QString::fromUtf8(kUpdaterMissing));
+    QMessageBox::information(this, title(), toQString(strings_[UiText::UpdaterMissing]));
     return;
   }
   // The updater asks this process to close before it installs, and starts

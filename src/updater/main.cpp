@@ -9,17 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/build_version.h"
 #include "updater/quit_on_signal.h"
+#include "updater/update_texts.h"
 #include "updater/update_window.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: update [VIEWER_PID [FILE]]\n"
-    "  Shows whether a newer version of the program beside it is published, and\n"
-    "  installs it on request (settings: update.ini beside it). VIEWER_PID is the\n"
-    "  viewer that started it: asked to close before the install, it is started\n"
-    "  again afterwards with FILE, the message it was showing.\n";
+    "       update --help | --version\n"
+    "\n"
+    "Shows whether a newer version of the program beside it is published, and\n"
+    "installs it on request (settings: update.ini beside it). VIEWER_PID is the\n"
+    "viewer that started it: asked to close before the install, it is started\n"
+    "again afterwards with FILE, the message it was showing.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "The updater is a window: without a display (DISPLAY and WAYLAND_DISPLAY are\n"
+    "not set) it says so and exits with status 2.\n";
 
 // A missing, non-numeric or non-positive argument means "not started by the viewer".
 pid_t ViewerPid(int argc, char** argv) {
@@ -46,6 +57,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("update %s\n", vellox::kBuildProductVersion);
+    return 0;
+  }
   // Qt would abort without a display; the updater is nothing but its window.
   if (!HasDisplay()) {
     std::fputs("update: no display (DISPLAY and WAYLAND_DISPLAY are not set): the updater needs a window\n",
@@ -55,8 +70,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Update"));
   const vellox::QuitOnSignal quitOnSignal;
-  vellox::UpdateWindow window({QCoreApplication::applicationFilePath().toStdString(), ViewerPid(argc, argv),
-                               argc > 2 ? std::string(argv[2]) : std::string()});
+  const std::string updaterFile = QCoreApplication::applicationFilePath().toStdString();
+  vellox::texts::LoadTextsFor(updaterFile);
+  vellox::UpdateWindow window({updaterFile, ViewerPid(argc, argv), argc > 2 ? std::string(argv[2]) : std::string()});
   window.show();
   return QApplication::exec();
 }

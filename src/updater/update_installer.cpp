@@ -173,9 +173,7 @@ void UpdateInstaller::installDownloads() {
     const std::string folder = sub.empty() ? plan_.folder : plan_.folder + sub + "/";
     if (!MakeFolders(folder, 0755)) return finish(texts::InstallFailed(Q(entry.description)));
     if (!StaysInside(folder, plan_.folder))
-      return finish(texts::FileRefused(
-          Q(entry.description),
-          QStringLiteral("son dossier \"%1\" sort du dossier du programme").arg(Q(entry.subFolder))));
+      return finish(texts::FileRefused(Q(entry.description), texts::FolderOutside(Q(entry.subFolder))));
     targets.push_back(folder + LocalFileName(entry.url));
   }
 

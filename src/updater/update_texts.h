@@ -1,19 +1,30 @@
 #pragma once
-// The updater's texts. It has no language files: every text is French.
+// The updater's texts: section [Update] of the language files (keys 00001 to
+// 00041; the viewer's own update messages follow), in the language the viewer
+// beside it shows. Built-in French texts
+// stand for the keys a file lacks, and for all of them when there is no
+// language file. "%1", "%2" in a text stand for the values, in that order.
 
 #include <QList>
 #include <QSslError>
 #include <QString>
 
+#include <string>
+
 namespace vellox::texts {
 
-inline const QString kWindowCaption = QStringLiteral("Mise à jour");
-inline const QString kDefaultTitle = QStringLiteral("MISE A JOUR");
-inline const QString kChecking = QStringLiteral("Vérification des mises à jour");
-inline const QString kPublishedVersionLabel = QStringLiteral("Dernière version disponible  :");
-inline const QString kInstalledVersionLabel = QStringLiteral("Version actuelle du logiciel :");
-inline const QString kInstallButton = QStringLiteral("Mettre à jour");
-inline const QString kCloseButton = QStringLiteral("Femer");
+// Reads the texts of `languageFile` ("" or a missing file: the built-in ones).
+void LoadTexts(const std::string& languageFile);
+// LoadTexts of the language file the viewer beside `updaterFile` would use.
+void LoadTextsFor(const std::string& updaterFile);
+
+QString WindowCaption();
+QString DefaultTitle();
+QString Checking();
+QString PublishedVersionLabel();
+QString InstalledVersionLabel();
+QString InstallButton();
+QString CloseButton();
 
 QString UpdateAvailable(const QString& productName);
 QString UpToDate(const QString& productName);
@@ -30,10 +41,11 @@ QString DownloadDone(const QString& description);
 QString DownloadFailed(const QString& description, const QString& reason);
 QString FileRefused(const QString& description, const QString& reason);
 QString DigestMismatch();
+QString FolderOutside(const QString& subFolder);
 QString InstallFailed(const QString& description);
 QString WaitingForViewer();
 
-// Why a transfer failed: clauses that follow "Impossible de ... : ".
+// Why a transfer failed: clauses that follow "could not ...: ".
 QString TooLarge(qint64 size);
 QString Stalled(int seconds);
 QString CertificateRefused(const QList<QSslError>& errors);

@@ -54,13 +54,13 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
       checker_(network_),
       installer_(network_),
       band_(new TitleBand(this)),
-      status_(AddLabel(this, QStringLiteral("Vérification des mises à jour..."), "status")),
+      status_(AddLabel(this, texts::Checking() + QStringLiteral("..."), "status")),
       publishedLabel_(AddLabel(this, QString(), "publishedVersion")),
       installedLabel_(AddLabel(this, QString(), "installedVersion")),
       progress_(new QProgressBar(this)),
-      installButton_(new QPushButton(texts::kInstallButton, this)),
-      closeButton_(new QPushButton(texts::kCloseButton, this)) {
-  setWindowTitle(texts::kWindowCaption);
+      installButton_(new QPushButton(texts::InstallButton(), this)),
+      closeButton_(new QPushButton(texts::CloseButton(), this)) {
+  setWindowTitle(texts::WindowCaption());
   setWindowIcon(QIcon(UpdaterLogo()));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -91,9 +91,9 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
   auto* versions = new QGridLayout;
   versions->setContentsMargins(4, 0, 4, 0);
   versions->setHorizontalSpacing(12);
-  versions->addWidget(AddLabel(this, texts::kPublishedVersionLabel), 0, 0);
+  versions->addWidget(AddLabel(this, texts::PublishedVersionLabel()), 0, 0);
   versions->addWidget(publishedLabel_, 0, 1);
-  versions->addWidget(AddLabel(this, texts::kInstalledVersionLabel), 1, 0);
+  versions->addWidget(AddLabel(this, texts::InstalledVersionLabel()), 1, 0);
   versions->addWidget(installedLabel_, 1, 1);
   versions->setColumnStretch(1, 1);
 
@@ -130,7 +130,7 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
   // A system-wide copy has no settings file: it is named after the build.
   if (systemWide_ && productName_.empty()) productName_ = GetVersionInfoValue("ProductName");
 
-  band_->setTitle(productName_.empty() ? texts::kDefaultTitle : Q(productName_));
+  band_->setTitle(productName_.empty() ? texts::DefaultTitle() : Q(productName_));
   installedLabel_->setText(Q(installedVersion_));
   publishedLabel_->setText(QStringLiteral("..."));
   downloadRoot_ = DownloadRootFor(productName_);
@@ -138,7 +138,7 @@ UpdateWindow::UpdateWindow(UpdaterStart start, QWidget* parent)
 
   busyTimer_.setInterval(500);
   connect(&busyTimer_, &QTimer::timeout, this, [this] {
-    status_->setText(texts::kChecking);
+    status_->setText(texts::Checking());
     status_->repaint();
   });
   connect(&checker_, &UpdateChecker::finished, this, &UpdateWindow::checkFinished);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# update on a command line: --help prints the usage, and without a display it
-# says so in one line and exits with status 2 instead of aborting.
+# update on a command line: --help prints the usage, --version the version,
+# and without a display it says so in one line and exits with status 2
+# instead of aborting.
 # usage: check_command_line.sh UPDATE_PROGRAM
 set -u
 update=$1
@@ -11,6 +12,10 @@ fail() {
 
 out=$("$update" --help 2>&1) || fail "--help exits with status $?"
 case "$out" in usage:\ update*) ;; *) fail "--help prints: $out" ;; esac
+
+# The version of the build, as the manual page and the package give it.
+out=$("$update" --version 2>&1) || fail "--version exits with status $?"
+printf '%s\n' "$out" | grep -Eqx 'update [0-9]+\.[0-9]+\.[0-9]+' || fail "--version prints: $out"
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$update" 2>&1)
 status=$?

@@ -10,12 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "shared/work_root.h"
 #include "support/elf_fixture.h"
 #include "test_registry.h"
 #include "update_site.h"
+#include "updater/update_texts.h"
 #include "updater/update_window.h"
 
 namespace vellox {
@@ -209,6 +211,43 @@ class UpdateWindowTest : public QObject {
     QVERIFY2(Text(window, "status").contains(said), qPrintable(Text(window, "status")));
     QVERIFY(!Button(window, "installButton")->isVisible());
     QVERIFY(site.Server().Requests().isEmpty());
+  }
+
+  // With the language files beside it, the window speaks the desktop's
+  // language, as the viewer does.
+  void showsTheDesktopsLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("English") << "en_US.UTF-8" << "Update" << "Close" << "No public key is configured";
+    QTest::newRow("French") << "fr_FR.UTF-8" << "Mise à jour" << "Fermer" << "Aucune clé publique";
+  }
+  void showsTheDesktopsLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QString, caption);
+    QFETCH(QString, close);
+    QFETCH(QString, said);
+    UpdateSite site;
+    PortableFolder app;
+    TempDir config;
+    const testing::ScopedEnv configHome("XDG_CONFIG_HOME", config.Path());
+    const testing::ScopedEnv allCategories("LC_ALL", locale.toStdString());
+    WriteFile(app.Viewer(), ElfWithNote({"FileVersion=1.0.0.0"}));
+    app.Settings(site, false);
+    std::filesystem::create_directory(app.folder + "Lang");
+    for (const char* name : {"eng.lng", "fra.lng"})
+      std::filesystem::copy_file(std::string(VELLOX_DATA "/Lang/") + name, app.folder + "Lang/" + name);
+
+    // The other tests read the built-in texts.
+    const std::unique_ptr<void, void (*)(void*)> builtInAfterwards(&app, [](void*) { texts::LoadTexts(""); });
+    texts::LoadTextsFor(app.folder + "update");
+    UpdateWindow window({app.folder + "update", 0, ""});
+    window.show();
+    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(Button(window, "closeButton")->text(), close);
+    WaitForSignal(window, &UpdateWindow::checkDone);
+    QVERIFY2(Text(window, "status").startsWith(said), qPrintable(Text(window, "status")));
   }
 };
 
