@@ -71,8 +71,8 @@ test: build
 	  $(CURDIR)/cmake/print-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status; }
 
 # The .deb (system layout, without the updater) and the portable archive
-# (with it), in $(BUILD)/; lintian checks the .deb (its overrides ship inside
-# the package, each with its reason).
+# (with it), in $(BUILD)/; lintian checks the .deb, and any error or warning
+# fails the target.
 package: build
 	@scripts/install-deps package
 	cd $(BUILD) && cpack

@@ -17,8 +17,16 @@ fail() {
 mkdir "$work/stubs"
 cat > "$work/stubs/dpkg-query" <<'STUB'
 #!/bin/sh
-for package; do :; done
-case " $INSTALLED " in *" $package "*) echo "install ok installed" ;; *) exit 1 ;; esac
+# dpkg-query -W -f='${Package} ${Status}\n' PACKAGE...
+status=0
+for package; do
+  case "$package" in -*) continue ;; esac
+  case " $INSTALLED " in
+    *" $package "*) echo "$package install ok installed" ;;
+    *) echo "dpkg-query: no packages found matching $package" >&2; status=1 ;;
+  esac
+done
+exit $status
 STUB
 chmod +x "$work/stubs/dpkg-query"
 export PATH="$work/stubs:$PATH"
