@@ -67,8 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # messages are shown in: metric twins of the Windows fonts (Liberation for
 # Arial, Times New Roman and Courier New; Carlito for Calibri, the window's
 # own face too; Caladea for Cambria) and colour emoji; gpg, gpgsm and their
-# agent, which GPGME starts to check signatures and decrypt.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-color-emoji, adwaita-icon-theme, xdg-utils, gpg, gpgsm, gpg-agent")
+# agent, which GPGME starts to check signatures and decrypt; libical, which
+# the window opens to read invitations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libical3, qt6-qpa-plugins, libqt6webenginecore6-bin, ca-certificates, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-color-emoji, adwaita-icon-theme, xdg-utils, gpg, gpgsm, gpg-agent")
 set(CPACK_STRIP_FILES ON)
 
 include(CPack)
