@@ -114,7 +114,10 @@ std::string ValueText(const KnownField* field, const std::string& value, const I
 std::string Rows(const ReportFields& fields, const InterfaceStrings& strings) {
   std::string out;
   for (const ReportField& field : fields) {
-    if (field.Value.empty()) continue;
+    // Some senders copy a part's MIME header into the report: it says
+    // nothing of the delivery.
+    if (field.Value.empty() || StartsText(field.Name, "Content-") || SameText(field.Name, "MIME-Version"))
+      continue;
     const KnownField* known = Known(field.Name);
     const std::string label = known != nullptr ? strings[known->Label] : field.Name;
     std::string rowClass;
@@ -122,6 +125,7 @@ std::string Rows(const ReportFields& fields, const InterfaceStrings& strings) {
       const std::optional<UiText> word = ActionWord(field.Value);
       if (word == UiText::ActionFailed) rowClass = " class=\"vx-failed\"";
       if (word == UiText::ActionDelivered) rowClass = " class=\"vx-delivered\"";
+      if (word == UiText::ActionDelayed) rowClass = " class=\"vx-delayed\"";
     }
     out += "<tr" + rowClass + "><th>" + HtmlEscape(label) + "</th><td>" +
            HtmlEscape(ValueText(known, field.Value, strings)) + "</td></tr>";

@@ -75,8 +75,9 @@ constexpr std::string_view kStyle =
     ".vx-cancelled .vx-summary{text-decoration:line-through}"
     ".vx-report{border-color:#888a85}.vx-report>.vx-band{background:rgba(136,138,133,.28)}"
     "tbody.vx-recipient{border-top:1px solid rgba(136,138,133,.6)}"
-    "tr.vx-failed td{background:rgba(239,41,41,.18)}"
-    "tr.vx-delivered td{background:rgba(78,154,6,.18)}"
+    "tr.vx-failed>*{background:rgba(239,41,41,.18)}"
+    "tr.vx-delayed>*{background:rgba(237,212,0,.22)}"
+    "tr.vx-delivered>*{background:rgba(78,154,6,.18)}"
     "</style>";
 
 // Frames for HTML parts: no scripts (no allow-scripts), no forms; the same

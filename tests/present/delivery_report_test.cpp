@@ -67,6 +67,18 @@ TEST(DeliveryReportTest, ReadsTheMessageGroupThenOneGroupPerRecipient) {
   EXPECT_TRUE(receipt.PerRecipient.empty());
 }
 
+// A MIME header some senders copy into the report is no row of its table;
+// an unknown field keeps its own name.
+TEST(DeliveryReportTest, TableLeavesOutCopiedMimeFields) {
+  const DeliveryReport report = ReadDeliveryReport(
+      "Reporting-MTA: dns; mx\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n"
+      "X-Queue: 42\r\n\r\nFinal-Recipient: rfc822; a@b\r\nAction: relayed\r\nStatus: 2.0.0\r\n",
+      false);
+  EXPECT_EQ(Rows(DeliveryReportTable(report, InterfaceStrings())),
+            "Serveur du rapport=mx\nX-Queue=42\n--\nDestinataire=a@b\nRésultat=Relayé\n"
+            "État=2.0.0 (succès)\n");
+}
+
 class ReportDocumentTest : public ::testing::Test {
  protected:
   ExtractedMessage Open(const std::string& fixture, bool window = true) {
