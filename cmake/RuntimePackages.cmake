@@ -21,12 +21,14 @@ set(VELLOX_UPDATER_LIBRARY_PACKAGES
 # shown in: metric twins of the Windows fonts (Liberation for Arial, Times New
 # Roman and Courier New; Carlito for Calibri, the window's own face too;
 # Caladea for Cambria) and colour emoji; gpg, gpgsm and their agent, which
-# GPGME starts to check signatures and decrypt.
+# GPGME starts to check signatures and decrypt; libical, opened when an
+# invitation is shown.
 set(VELLOX_RUNTIME_PACKAGES
   qt6-qpa-plugins libqt6webenginecore6-bin ca-certificates
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-color-emoji
   adwaita-icon-theme xdg-utils
-  gpg gpgsm gpg-agent)
+  gpg gpgsm gpg-agent
+  libical3)
 set(VELLOX_UPDATER_RUNTIME_PACKAGES qt6-qpa-plugins ca-certificates)
 
 # Chinese, Japanese and Korean text: fonts-noto-cjk holds every script but

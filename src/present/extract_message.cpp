@@ -21,6 +21,7 @@
 #include "present/free_file.h"
 #include "present/interpretation.h"
 #include "present/message_document.h"
+#include "present/part_text.h"
 #include "present/protected_parts.h"
 #include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
@@ -163,7 +164,7 @@ class Extraction : public DocumentSources {
 
  private:
   void AddText(const MessagePart& part, bool html) {
-    std::string body = BodyText(part.Text);
+    std::string body = part.Kind == PartKind::Data ? PartText(part) : BodyText(part.Text);
     if (body.empty()) return;
     std::string& into = html ? html_ : plain_;
     if (into.empty())
@@ -175,11 +176,11 @@ class Extraction : public DocumentSources {
   void AddFile(const MessageFile& file, const Interpretation& seen) {
     MessagePart& part = *file.Part;
     if (part.Kind == PartKind::Text) {
-      // A body read as text although its type is none (no MIME-Version):
-      // its text is the file.
+      // A body read as text although its type is none (no MIME-Version),
+      // or an invitation: its text is the file.
       const std::string body = BodyText(part.Text);
       if (body.empty()) return;
-      const std::string name = AttachmentFileName("", file.Index, part.Mime.Type.MediaType());
+      const std::string name = AttachmentFileName(GivenName(part), file.Index, part.Mime.Type.MediaType());
       listed_.push_back(Listed(SaveBytes(body, freeFiles_, workFolder_, name), body.size()));
       return;
     }
@@ -187,7 +188,7 @@ class Extraction : public DocumentSources {
     if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
     const std::string given =
         part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
-                                               : part.FileName;
+                                               : GivenName(part);
     const std::string name = AttachmentFileName(given, file.Index, part.Mime.Type.MediaType());
     const std::uint64_t size = part.Data.Size();
     if (file.CidPicture) {
@@ -202,6 +203,13 @@ class Extraction : public DocumentSources {
     saved_[&part] = path;
     if (file.Container && AddTnefContent(part, path, file.PartPath)) return;
     listed_.push_back(Listed(std::move(path), size));
+  }
+
+  // The name the sender gave; in a window, an invitation without one is
+  // named as mail programs name it. The batch keeps the default name.
+  std::string GivenName(const MessagePart& part) const {
+    if (part.FileName.empty() && forWindow_ && IsCalendarPart(part)) return "invite.ics";
+    return part.FileName;
   }
 
   // Lists the files inside winmail.dat; true when they take its place.

@@ -110,6 +110,83 @@ enum class UiText : std::size_t {
   // [Update], after the updater's own texts
   UpdaterMissing,           // 00042
   SystemWideUpdates,        // 00043
+  // [Calendar]
+  CalendarInvitation,       // 00001
+  CalendarCancelled,        // 00002
+  CalendarReply,            // 00003
+  CalendarEvent,            // 00004
+  CalendarCounter,          // 00005
+  CalendarWhen,             // 00006
+  CalendarWhere,            // 00007
+  CalendarOrganizer,        // 00008
+  CalendarAttendees,        // 00009
+  CalendarRepeats,          // 00010
+  AnswerAccepted,           // 00011
+  AnswerDeclined,           // 00012
+  AnswerTentative,          // 00013
+  AnswerNeedsAction,        // 00014
+  AnswerDelegated,          // 00015
+  WholeDay,                 // 00016
+  EveryDay,                 // 00017
+  EveryDays,                // 00018
+  EveryWeek,                // 00019
+  EveryWeeks,               // 00020
+  EveryMonth,               // 00021
+  EveryMonths,              // 00022
+  EveryYear,                // 00023
+  EveryYears,               // 00024
+  EveryHour,                // 00025
+  EveryHours,               // 00026
+  EveryMinutes,             // 00027
+  OnWeekdays,               // 00028
+  OnMonthDay,               // 00029
+  OnLastMonthDay,           // 00030
+  OnNthWeekday,             // 00031
+  RepeatUntil,              // 00032
+  RepeatCount,              // 00033
+  Monday,                   // 00034
+  Tuesday,                  // 00035
+  Wednesday,                // 00036
+  Thursday,                 // 00037
+  Friday,                   // 00038
+  Saturday,                 // 00039
+  Sunday,                   // 00040
+  First,                    // 00041
+  Second,                   // 00042
+  Third,                    // 00043
+  Fourth,                   // 00044
+  Last,                     // 00045
+  // [Report]
+  DeliveryReport,           // 00001
+  ReadReceipt,              // 00002
+  ReportingServer,          // 00003
+  ArrivalDate,              // 00004
+  ReportRecipient,          // 00005
+  OriginalRecipient,        // 00006
+  ReportAction,             // 00007
+  ReportStatus,             // 00008
+  Diagnostic,               // 00009
+  RemoteServer,             // 00010
+  LastAttempt,              // 00011
+  RetryUntil,               // 00012
+  Disposition,              // 00013
+  ReportingProgram,         // 00014
+  OriginalMessage,          // 00015
+  ReceivedFrom,             // 00016
+  ActionFailed,             // 00017
+  ActionDelayed,            // 00018
+  ActionDelivered,          // 00019
+  ActionRelayed,            // 00020
+  ActionExpanded,           // 00021
+  StatusSuccess,            // 00022
+  StatusTemporary,          // 00023
+  StatusPermanent,          // 00024
+  DispositionDisplayed,     // 00025
+  DispositionDeleted,       // 00026
+  DispositionDispatched,    // 00027
+  DispositionProcessed,     // 00028
+  DispositionDenied,        // 00029
+  DispositionFailed,        // 00030
   Count
 };
 

@@ -23,6 +23,7 @@ struct Visit {
   // Not a part of the message's content: a signature, the version part of
   // an encrypted one. Neither shown nor listed.
   bool Skip = false;
+  bool InAlternative = false;  // a version of the content its multipart offers
 };
 
 bool HasVisibleText(const MessagePart& part) {
@@ -55,6 +56,7 @@ class Walk {
   Interpretation Run() {
     result_.Of = &message_;
     FindPicturesShownByReference();
+    FindCalendarsBesideAlternatives();
     Dispatch(message_, {.Showing = depth_ < kMaxShownDepth, .Depth = depth_});
     // The parts in the message's order, a multipart before its own: the
     // walk keeps its own stack, since a message may nest them very deep.
@@ -73,6 +75,7 @@ class Walk {
       index_ = nextIndex_++;
       Dispatch(part, visit);
     }
+    result_.Shown.insert(result_.Shown.begin(), cards_.begin(), cards_.end());
     return std::move(result_);
   }
 
@@ -80,6 +83,13 @@ class Walk {
     result_.Shown.push_back({kind, &part, visit.Depth});
   }
   void Read(MessagePart& part, bool html) { result_.Texts.push_back({&part, html}); }
+  void ShowCard(MessagePart& part, const Visit& visit) {
+    cards_.push_back({ShownKind::Calendar, &part, visit.Depth});
+  }
+
+  // Google and Outlook send an invitation twice: as a version of the body
+  // and as an attached invite.ics. The attached one is then the file.
+  bool CalendarAttachedElsewhere() const { return calendarOutsideAlternative_; }
 
   void AddFile(MessagePart& part) {
     MessageFile file{&part, index_, PartPath()};
@@ -202,9 +212,23 @@ class Walk {
     }
   }
 
+  // Whether a calendar of this message (not of the messages inside it)
+  // stands outside a multipart/alternative.
+  void FindCalendarsBesideAlternatives() {
+    const auto look = [&](const MessagePart& part) {
+      if (part.Kind != PartKind::Multipart || part.Mime.Type.Is("multipart/alternative")) return;
+      for (const auto& child : part.Children)
+        if (IsCalendarPart(*child)) calendarOutsideAlternative_ = true;
+    };
+    look(message_);
+    ForEachPart(message_.Children, [&](const MessagePart& part, size_t, size_t) { look(part); });
+  }
+
   Message& message_;
   const size_t depth_;
   Interpretation result_;
+  std::vector<ShownPart> cards_;  // shown above the rest
+  bool calendarOutsideAlternative_ = false;
   std::vector<Frame> frames_;
   std::vector<size_t> numbers_;  // the visited part's number at each level
   size_t index_ = 0;             // the visited part's number in the message's order
@@ -266,7 +290,37 @@ void MultipartHandler(Walk& walk, MessagePart& part, const Visit& visit) {
                   [](const auto& child) { return IsPlainOrHtml(*child); }))
     for (size_t i = 0; i < part.Children.size(); ++i)
       visits[i].SkipText = part.Children[i]->Kind == PartKind::Text && !IsPlainOrHtml(*part.Children[i]);
+  // An invitation is no version of the body that could be chosen instead
+  // of another: its card shows whichever version does.
+  if (part.Mime.Type.Is("multipart/alternative"))
+    for (size_t i = 0; i < part.Children.size(); ++i) {
+      visits[i].InAlternative = true;
+      if (IsCalendarPart(*part.Children[i])) visits[i].Showing = walk.Inner(visit, true).Showing;
+    }
   walk.Descend(part, std::move(visits));
+}
+
+// An invitation: its card above the body, and its .ics a file of the
+// message (once, when it also comes attached).
+void CalendarHandler(Walk& walk, MessagePart& part, const Visit& visit) {
+  if (!visit.InAlternative || !walk.CalendarAttachedElsewhere()) walk.AddFile(part);
+  if (visit.Showing) walk.ShowCard(part, visit);
+  walk.DescendAll(part, visit);
+}
+
+// A delivery report's or read receipt's fields: a table, and text for the
+// record; no file.
+void DeliveryReportHandler(Walk& walk, MessagePart& part, const Visit& visit) {
+  walk.Read(part, false);
+  if (visit.Showing) walk.Show(ShownKind::DeliveryReport, part, visit);
+}
+
+// The header of a message a report returns without its body: shown as an
+// attached message's header block; its text is the record's as before.
+void ReturnedHeadersHandler(Walk& walk, MessagePart& part, const Visit& visit) {
+  if (part.Kind != PartKind::Text) return FileHandler(walk, part, visit);
+  if (!visit.SkipText) walk.Read(part, false);
+  if (visit.Showing && HasVisibleText(part)) walk.Show(ShownKind::ReturnedHeaders, part, visit);
 }
 
 bool IsSignaturePart(const MessagePart& part) {
@@ -393,6 +447,14 @@ constexpr Handler kHandlers[] = {
     {"application/x-pkcs7-mime", Pkcs7Handler},
     {"multipart/*", MultipartHandler, ChooseEvery},
     {"message/rfc822", AttachedMessageHandler},
+    {"text/calendar", CalendarHandler},
+    {"application/ics", CalendarHandler},
+    {"message/delivery-status", DeliveryReportHandler},
+    {"message/global-delivery-status", DeliveryReportHandler},
+    {"message/disposition-notification", DeliveryReportHandler},
+    {"message/global-disposition-notification", DeliveryReportHandler},
+    {"text/rfc822-headers", ReturnedHeadersHandler},
+    {"message/global-headers", ReturnedHeadersHandler},
     {"text/*", TextHandler},
     {"image/*", PictureHandler},
 };
@@ -416,6 +478,10 @@ const Handler& HandlerFor(const MessagePart& part) {
 bool IsCidPicture(const MessagePart& part) {
   return part.Kind == PartKind::Data && !part.Mime.ContentId.empty() &&
          (part.Mime.Type.Is("image") || part.Mime.Type.Is("application/octet-stream"));
+}
+
+bool IsCalendarPart(const MessagePart& part) {
+  return part.Mime.Type.Is("text/calendar") || part.Mime.Type.Is("application/ics");
 }
 
 bool IsShownPicture(const MessagePart& part) {

@@ -33,6 +33,11 @@ enum class ShownKind {
   EncryptedEnd,
   ClearSignedText,  // a clear-signed text part: inside its own signed frame, without the armour
   EncryptedClosed,  // encrypted content none of the user's keys opened
+  // An invitation's card. Cards come first, above the blocks of the
+  // message they belong to, wherever their parts stand in its tree.
+  Calendar,
+  DeliveryReport,   // a delivery report's or read receipt's fields, as a table
+  ReturnedHeaders,  // the header fields of a returned message (text/rfc822-headers)
 };
 
 // One block of the document, in the message's order.
@@ -43,7 +48,8 @@ struct ShownPart {
 };
 
 // A text the batch record reads: every plain and HTML text of the message,
-// also the versions an alternative offers that the document does not show.
+// also the versions an alternative offers that the document does not show,
+// and the fields of delivery reports (a Data part: its file's text).
 struct ReadText {
   MessagePart* Part;
   bool Html;
@@ -89,6 +95,9 @@ Interpretation Interpret(Message& message, size_t depth = 0);
 // A picture an HTML part may show by its Content-ID. Any other part with an
 // id (a text, a script, a document) is an attachment like the rest.
 bool IsCidPicture(const MessagePart& part);
+
+// An iCalendar object: an invitation, its cancellation, an answer.
+bool IsCalendarPart(const MessagePart& part);
 
 // Outlook's container (winmail.dat), labelled by its type.
 bool IsLabelledTnef(const MessagePart& part);

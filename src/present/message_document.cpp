@@ -4,9 +4,15 @@
 #include <vector>
 
 #include "mail/crypto/signature_check.h"
+#include "mail/mime/message_reader.h"
 #include "mail/utf8_text.h"
+#include "present/calendar_card.h"
+#include "present/calendar_event.h"
+#include "present/delivery_report.h"
+#include "present/delivery_report_table.h"
 #include "present/header_rows.h"
 #include "present/html_text.h"
+#include "present/part_text.h"
 #include "present/plain_text_html.h"
 #include "present/signature_banner.h"
 #include "shared/text_util.h"
@@ -49,6 +55,29 @@ constexpr std::string_view kStyle =
     ".vx-encrypted,.vx-closed{border-color:#3465a4}"
     ".vx-encrypted>.vx-band,.vx-closed>.vx-band{background:rgba(52,101,164,.25)}"
     ".vx-band .vx-warning{font-weight:bold}"
+    // Invitation cards and delivery reports: a coloured border and tints
+    // over whatever the page's colours are, so they read on a light page
+    // and a dark one alike.
+    ".vx-card{border:1px solid #3465a4;border-radius:4px;margin:6px 0;overflow:hidden;"
+    "font-family:sans-serif}"
+    ".vx-card>.vx-band{background:rgba(52,101,164,.22)}"
+    ".vx-summary{font-weight:bold;font-size:115%;overflow-wrap:anywhere}"
+    "table.vx-fields{border-collapse:collapse;width:100%;margin:2px 0}"
+    "table.vx-fields th{text-align:left;font-weight:normal;opacity:.8;white-space:nowrap;"
+    "vertical-align:top;padding:2px 8px;width:1%}"
+    "table.vx-fields td{padding:2px 8px;overflow-wrap:anywhere}"
+    ".vx-zone{opacity:.8;font-size:90%}"
+    "ul.vx-people{margin:0;padding:0;list-style:none}"
+    ".vx-answer{font-size:85%;padding:0 5px;border-radius:3px;background:rgba(136,138,133,.28)}"
+    ".vx-yes{background:rgba(78,154,6,.35)}.vx-no{background:rgba(239,41,41,.35)}"
+    ".vx-maybe{background:rgba(237,212,0,.4)}"
+    ".vx-cancelled{border-color:#cc0000}.vx-cancelled>.vx-band{background:rgba(239,41,41,.25)}"
+    ".vx-cancelled .vx-summary{text-decoration:line-through}"
+    ".vx-report{border-color:#888a85}.vx-report>.vx-band{background:rgba(136,138,133,.28)}"
+    "tbody.vx-recipient{border-top:1px solid rgba(136,138,133,.6)}"
+    "tr.vx-failed>*{background:rgba(239,41,41,.18)}"
+    "tr.vx-delayed>*{background:rgba(237,212,0,.22)}"
+    "tr.vx-delivered>*{background:rgba(78,154,6,.18)}"
     "</style>";
 
 // Frames for HTML parts: no scripts (no allow-scripts), no forms; the same
@@ -88,6 +117,7 @@ std::string PlainTextDocument(std::string_view text) {
 std::string DocumentWriter::Write(const Interpretation& seen) {
   htmlBlocks_ = otherBlocks_ = frames_ = 0;
   pending_.clear();
+  cards_.clear();
   lastHtml_.clear();
   std::string body = Body(seen);
   if (body.empty()) return {};
@@ -223,6 +253,12 @@ std::string DocumentWriter::Block(const ShownPart& shown, const std::vector<Inli
       return PlainTextHtml(ClearSignedText(part.Text.Joined()));
     case ShownKind::EncryptedClosed:
       return ClosedBlock(part);
+    case ShownKind::Calendar:
+      return CalendarBlock(part);
+    case ShownKind::DeliveryReport:
+      return ReportBlock(part);
+    case ShownKind::ReturnedHeaders:
+      return ReturnedHeadersBlock(part);
     case ShownKind::SignedStart:
     case ShownKind::SignedEnd:
     case ShownKind::EncryptedStart:
@@ -255,14 +291,52 @@ std::string DocumentWriter::PictureBlock(const std::string& file, std::string_vi
          "\" alt=\"" + HtmlEscape(name) + "\"></div>";
 }
 
+// An invitation's card; the same invitation sent twice (as a version of
+// the body and attached) shows once. Without a card (no calendar in it, or
+// no library to read it) its file is still listed.
+std::string DocumentWriter::CalendarBlock(const MessagePart& part) {
+  const std::optional<Calendar> calendar = ReadCalendar(PartText(part));
+  if (!calendar) return {};
+  std::string card = CalendarCard(*calendar, strings_);
+  if (card.empty() || std::find(cards_.begin(), cards_.end(), card) != cards_.end()) return {};
+  cards_.push_back(card);
+  ++otherBlocks_;
+  return card;
+}
+
+std::string DocumentWriter::ReportBlock(const MessagePart& part) {
+  const DeliveryReport report =
+      ReadDeliveryReport(PartText(part), IsReadReceiptType(part.Mime.Type.MediaType()));
+  if (report.PerMessage.empty() && report.PerRecipient.empty()) return {};
+  ++otherBlocks_;
+  return DeliveryReportTable(report, strings_);
+}
+
+// The header fields a report returns, read as a message without a body.
+std::string DocumentWriter::ReturnedHeadersBlock(const MessagePart& part) {
+  StringSource source(PartText(part) + "\r\n");
+  const Message message = ReadMessage(source);
+  ++otherBlocks_;
+  return "<div class=\"vx-message\">" + HeaderTable(message) + "</div>";
+}
+
 // A nested message: its header block over its own parts, as its own
 // interpretation shows them.
 std::string DocumentWriter::MessageBlock(MessagePart& part, size_t depth) {
   Message* message = sources_.AttachedMessage(part);
   if (message == nullptr) return {};
   ++otherBlocks_;
-  const HeaderRows rows = HeaderRowsOf(*message);
-  std::string out = "<div class=\"vx-message\"><table class=\"vx-head\">";
+  std::string out = "<div class=\"vx-message\">" + HeaderTable(*message);
+  // Reading it may save its pictures, which changes their data files, not
+  // the message's values.
+  out += Body(Interpret(*message, depth));
+  out += "</div>";
+  return out;
+}
+
+std::string DocumentWriter::HeaderTable(const Message& message) {
+  const HeaderRows rows = HeaderRowsOf(message);
+  std::string out = "<table class=\"vx-head\">";
   // As in the window: a field the message lacks has no row.
   const auto row = [&](UiText label, const std::string& value) {
     if (value.empty()) return;
@@ -280,10 +354,6 @@ std::string DocumentWriter::MessageBlock(MessagePart& part, size_t depth) {
   row(UiText::To, joined(rows.To));
   row(UiText::Cc, joined(rows.Cc));
   out += "</table>";
-  // Reading it may save its pictures, which changes their data files, not
-  // the message's values.
-  out += Body(Interpret(*message, depth));
-  out += "</div>";
   return out;
 }
 

@@ -72,6 +72,10 @@ class DocumentWriter {
   std::string HtmlBlock(std::string html);
   std::string PictureBlock(const std::string& file, std::string_view name);
   std::string MessageBlock(MessagePart& part, size_t depth);
+  std::string HeaderTable(const Message& message);
+  std::string CalendarBlock(const MessagePart& part);
+  std::string ReportBlock(const MessagePart& part);
+  std::string ReturnedHeadersBlock(const MessagePart& part);
 
   DocumentSources& sources_;
   const InterfaceStrings& strings_;
@@ -80,6 +84,7 @@ class DocumentWriter {
   std::string lastHtml_;
   std::vector<PendingFrame> pending_;
   size_t frames_ = 0;
+  std::vector<std::string> cards_;  // the invitation cards written
 };
 
 }  // namespace vellox

@@ -151,16 +151,16 @@ TEST_F(ExtractMessageTest, HtmlPartsConcatenateAndOtherTextsGoToPlain) {
       "<p>one</p>\n"
       "--inner--\n"
       "--outer\n"
-      "Content-Type: text/calendar\n"
+      "Content-Type: text/csv\n"
       "\n"
-      "BEGIN:VCALENDAR\n"
+      "a,b\n"
       "--outer\n"
       "Content-Type: text/html\n"
       "\n"
       "<p>two</p>\n"
       "--outer--\n");
   EXPECT_EQ(out.Html, "<p>one</p>\r\n<p>two</p>\r\n");
-  EXPECT_EQ(out.Plain, "BEGIN:VCALENDAR\r\n");  // a preamble is no text
+  EXPECT_EQ(out.Plain, "a,b\r\n");  // a preamble is no text
 }
 
 // A byte-order mark in front of a part is dropped, and a "?" that the
@@ -426,15 +426,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "--r\nContent-Type: text/plain\n\nfailed\n"
                      "--r\nContent-Type: message/delivery-status\n"
                      "Content-Transfer-Encoding: base64\n\nU3RhdHVzOiA1LjAuMA==\n--r--\n",
-                     "failed\r\n", "Fichier_joint_1", "Status: 5.0.0"},
+                     // The report's fields are text of the record, not a file.
+                     "failed\r\nStatus: 5.0.0\r\n", "", ""},
         TopLevelCase{"pdf_only",
                      "MIME-Version: 1.0\nContent-Type: application/pdf\n"
                      "Content-Transfer-Encoding: base64\n\nJVBERi0x\n",
                      "", "Fichier_joint_0.pdf", "%PDF-1"},
         TopLevelCase{"pdf_without_mime_version", "Content-Type: application/pdf\n\n%PDF-1\n", "",
                      "Fichier_joint_0.pdf", "%PDF-1\r\n"},
+        // An invitation is a file (and a card in the window).
         TopLevelCase{"calendar", "MIME-Version: 1.0\nContent-Type: text/calendar\n\nBEGIN:X\n",
-                     "BEGIN:X\r\n", "", ""},
+                     "", "Fichier_joint_0.ics", "BEGIN:X\r\n"},
         TopLevelCase{"uuencode_in_plain",
                      "Subject: files\n\nHere:\n\nbegin 644 hello.txt\n"
                      ",:&5L;&\\@=V]R;&0*\n`\nend\n\nbye\n",
