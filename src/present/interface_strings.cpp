@@ -100,6 +100,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Crypto", "00012", "Vérification de la signature…"},
     {"Crypto", "00013", "Ce message est chiffré et n'a pas pu être déchiffré\u00A0: %s"},
     {"Crypto", "00014", "Signé par %s"},
+    {"View", "00001", "Français"},
+    {"View", "00002", "Langue du bureau"},
 }};
 
 std::string Replaced(std::string_view text, std::string_view placeholder,

@@ -107,6 +107,9 @@ enum class UiText : std::size_t {
   CheckingSignature,        // 00012
   DecryptionFailed,         // 00013, "%s" stands for the reason
   SignedByNoTime,         // 00014, "%s" the signer: a signature without a time
+  // [View]
+  LanguageName,             // 00001, the language's own name, as the settings list it
+  DesktopLanguage,          // 00002, the settings' entry that follows the desktop's language
   Count
 };
 
