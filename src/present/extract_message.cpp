@@ -259,6 +259,22 @@ ExtractedProtection ProtectionOfMessage(const Interpretation& seen, DocumentSour
   return protection;
 }
 
+// The charset the message's text is written in, as its first text part
+// declares it ("" when none does): the source window reads the file's 8-bit
+// lines in it, as the reader reads raw 8-bit header lines.
+std::string DeclaredTextCharset(const Message& message) {
+  if (message.SinglePartBody || !message.Mime.Type.Is("multipart"))
+    return message.Mime.Type.Is("text") ? message.Mime.Charset : std::string();
+  std::string charset;
+  bool found = false;
+  ForEachPart(message.Children, [&](const MessagePart& part, size_t, size_t) {
+    if (found || part.Kind != PartKind::Text) return;
+    found = true;
+    charset = part.Mime.Charset;
+  });
+  return charset;
+}
+
 // Extracts the message into the work folder, whose image folder exists. The
 // reader's data files start where the attachments end up: saving one is then
 // a rename, and nothing of this run is left outside its folder.
@@ -286,6 +302,7 @@ ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
   message.Headers.Clear();
 
   out.HasHeader = true;
+  out.TextCharset = DeclaredTextCharset(message);
   if (!message.From.empty()) {
     // Only a group's name: that name is all there is to show.
     const EmailAddress* sender = FirstNamedSender(message.From);

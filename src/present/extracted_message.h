@@ -52,6 +52,9 @@ struct ExtractedMessage {
   // message_document.h); "" when it shows nothing or was not asked for.
   std::string Document;
   std::string Plain;  // the plain-text body, possibly empty
+  // The charset its first text part declares ("" when none): the one the
+  // source window reads the file's 8-bit lines in.
+  std::string TextCharset;
   std::vector<ExtractedAttachment> Attachments;  // in message order
   std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
   std::vector<Defect> Defects;                   // what the reader found wrong

@@ -178,6 +178,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kTable = {{
     {"Report", "00028", "Traité"},
     {"Report", "00029", "Refusé"},
     {"Report", "00030", "Échec"},
+    {"View", "00001", "Français"},
+    {"View", "00002", "Langue du bureau"},
 }};
 
 std::string Replaced(std::string_view text, std::string_view placeholder,

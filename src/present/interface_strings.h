@@ -187,6 +187,9 @@ enum class UiText : std::size_t {
   DispositionProcessed,     // 00028
   DispositionDenied,        // 00029
   DispositionFailed,        // 00030
+  // [View]
+  LanguageName,             // 00001, the language's own name, as the settings list it
+  DesktopLanguage,          // 00002, the settings' entry that follows the desktop's language
   Count
 };
 

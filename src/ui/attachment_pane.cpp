@@ -5,18 +5,21 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeDatabase>
-#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStandardPaths>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "shared/desktop_handler.h"
@@ -24,17 +27,14 @@
 #include "shared/file_names.h"
 #include "shared/file_size_text.h"
 #include "ui/qt_text.h"
-#include "ui/tool_button.h"
 #include "ui/tool_pictures.h"
 
 namespace vellox {
 namespace {
 
-constexpr int kRowHeight = 17;
-constexpr int kSaveAllWidth = 134;
 constexpr int kPathRole = Qt::UserRole;
-const QColor kFrameColour(218, 218, 218);
-const QColor kCaptionColour(78, 78, 78);
+constexpr int kSizeRole = Qt::UserRole + 1;
+constexpr int kEntrySpacing = 3;  // around each file of the list
 
 // Outside a desktop session whose platform theme tells Qt where icons live,
 // Qt looks only in its own resources and finds no icon for any type: every
@@ -66,6 +66,20 @@ QIcon fileIcon(const QString& path) {
   return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
 }
 
+// Each file shows its size after its name, in the list's own font and
+// colours: one text, so that the list lays the entries out by their width.
+class FileEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString size = index.data(kSizeRole).toString();
+    if (!size.isEmpty()) option->text += QStringLiteral("  (") + size + ')';
+  }
+};
+
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 // A file without an extension ("Fichier_joint_3") gets the one its content
@@ -92,105 +106,145 @@ SizeUnits sizeUnits(const InterfaceStrings& strings) {
 AttachmentPane::AttachmentPane(const InterfaceStrings& strings, QWidget* parent)
     : QWidget(parent),
       strings_(strings),
-      toggle_(new QLabel(this)),
+      picture_(new QLabel(this)),
       caption_(new QLabel(this)),
-      saveAllPanel_(new QWidget(this)),
-      saveAll_(nullptr),
-      frame_(new QWidget(this)),
-      list_(new QTreeWidget(frame_)) {
+      saveAll_(new QToolButton(this)),
+      list_(new QListWidget(this)) {
   setObjectName("attachmentPane");
-  setMinimumHeight(kCollapsedHeight);
+  setAutoFillBackground(true);
   ensureFileTypeIcons();
 
-  toggle_->setPixmap(toolPicture("attachments", devicePixelRatioF()));
-  toggle_->setGeometry(4, 3, 10, 16);
-  toggle_->setCursor(Qt::PointingHandCursor);
+  picture_->setPixmap(toolPicture("attachments", devicePixelRatioF()));
   caption_->setObjectName("attachmentCaption");
-  caption_->move(18, 5);
-  caption_->setCursor(Qt::PointingHandCursor);
-  QPalette captionColours = caption_->palette();
-  captionColours.setColor(QPalette::WindowText, kCaptionColour);
-  caption_->setPalette(captionColours);
-  // The picture and the caption toggle the pane like the strip around them.
-  toggle_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  saveAll_->setObjectName("saveAll");
+  saveAll_->setText(toQString(strings_[UiText::SaveAllButton]));
+  saveAll_->setIcon(QIcon(toolPicture("save", devicePixelRatioF())));
+  saveAll_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  saveAll_->setAutoRaise(true);
+  saveAll_->setCursor(Qt::PointingHandCursor);
+  connect(saveAll_, &QToolButton::clicked, this, &AttachmentPane::saveAll);
 
-  saveAllPanel_->resize(kSaveAllWidth, kCollapsedHeight);
-  saveAll_ = ToolButton::small(toQString(strings_[UiText::SaveAllButton]),
-                               toolPicture("save", devicePixelRatioF()), saveAllPanel_);
-  connect(saveAll_, &ToolButton::clicked, this, &AttachmentPane::saveAll);
-  saveAllPanel_->hide();
-
-  frame_->setAutoFillBackground(true);
-  QPalette frameColours = frame_->palette();
-  frameColours.setColor(QPalette::Window, kFrameColour);
-  frame_->setPalette(frameColours);
-  auto* frameLayout = new QVBoxLayout(frame_);
-  frameLayout->setContentsMargins(1, 1, 1, 1);
-  frameLayout->addWidget(list_);
+  auto* captionRow = new QWidget(this);
+  captionRow->setFixedHeight(kCaptionHeight);
+  auto* rowLayout = new QHBoxLayout(captionRow);
+  rowLayout->setContentsMargins(4, 0, 2, 0);
+  rowLayout->setSpacing(4);
+  rowLayout->addWidget(picture_);
+  rowLayout->addWidget(caption_);
+  rowLayout->addStretch(1);
+  rowLayout->addWidget(saveAll_);
 
   list_->setObjectName("attachmentList");
-  list_->setColumnCount(2);
-  list_->setHeaderHidden(true);
-  // Both columns as wide as their texts: the size follows the name.
-  list_->header()->setStretchLastSection(false);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
+  list_->setItemDelegate(new FileEntryDelegate(list_));
+  // Entries side by side, as wide as their texts, wrapping at the strip's
+  // width; the strip scrolls once they need more rows than it shows.
+  list_->setViewMode(QListView::ListMode);
+  list_->setFlow(QListView::LeftToRight);
+  list_->setWrapping(true);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setMovement(QListView::Static);
+  list_->setSpacing(kEntrySpacing);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setFrameShape(QFrame::NoFrame);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setIconSize(QSize(16, 16));
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list_, &QTreeWidget::customContextMenuRequested, this, &AttachmentPane::showMenu);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, &AttachmentPane::openSelected);
+  connect(list_, &QListWidget::customContextMenuRequested, this, &AttachmentPane::showMenu);
+  connect(list_, &QListWidget::itemActivated, this, &AttachmentPane::openSelected);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(captionRow);
+  layout->addWidget(list_, 1);
+  setMinimumHeight(kCaptionHeight);
+  // No colour of its own anywhere: the caption takes the theme's text
+  // colour and the files its colours for lists, light or dark.
+  hide();
 }
 
-int AttachmentPane::rowCount() const { return list_->topLevelItemCount(); }
+int AttachmentPane::rowCount() const { return list_->count(); }
+
+QString AttachmentPane::name(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item == nullptr ? QString() : item->text();
+}
+
+QString AttachmentPane::path(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item == nullptr ? QString() : item->data(kPathRole).toString();
+}
+
+QString AttachmentPane::sizeText(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item == nullptr ? QString() : item->data(kSizeRole).toString();
+}
 
 void AttachmentPane::setAttachments(const std::vector<ExtractedAttachment>& attachments) {
   list_->clear();
   caption_->setText(toQString(WithNumber(strings_[UiText::AttachmentCount],
                                          static_cast<long long>(attachments.size()))));
-  caption_->adjustSize();
+  const SizeUnits units = sizeUnits(strings_);
   for (const ExtractedAttachment& attachment : attachments) {
-    auto* row = new QTreeWidgetItem(list_);  // the list owns its rows
     const QString file = withExtensionFromContent(toQString(attachment.Path));
-    row->setText(0, file == toQString(attachment.Path) ? toQString(attachment.Name)
-                                                        : QFileInfo(file).fileName());
-    row->setIcon(0, fileIcon(file));
-    row->setText(1, toQString(FormatFileSize(attachment.Size, sizeUnits(strings_))));
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setData(0, kPathRole, file);
-    row->setSizeHint(0, QSize(-1, kRowHeight));
+    auto* item = new QListWidgetItem(file == toQString(attachment.Path)
+                                         ? toQString(attachment.Name)
+                                         : QFileInfo(file).fileName(),
+                                     list_);  // the list owns its entries
+    item->setIcon(fileIcon(file));
+    item->setData(kPathRole, file);
+    item->setData(kSizeRole, toQString(FormatFileSize(attachment.Size, units)));
   }
-  list_->resizeColumnToContents(0);
-  list_->resizeColumnToContents(1);
-  // Each message starts with the pane collapsed.
-  emit heightRequested(kCollapsedHeight);
+  setVisible(!attachments.empty());
+  askedHeight_ = -1;
+  askForHeight();
 }
 
-void AttachmentPane::toggle() {
-  const int rows = rowCount();
-  const int wanted =
-      rows == 0 || height() != kCollapsedHeight ? kCollapsedHeight : openHeight(rows);
+QList<int> AttachmentPane::rowTops() const {
+  // The list's own flow at its width (which keeps room for its scroll bar).
+  list_->doItemsLayout();
+  QList<int> tops;
+  for (int i = 0; i < list_->count(); ++i) {
+    const int top = list_->visualItemRect(list_->item(i)).top();
+    if (!tops.contains(top)) tops << top;
+  }
+  std::sort(tops.begin(), tops.end());
+  return tops;
+}
+
+int AttachmentPane::fileRows() const { return static_cast<int>(rowTops().size()); }
+
+int AttachmentPane::wantedHeight() const {
+  const QList<int> tops = rowTops();
+  if (tops.isEmpty()) return 0;
+  // As far as the entries of the rows shown reach, with the spacing around.
+  const int lastShown = tops[std::min(static_cast<int>(tops.size()), kVisibleRows) - 1];
+  int bottom = lastShown;
+  for (int i = 0; i < list_->count(); ++i) {
+    const QRect entry = list_->visualItemRect(list_->item(i));
+    if (entry.top() <= lastShown) bottom = std::max(bottom, entry.bottom());
+  }
+  return kCaptionHeight + (bottom - tops.front() + 1) + 2 * kEntrySpacing;
+}
+
+void AttachmentPane::askForHeight() {
+  if (list_->count() == 0) return;
+  const int wanted = wantedHeight();
+  if (wanted == askedHeight_) return;
+  askedHeight_ = wanted;
   emit heightRequested(wanted);
-}
-
-void AttachmentPane::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && event->position().y() < kCollapsedHeight) toggle();
 }
 
 void AttachmentPane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  saveAllPanel_->move(width() - kSaveAllWidth, 0);
-  saveAllPanel_->setVisible(height() > kCollapsedHeight);
-  frame_->setGeometry(0, kCollapsedHeight, width(), std::max(0, height() - kCollapsedHeight));
+  // A narrower strip wraps the files into more rows, a wider one into fewer.
+  askForHeight();
 }
 
 QString AttachmentPane::selectedPath() const {
-  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->data(0, kPathRole).toString();
+  const QList<QListWidgetItem*> selected = list_->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->data(kPathRole).toString();
 }
 
 void AttachmentPane::showMenu(const QPoint& position) {
@@ -249,7 +303,7 @@ void AttachmentPane::saveAll() {
   std::error_code ignored;
   std::filesystem::create_directories(toUtf8(folder), ignored);
   for (int i = 0; i < rowCount(); ++i) {
-    const QString source = list_->topLevelItem(i)->data(0, kPathRole).toString();
+    const QString source = list_->item(i)->data(kPathRole).toString();
     if (!isFile(source)) continue;
     const QString name = QFileInfo(source).fileName();
     const QString target = folder + '/' + name;

@@ -1,5 +1,6 @@
 #include "ui/header_block.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,8 +13,35 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kRowGap = 3;
 constexpr int kCaptionGap = 10;  // between the widest caption and the values
-const QColor kCaptionColour(78, 78, 78);
-const QColor kLineColour(218, 218, 218);
+constexpr int kFontPixels = 12;
+constexpr int kSubjectPixels = 16;
+
+// The captions are softer than the values but stay readable on any theme:
+// the theme's text colour, a little towards its background.
+QColor captionColour(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::WindowText);
+  const QColor back = palette.color(QPalette::Window);
+  constexpr double kText = 0.72;
+  return QColor::fromRgbF(static_cast<float>(text.redF() * kText + back.redF() * (1 - kText)),
+                          static_cast<float>(text.greenF() * kText + back.greenF() * (1 - kText)),
+                          static_cast<float>(text.blueF() * kText + back.blueF() * (1 - kText)));
+}
+
+bool hasRightToLeft(const QString& text) {
+  for (const QChar c : text) {
+    const QChar::Direction direction = c.direction();
+    if (direction == QChar::DirR || direction == QChar::DirAL) return true;
+  }
+  return false;
+}
+
+// A value or an address with right-to-left letters (Hebrew, Arabic) is set
+// apart as a bidi isolate: it reads in its own direction without pulling its
+// neighbours (the address after a name, the next entry of the list) into
+// it, and the row stays left to right, beside its caption.
+QString isolated(const QString& text) {
+  return hasRightToLeft(text) ? QChar(0x2068) + text + QChar(0x2069) : text;
+}
 
 }  // namespace
 
@@ -22,7 +50,7 @@ HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent)
   setObjectName("headerBlock");
   setAutoFillBackground(true);
   QFont small = font();
-  small.setPixelSize(11);
+  small.setPixelSize(kFontPixels);
   setFont(small);
 
   grid_->setContentsMargins(kMargin, kMargin - 2, kMargin, kMargin - 2);
@@ -45,12 +73,31 @@ HeaderBlock::HeaderBlock(const InterfaceStrings& strings, QWidget* parent)
   date_->value->setObjectName("date");
   date_->value->setTextInteractionFlags(Qt::TextSelectableByMouse);
   date_->value->setTextFormat(Qt::PlainText);
-  QPalette captionColours = date_->caption->palette();
-  captionColours.setColor(QPalette::WindowText, kCaptionColour);
-  date_->caption->setPalette(captionColours);
   grid_->addWidget(date_->caption, 0, 2, Qt::AlignTop);
   grid_->addWidget(date_->value, 0, 3, Qt::AlignTop | Qt::AlignRight);
+
+  // The subject is what a person reads first.
+  QFont prominent = font();
+  prominent.setPixelSize(kSubjectPixels);
+  prominent.setBold(true);
+  subject_->value->setFont(prominent);
+  applyColours();
   setRows({});
+}
+
+void HeaderBlock::applyColours() {
+  const QColor caption = captionColour(palette());
+  for (const std::unique_ptr<Row>& row : rows_) {
+    QPalette colours = row->caption->palette();
+    colours.setColor(QPalette::WindowText, caption);
+    row->caption->setPalette(colours);
+  }
+}
+
+void HeaderBlock::changeEvent(QEvent* event) {
+  // A new theme, light or dark: the captions follow it.
+  if (event->type() == QEvent::PaletteChange) applyColours();
+  QWidget::changeEvent(event);
 }
 
 HeaderBlock::Row* HeaderBlock::makeRow(const std::string& caption, const QString& name,
@@ -58,9 +105,6 @@ HeaderBlock::Row* HeaderBlock::makeRow(const std::string& caption, const QString
   rows_.push_back(
       std::make_unique<Row>(Row{new QLabel(toQString(caption), this), new QLabel(this), {}}));
   Row* row = rows_.back().get();
-  QPalette captionColours = row->caption->palette();
-  captionColours.setColor(QPalette::WindowText, kCaptionColour);
-  row->caption->setPalette(captionColours);
   row->caption->setObjectName(name + "Caption");
 
   row->value->setObjectName(name);
@@ -70,6 +114,8 @@ HeaderBlock::Row* HeaderBlock::makeRow(const std::string& caption, const QString
   row->value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   row->value->setFocusPolicy(Qt::ClickFocus);  // selectable, but no stop of the Tab key
   row->value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Left means left, whatever direction a value's text reads in.
+  row->value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
   connect(row->value, &QLabel::linkActivated, this, [this, row] {
     row->unfolded = true;
     showEntries(*row);
@@ -88,7 +134,7 @@ QLabel* HeaderBlock::caption(const QString& name) const {
 
 void HeaderBlock::setText(Row& row, const std::string& text) {
   row.entries.clear();
-  row.value->setText(toQString(text).toHtmlEscaped());
+  row.value->setText(isolated(toQString(text)).toHtmlEscaped());
   row.caption->setVisible(!text.empty());
   row.value->setVisible(!text.empty());
 }
@@ -103,7 +149,7 @@ void HeaderBlock::showEntries(Row& row) {
   const int count = static_cast<int>(row.entries.size());
   const int shown = row.unfolded ? count : std::min(count, kFoldAfter);
   QStringList texts;
-  for (int i = 0; i < shown; ++i) texts << toQString(row.entries[i]).toHtmlEscaped();
+  for (int i = 0; i < shown; ++i) texts << isolated(toQString(row.entries[i])).toHtmlEscaped();
   QString html = texts.join(", ");
   if (shown < count) {
     html += QStringLiteral(" <a href=\"#more\">%1</a>")
@@ -136,7 +182,7 @@ void HeaderBlock::setRows(const HeaderRows& rows) {
 void HeaderBlock::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   QPainter painter(this);
-  painter.fillRect(0, height() - 1, width(), 1, kLineColour);
+  painter.fillRect(0, height() - 1, width(), 1, palette().color(QPalette::Mid));
 }
 
 }  // namespace vellox

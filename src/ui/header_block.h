@@ -1,7 +1,7 @@
 #pragma once
 // The header rows above the message: From, Reply-To (when answers go
-// elsewhere), To, Cc, Bcc, Subject and, at the right of the first row, the
-// date. A field the message lacks has no row. Values wrap at the window's
+// elsewhere), To, Cc, Bcc, Subject (larger and bold) and, at the right of
+// the first row, the date. Colours come from the theme, light or dark. A field the message lacks has no row. Values wrap at the window's
 // edge and can be selected and copied; a long address list shows its first
 // entries and "and 12 more", which opens the rest.
 
@@ -37,6 +37,7 @@ class HeaderBlock : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Row {
@@ -50,6 +51,7 @@ class HeaderBlock : public QWidget {
   void setEntries(Row& row, std::vector<std::string> entries);
   void showEntries(Row& row);
   void setText(Row& row, const std::string& text);
+  void applyColours();
 
   const InterfaceStrings& strings_;
   QGridLayout* grid_;

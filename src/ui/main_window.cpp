@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QToolButton>
 #include <QWebEngineFindTextResult>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "ui/find_bar.h"
 #include "ui/header_block.h"
 #include "ui/message_view.h"
+#include "ui/opener_placement.h"
 #include "ui/print_copy.h"
 #include "ui/signature_checks.h"
 #include "ui/source_window.h"
@@ -48,7 +50,6 @@ constexpr int kDesignWidth = 976;
 constexpr int kDesignHeight = 895;
 constexpr int kToolBarHeight = 128;
 constexpr int kSplitterWidth = 3;
-const QColor kLineColour(218, 218, 218);
 
 // Room the window manager's frame takes around the window.
 constexpr int kFrameAllowance = 40;
@@ -74,9 +75,7 @@ QWidget* line(QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setFixedHeight(1);
   line->setAutoFillBackground(true);
-  QPalette colours = line->palette();
-  colours.setColor(QPalette::Window, kLineColour);
-  line->setPalette(colours);
+  line->setBackgroundRole(QPalette::Mid);  // the theme's, light or dark
   return line;
 }
 
@@ -128,7 +127,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   // A larger window gives its height to the message, not to the list.
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
-  splitter_->setSizes({windowHeight(), AttachmentPane::kCollapsedHeight});
+  splitter_->setSizes({windowHeight(), AttachmentPane::kCaptionHeight});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -150,8 +149,9 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   });
   connect(view_, &MessageView::filesDropped, this, &MainWindow::openDroppedFiles);
   connect(attachments_, &AttachmentPane::heightRequested, this, &MainWindow::setFooterHeight);
+  messageLauncher_ = startDetachedBeside;
   connect(attachments_, &AttachmentPane::messageOpenRequested, this, [this](const QString& path) {
-    launcher_(toQString(state_.ProgramPath), {path});
+    messageLauncher_(toQString(state_.ProgramPath), {path}, geometry());
   });
 
   // The menu's commands run once the menu and the engine's request for it
@@ -341,6 +341,7 @@ void MainWindow::EndOpen() { QApplication::restoreOverrideCursor(); }
 void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& message) {
   remoteBar_->hide();
   subject_ = message.Subject;
+  textCharset_ = message.TextCharset;
   // Before the view loads: the copy follows the view's document.
   printCopy_->setHeader(HasPrintHeader(state.FileName)
                             ? toQString(PrintHeaderHtml(strings_, message))
@@ -355,9 +356,18 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   setWindowTitle(name.empty() ? title() : toQString(name) + " - " + title());
 }
 
+void MainWindow::placeBeside(const QRect& opener) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : opener;
+  setGeometry(besideOpener(opener, size(), area));
+}
+
 void MainWindow::setFooterHeight(int height) {
   const QList<int> sizes = splitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
+  // In a small window the message keeps at least half the room: the
+  // attachments scroll instead.
+  height = std::min(height, std::max(AttachmentPane::kCaptionHeight, total / 2));
   splitter_->setSizes({std::max(0, total - height), height});
 }
 

@@ -4,6 +4,7 @@
 // every open to the opener; it never reads a message itself.
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <chrono>
@@ -95,6 +96,16 @@ class MainWindow : public QWidget, public MessageWindow {
   void setClock(Clock clock) { clock_ = std::move(clock); }
   // How the viewer starts itself again and the updater.
   void setLauncher(ProgramLauncher launcher) { launcher_ = std::move(launcher); }
+  // How an attached message gets a viewer window of its own: started with
+  // this window's geometry, to open beside it.
+  using MessageWindowLauncher =
+      std::function<bool(const QString& program, const QStringList& arguments, const QRect& opener)>;
+  void setMessageWindowLauncher(MessageWindowLauncher launcher) {
+    messageLauncher_ = std::move(launcher);
+  }
+  // Moves the window a step away from `opener`, the window it was opened
+  // from, inside the screen's available area.
+  void placeBeside(const QRect& opener);
   // The folder whose language files the settings window lists.
   void setLanguageHome(std::string home) { languageHome_ = std::move(home); }
 
@@ -165,8 +176,10 @@ class MainWindow : public QWidget, public MessageWindow {
   bool opening_ = false;
   bool terminating_ = false;
   ProgramLauncher launcher_ = startDetached;
+  MessageWindowLauncher messageLauncher_;
   std::string languageHome_;
   std::string subject_;  // of the message shown: the name an export proposes
+  std::string textCharset_;  // of the message shown: the source reads its 8-bit lines in it
   // Print, preview and export wait for the print copy; one at a time.
   bool printing_ = false;
   int output_ = 0;

@@ -26,11 +26,11 @@ void MainWindow::showSource() {
   const QString path = toQString(state_.FileName);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
   // No parent: a window of its own beside the main one, not above it.
-  auto* window = new SourceWindow;
+  auto* window = new SourceWindow(strings_);
   window->setWindowIcon(windowIcon());
   window->resize(size());
   window->move(frameGeometry().center() - window->rect().center());
-  window->load(path);
+  window->load(path, textCharset_);
   window->show();
   sources_.erase(std::remove(sources_.begin(), sources_.end(), nullptr), sources_.end());
   sources_.emplace_back(window);

@@ -6,13 +6,16 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "mail/utf8_text.h"
 #include "shared/file_names.h"
 #include "shared/folder_scanner.h"
+#include "shared/ini_file.h"
 #include "ui/qt_text.h"
 
 namespace vellox {
@@ -28,10 +31,9 @@ QLabel* rowLabel(const std::string& text, QWidget* buddy, QWidget* parent) {
   return label;
 }
 
-}  // namespace
-
-QStringList languageNames(const std::string& home) {
-  QStringList found;
+// The language files under `home`, by name: the first file found of each.
+std::vector<std::pair<QString, std::string>> languageFiles(const std::string& home) {
+  std::vector<std::pair<QString, std::string>> found;
   FolderScanner scanner;
   scanner.Folder = home;
   scanner.Filter = "*.lng";
@@ -39,16 +41,43 @@ QStringList languageNames(const std::string& home) {
   scanner.MaxDepth = 2;
   scanner.OnFile = [&found](FolderScanner&, const std::string& path) {
     const QString name = toQString(FileNameWithoutExt(path));
-    if (!found.contains(name)) found << name;
+    if (name.isEmpty()) return;
+    if (std::none_of(found.begin(), found.end(), [&](const auto& f) { return f.first == name; }))
+      found.emplace_back(name, path);
   };
   scanner.Execute();
-  found.removeAll(QString());
-  std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-    const int order = QString::compare(a, b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    const int order = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.first < b.first;
   });
-  found.prepend(QString());
   return found;
+}
+
+}  // namespace
+
+QStringList languageNames(const std::string& home) {
+  QStringList names{QString()};
+  for (const auto& [name, path] : languageFiles(home)) names << name;
+  return names;
+}
+
+QString languageTitle(const std::string& languageFile) {
+  const UiTextEntry& entry = UiTextTable()[static_cast<size_t>(UiText::LanguageName)];
+  const std::string own = IniFile(languageFile).ReadString(entry.Section, entry.Key);
+  if (!own.empty()) return toQString(IsValidUtf8(own) ? own : Windows1252ToUtf8(own));
+  // Older files name no language: a file named by its ISO 639 code ("deu")
+  // still shows the language's name.
+  const QString name = toQString(FileNameWithoutExt(languageFile));
+  const QLocale::Language language = QLocale::codeToLanguage(name, QLocale::AnyLanguageCode);
+  if (language != QLocale::AnyLanguage && language != QLocale::C)
+    return QLocale::languageToString(language);
+  return name;
+}
+
+QList<LanguageChoice> languageChoices(const std::string& home) {
+  QList<LanguageChoice> choices;
+  for (const auto& [name, path] : languageFiles(home)) choices.push_back({name, languageTitle(path)});
+  return choices;
 }
 
 SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::string& languageHome,
@@ -65,7 +94,11 @@ SettingsDialog::SettingsDialog(const InterfaceStrings& strings, const std::strin
 
   language_->setObjectName("language");
   language_->setEditable(false);
-  language_->addItems(languageNames(languageHome));
+  // Each language by its name ("English", "Français"); the setting keeps
+  // the file's. The first entry leaves the choice to the desktop.
+  language_->addItem(toQString(strings[UiText::DesktopLanguage]), QString());
+  for (const LanguageChoice& choice : languageChoices(languageHome))
+    language_->addItem(choice.title, choice.file);
   language_->setFixedWidth(kFieldWidth);
   linksDisabled_->setObjectName("linksDisabled");
   remoteContent_->setObjectName("remoteContent");
@@ -115,15 +148,19 @@ bool SettingsDialog::edit(SettingsValues& values) {
   workFolder_->setText(toQString(values.workRoot));
   linksDisabled_->setChecked(values.linksDisabled);
   remoteContent_->setChecked(values.remoteContentAllowed);
-  language_->setCurrentIndex(static_cast<int>(
-      language_->findText(toQString(values.language), Qt::MatchFixedString)));
+  int current = -1;
+  for (int i = 0; i < language_->count() && current < 0; ++i)
+    if (QString::compare(language_->itemData(i).toString(), toQString(values.language),
+                         Qt::CaseInsensitive) == 0)
+      current = i;
+  language_->setCurrentIndex(current);
   if (exec() != QDialog::Accepted) return false;
 
   const std::string folder(toUtf8(workFolder_->text().trimmed()));
   values.workRoot = folder.empty() || folder.back() == '/' ? folder : folder + '/';
   values.linksDisabled = linksDisabled_->isChecked();
   values.remoteContentAllowed = remoteContent_->isChecked();
-  values.language = toUtf8(language_->currentText());
+  values.language = toUtf8(language_->currentData().toString());
   return true;
 }
 

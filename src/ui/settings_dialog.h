@@ -1,6 +1,6 @@
 #pragma once
 // The settings window: the interface language among the language files
-// found, links in messages on or off, remote content always shown or not,
+// found (each by the language's name), links in messages on or off, remote content always shown or not,
 // and the work folder (shown, not changed).
 
 #include <QDialog>
@@ -26,6 +26,21 @@ struct SettingsValues {
 // down to two levels, file names without extension, each name once, in
 // alphabetical order; the empty name first.
 QStringList languageNames(const std::string& home);
+
+// A language as the settings list it: its file's name, which the setting
+// keeps, and the language's own name, which a person reads.
+struct LanguageChoice {
+  QString file;   // "fra"
+  QString title;  // "Français"
+};
+
+// The name a language file gives its language ([View] 00001), else the
+// name of the language its ISO 639 file name stands for ("deu": German),
+// else the file's name.
+QString languageTitle(const std::string& languageFile);
+
+// The languages of languageNames, without the empty one, in its order.
+QList<LanguageChoice> languageChoices(const std::string& home);
 
 class SettingsDialog : public QDialog {
   Q_OBJECT

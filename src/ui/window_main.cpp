@@ -16,6 +16,7 @@
 #include "ui/application_icon.h"
 #include "ui/main_window.h"
 #include "ui/message_scheme_handler.h"
+#include "ui/opener_placement.h"
 #include "ui/termination_signal.h"
 #include "viewer/start_up.h"
 
@@ -46,6 +47,8 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
                stderr);
     return kExitUsage;
   }
+  // Read before any thread runs: it leaves the environment.
+  const std::optional<QRect> opener = takeOpenerGeometry();
   const std::string viewerPath = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   ViewerState state = StartUp(args, viewerPath);
@@ -70,6 +73,8 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
       LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
   MainWindow window(state, strings);
   window.setLanguageHome(languageHome);
+  // An attached message opened from another window: not exactly on top of it.
+  if (opener) window.placeBeside(*opener);
   // The main window is hidden by then; the about window shows on its own.
   QObject::connect(&window, &MainWindow::aboutReminderDue, &window, &MainWindow::showAbout);
   // A signal ends the run whatever is open (the about window of an earlier

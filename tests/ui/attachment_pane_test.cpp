@@ -1,7 +1,8 @@
-// The attachments as a person reads them: sizes in the window's language,
-// small files in bytes, each file with its type's icon, a name without an
-// extension completed from the content, and a file nothing opens offered
-// for saving instead.
+// The attachments as a person reads them: every file at once with its
+// type's icon and its size (in the window's language, small files in bytes),
+// wrapping into rows and scrolling past a few, no strip for a message
+// without any, a name without an extension completed from the content, and
+// a file nothing opens offered for saving instead.
 
 #include <stdlib.h>
 
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include "message_builder.h"
 #include "present/language_file.h"
@@ -38,6 +41,8 @@ class AttachmentPaneTest : public QObject {
   void initTestCase();
   void rowsInTheWindowsLanguage_data();
   void rowsInTheWindowsLanguage();
+  void stripShowsEveryFileAtOnce_data();
+  void stripShowsEveryFileAtOnce();
   void fileThatNothingOpensIsOfferedForSaving();
 
  private:
@@ -80,13 +85,12 @@ void AttachmentPaneTest::rowsInTheWindowsLanguage() {
 
   AttachmentPane* pane = window.attachments();
   QCOMPARE(pane->caption()->text(), caption);
-  QTreeWidget* list = pane->list();
-  QCOMPARE(list->topLevelItemCount(), 4);
+  QCOMPARE(pane->rowCount(), 4);
   QStringList names, shownSizes, icons;
   for (int i = 0; i < 4; ++i) {
-    names << list->topLevelItem(i)->text(0);
-    shownSizes << list->topLevelItem(i)->text(1);
-    icons << list->topLevelItem(i)->icon(0).name();
+    names << pane->name(i);
+    shownSizes << pane->sizeText(i);
+    icons << pane->list()->item(i)->icon().name();
   }
   // The picture's size depends on the PNG encoder: only its unit is checked.
   QVERIFY2(shownSizes[2].endsWith(language.isEmpty() ? " octets" : " bytes"), qPrintable(shownSizes[2]));
@@ -102,6 +106,76 @@ void AttachmentPaneTest::rowsInTheWindowsLanguage() {
   QCOMPARE(QSet<QString>({icons[0], icons[1], icons[2]}).size(), 3);
 }
 
+void AttachmentPaneTest::stripShowsEveryFileAtOnce_data() {
+  QTest::addColumn<int>("files");
+  QTest::newRow("none") << 0;
+  QTest::newRow("three") << 3;
+  QTest::newRow("forty") << 40;
+}
+
+void AttachmentPaneTest::stripShowsEveryFileAtOnce() {
+  QFETCH(int, files);
+  std::vector<testing::Part> parts{HtmlPart("<p>the body</p>")};
+  for (int i = 1; i <= files; ++i)
+    parts.push_back(AttachmentPart("quarterly report " + std::to_string(i) + ".pdf",
+                                   "%PDF-1.4\n" + QByteArray(i * 1100, 'p')));
+  const QString file = gEnvironment->Path(QString("strip-%1.eml").arg(files));
+  WriteBytes(file, QByteArray::fromStdString(MultipartMessage(
+                       "From: a@example.org\r\nSubject: files\r\n", "multipart/mixed", parts)));
+  ViewerState state = NewState();
+  const InterfaceStrings strings;
+  MainWindow window(state, strings);
+  window.resize(900, 700);
+  QVERIFY(ShowAndOpen(window, file));
+  AttachmentPane* pane = window.attachments();
+  QListWidget* list = pane->list();
+  testing::Shoot(&window, QString("strip-%1").arg(files));
+
+  if (files == 0) {
+    // No strip, no "0 attached files": the message takes the room.
+    QVERIFY(!pane->isVisible());
+    QTRY_VERIFY(window.view()->mapTo(&window, QPoint(0, window.view()->height())).y() >
+                window.height() - 10);
+    return;
+  }
+  QVERIFY(pane->isVisible());
+  QCOMPARE(pane->caption()->text(), QString("%1 fichier(s) joint(s)").arg(files));
+  QVERIFY(pane->saveAllButton()->isVisible());
+  QCOMPARE(pane->rowCount(), files);
+  QCOMPARE(pane->sizeText(0), QString("1 ko"));
+  QTRY_COMPARE(pane->height(), pane->wantedHeight());
+  const QRect viewport = list->viewport()->rect();
+  if (files == 3) {
+    // Side by side in one row, every name readable without a click or a scroll.
+    QCOMPARE(pane->fileRows(), 1);
+    for (int i = 0; i < files; ++i) {
+      const QRect entry = list->visualItemRect(list->item(i));
+      QVERIFY2(viewport.contains(entry), qPrintable(pane->name(i)));
+      QCOMPARE(entry.top(), list->visualItemRect(list->item(0)).top());
+      QVERIFY(entry.width() > list->fontMetrics().horizontalAdvance(pane->name(i) + " (1 ko)"));
+    }
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    // A narrower window wraps them to a second row, still all in view.
+    window.resize(520, 700);
+    QTRY_VERIFY(pane->fileRows() >= 2);
+    QTRY_COMPARE(pane->height(), pane->wantedHeight());
+    QTRY_VERIFY(list->visualItemRect(list->item(2)).top() >
+                list->visualItemRect(list->item(0)).bottom());
+    testing::Shoot(&window, "strip-3-narrow");
+    for (int i = 0; i < files; ++i)
+      QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
+               qPrintable(pane->name(i)));
+  } else {
+    // Many files: a few rows show and the rest scroll, the message keeps its room.
+    QVERIFY(pane->fileRows() > AttachmentPane::kVisibleRows);
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QVERIFY(pane->height() < 160);
+    QVERIFY(window.view()->height() > 300);
+    list->scrollToItem(list->item(files - 1));
+    QVERIFY(viewport.intersects(list->visualItemRect(list->item(files - 1))));
+  }
+}
+
 void AttachmentPaneTest::fileThatNothingOpensIsOfferedForSaving() {
   // A fresh system: no desktop entry opens anything.
   const QString empty = gEnvironment->Path("no-programs");
@@ -114,8 +188,7 @@ void AttachmentPaneTest::fileThatNothingOpensIsOfferedForSaving() {
   const InterfaceStrings strings;
   MainWindow window(state, strings);
   QVERIFY(ShowAndOpen(window, message_));
-  QTreeWidget* list = window.attachments()->list();
-  window.attachments()->toggle();
+  QListWidget* list = window.attachments()->list();
   QTRY_VERIFY(list->isVisible());
 
   QString question;
@@ -134,7 +207,7 @@ void AttachmentPaneTest::fileThatNothingOpensIsOfferedForSaving() {
         QMetaObject::invokeMethod(files, "accept");
       },
   });
-  QTreeWidgetItem* report = list->topLevelItem(1);
+  QListWidgetItem* report = list->item(1);
   const QPoint where = list->visualItemRect(report).center();
   // A double click: a click, then the second press that makes it double.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include "message_builder.h"
@@ -113,20 +113,19 @@ void MainWindowTest::showsHeaderRowsAttachmentsAndCaption() {
 
   AttachmentPane* pane = window.attachments();
   QCOMPARE(pane->caption()->text(), QString("2 fichier(s) joint(s)"));
-  QTreeWidget* list = pane->list();
-  QCOMPARE(list->topLevelItemCount(), 2);
-  QCOMPARE(list->topLevelItem(0)->text(0), QString("report.pdf"));
-  QCOMPARE(list->topLevelItem(0)->text(1), QString("3 ko"));
-  QCOMPARE(list->topLevelItem(1)->text(0), QString("notes.txt"));
-  QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+  QCOMPARE(pane->rowCount(), 2);
+  QCOMPARE(pane->name(0), QString("report.pdf"));
+  QCOMPARE(pane->sizeText(0), QString("3 ko"));
+  QCOMPARE(pane->name(1), QString("notes.txt"));
+  QVERIFY(!pane->list()->item(0)->icon().isNull());
   QCOMPARE(window.windowTitle(), QString("meeting - Vellox"));
 
   // The close command empties everything.
   window.closeFile();
   QCOMPARE(window.windowTitle(), QString("Vellox"));
   QVERIFY(!header->isVisible());  // no message, no header rows
-  QCOMPARE(pane->caption()->text(), QString("0 fichier(s) joint(s)"));
-  QCOMPARE(list->topLevelItemCount(), 0);
+  QCOMPARE(pane->rowCount(), 0);
+  QVERIFY(!pane->isVisible());  // no attachment, no strip
 }
 
 void MainWindowTest::displaysALargeHtmlMessage() {
@@ -230,19 +229,9 @@ void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
   window.show();
   window.openFile(file.toStdString());
   AttachmentPane* pane = window.attachments();
-  QTRY_COMPARE(pane->height(), 25);
-  QVERIFY(!pane->saveAllButton()->isVisible());
-
-  // The caption strip opens the pane to show the three rows, and closes it.
-  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
-  QTRY_COMPARE(pane->height(), 3 * 17 + 31);
-  QVERIFY(pane->saveAllButton()->isVisible());
-  QCOMPARE(pane->saveAllButton()->label()->text(), QString("Tout enregistrer..."));
-  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
-  QTRY_COMPARE(pane->height(), 25);
-  QVERIFY(!pane->saveAllButton()->isVisible());
-  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 10));
+  // The strip shows the files and its button at once.
   QTRY_VERIFY(pane->saveAllButton()->isVisible());
+  QCOMPARE(pane->saveAllButton()->text(), QString("Tout enregistrer..."));
 
   QStringList questions;
   const auto answer = [&questions](QMessageBox::StandardButton button) {
@@ -265,7 +254,7 @@ void MainWindowTest::attachmentPaneFoldsAndSavesAll() {
       answer(QMessageBox::No),
       answer(QMessageBox::Yes),
   });
-  QTest::mouseClick(pane->saveAllButton(), Qt::LeftButton, {}, QPoint(60, 10));
+  QTest::mouseClick(pane->saveAllButton(), Qt::LeftButton);
   QCOMPARE(answers.Unused(), size_t(0));
   QCOMPARE(questions, QStringList({"b.txt existe déjà.\nVoulez-vous le remplacer\u00A0?",
                                    "c.txt existe déjà.\nVoulez-vous le remplacer\u00A0?"}));

@@ -3,7 +3,6 @@
 // and the attachment pane listing the file and the attached item.
 
 #include <QLabel>
-#include <QTreeWidget>
 
 #include "message_builder.h"
 #include "present/interface_strings.h"
@@ -76,10 +75,9 @@ class OutlookItemTest : public QObject {
 
     AttachmentPane* pane = window.attachments();
     QCOMPARE(pane->caption()->text(), QString("2 fichier(s) joint(s)"));
-    QTreeWidget* list = pane->list();
-    QCOMPARE(list->topLevelItemCount(), 2);
-    QCOMPARE(list->topLevelItem(0)->text(0), QString("chiffres.csv"));
-    QCOMPARE(list->topLevelItem(1)->text(0), QString("Demande initiale.eml"));
+    QCOMPARE(pane->rowCount(), 2);
+    QCOMPARE(pane->name(0), QString("chiffres.csv"));
+    QCOMPARE(pane->name(1), QString("Demande initiale.eml"));
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -19,8 +20,10 @@
 #include "shared/version_info.h"
 #include "shared/work_root.h"
 #include "ui/about_dialog.h"
+#include "ui/attachment_pane.h"
 #include "ui/find_bar.h"
 #include "ui/main_window.h"
+#include "ui/opener_placement.h"
 #include "ui/settings_dialog.h"
 #include "ui/source_window.h"
 #include "ui_test_support.h"
@@ -29,6 +32,7 @@ namespace vellox {
 namespace {
 
 using testing::DialogAnswers;
+using testing::Shoot;
 using testing::gEnvironment;
 using testing::ShowAndOpen;
 using testing::WriteBytes;
@@ -39,12 +43,6 @@ ViewerState NewState() {
   ViewerState state = testing::NewState();
   state.ProgramPath = gEnvironment->Path("bin/vellox").toStdString();
   return state;
-}
-
-// Saves a picture of a widget when VELLOX_SHOTS names a folder.
-void Shoot(QWidget* widget, const QString& name) {
-  if (qEnvironmentVariableIsSet("VELLOX_SHOTS"))
-    widget->grab().save(qEnvironmentVariable("VELLOX_SHOTS") + '/' + name + ".png");
 }
 
 bool IsStamp(const std::string& text) {
@@ -60,29 +58,49 @@ class SecondaryWindowsTest : public QObject {
   void sourceTextDecoding_data();
   void sourceTextDecoding();
   void sourceWindowShowsTheFileAsOnDisk();
+  void sourceWindowFindsAndClosesByKeys();
   void findBarCountsMatches();
   void settingsListTheLanguageFiles();
+  void settingsShowTheLanguagesByName_data();
+  void settingsShowTheLanguagesByName();
   void settingsSaveAndRestartOnALanguageChange_data();
   void settingsSaveAndRestartOnALanguageChange();
   void aboutLinksAndTimeStamps();
+  void windowBesideItsOpener_data();
+  void windowBesideItsOpener();
+  void openerGeometryReachesTheNewProcess();
   void updaterStartsBesideTheViewer();
 };
 
 void SecondaryWindowsTest::sourceTextDecoding_data() {
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("charset");  // the one the message's text declares
   QTest::addColumn<QString>("text");
-  QTest::newRow("utf-8") << QByteArray("Caf\xC3\xA9\r\n") << QString("Café\r\n");
-  QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9") << QString("Café");
-  QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE" "C\0a\0f\0\xE9\0", 10)
+  QTest::newRow("utf-8") << QByteArray("Caf\xC3\xA9\r\n") << "" << QString("Café\r\n");
+  QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9") << "koi8-r"
+                              << QString("Café");
+  QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE" "C\0a\0f\0\xE9\0", 10) << ""
                                  << QString("Café");
-  QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\0C\0a\0f\0\xE9", 10) << QString("Café");
-  QTest::newRow("windows-1252") << QByteArray("Caf\xE9 \x80 \x93q\x94") << QString("Café € “q”");
+  QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\0C\0a\0f\0\xE9", 10) << ""
+                                 << QString("Café");
+  QTest::newRow("windows-1252") << QByteArray("Caf\xE9 \x80 \x93q\x94") << ""
+                                << QString("Café € “q”");
+  QTest::newRow("latin-1 label") << QByteArray("Caf\xE9 \x80") << "iso-8859-1"
+                                 << QString("Café €");
+  QTest::newRow("koi8-r") << QByteArray("Subject: \xF0\xD2\xC9\xD7\xC5\xD4\r\n")
+                          << "koi8-r" << QString("Subject: Привет\r\n");
+  // A UTF-8 line stays UTF-8 beside the 8-bit ones.
+  QTest::newRow("utf-8 line beside") << QByteArray("\xD0\x94\xD0\xB0\n\xE4\xC1\n")
+                                     << "koi8-r" << QString("Да\nДа\n");
+  QTest::newRow("shift_jis") << QByteArray("\x93\xFA\x96\x7B\x8C\xEA\r\n") << "shift_jis"
+                             << QString("日本語\r\n");
 }
 
 void SecondaryWindowsTest::sourceTextDecoding() {
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, charset);
   QFETCH(QString, text);
-  QCOMPARE(sourceText(bytes), text);
+  QCOMPARE(sourceText(bytes, charset.toStdString()), text);
 }
 
 void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
@@ -119,6 +137,61 @@ void SecondaryWindowsTest::sourceWindowShowsTheFileAsOnDisk() {
   QPointer<SourceWindow> second = window.sourceWindows().front();
   window.close();
   QTRY_VERIFY(second.isNull());
+}
+
+void SecondaryWindowsTest::sourceWindowFindsAndClosesByKeys() {
+  // Russian in KOI8-R, as the body declares it: the source reads it so too.
+  const QByteArray raw =
+      "From: a@example.org\r\nSubject: \xF0\xD2\xC9\xD7\xC5\xD4\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: text/plain; charset=koi8-r\r\n"
+      "Content-Transfer-Encoding: 8bit\r\n\r\n\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2!\r\n"
+      "line two\r\nline three\r\n";
+  const QString file = gEnvironment->Path("koi8.eml");
+  WriteBytes(file, raw);
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  MainWindow window(state, strings);
+  QVERIFY(ShowAndOpen(window, file));
+  QVERIFY2(testing::PageText(window.view()->page()).contains("Привет, мир!"),
+           "the body itself reads KOI8-R");
+
+  for (const QKeySequence& closing : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+    window.showSource();
+    QPointer<SourceWindow> source = window.sourceWindows().back();
+    QVERIFY(QTest::qWaitForWindowExposed(source));
+    source->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(source));
+    QVERIFY2(source->text()->toPlainText().contains("Subject: Привет\nMIME"),
+             qPrintable(source->text()->toPlainText().left(80)));
+    QVERIFY(source->text()->toPlainText().contains("Привет, мир!\nline two"));
+
+    // Ctrl+F: the bar, counting and stepping through the matches.
+    FindBar* bar = source->finder();
+    QVERIFY(!bar->isVisible());
+    QTest::keyClick(source->text(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->searchBox()->hasFocus());
+    QTest::keyClicks(bar->searchBox(), "line");
+    QTRY_COMPARE(bar->count()->text(), QString("1/2"));
+    QCOMPARE(source->text()->textCursor().selectedText(), QString("line"));
+    const int first = source->text()->textCursor().selectionStart();
+    QTest::keyClick(bar->searchBox(), Qt::Key_Return);
+    QTRY_COMPARE(bar->count()->text(), QString("2/2"));
+    QVERIFY(source->text()->textCursor().selectionStart() > first);
+    QTest::keyClick(bar->searchBox(), Qt::Key_Return);  // round to the first
+    QTRY_COMPARE(bar->count()->text(), QString("1/2"));
+    QTest::keyClicks(bar->searchBox(), "x");
+    QTRY_COMPARE(bar->count()->text(), QString("Aucun résultat"));
+    Shoot(source, "source-find");
+
+    // Esc closes the bar, and only the bar; then the window's own keys.
+    QTest::keyClick(bar->searchBox(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(source->isVisible());
+    QTest::keySequence(source->text(), closing);
+    QTRY_VERIFY(source.isNull());
+  }
+  QVERIFY(window.isVisible());
 }
 
 void SecondaryWindowsTest::findBarCountsMatches() {
@@ -168,6 +241,31 @@ void SecondaryWindowsTest::settingsListTheLanguageFiles() {
            QStringList({"", "deep", "Deutsch", "deutsch", "eng", "fra"}));
 }
 
+void SecondaryWindowsTest::settingsShowTheLanguagesByName_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("shipped English") << VELLOX_DATA "/Lang/eng.lng" << QByteArray() << "English";
+  QTest::newRow("shipped French") << VELLOX_DATA "/Lang/fra.lng" << QByteArray() << "Français";
+  QTest::newRow("its own name") << "x.lng" << QByteArray("[View]\n00001=Deutsch\n") << "Deutsch";
+  QTest::newRow("windows-1252 name") << "y.lng" << QByteArray("[view]\n00001=Fran\xE7" "ais\n")
+                                     << "Français";
+  QTest::newRow("no name, a code") << "deu.lng" << QByteArray("[Main]\n") << "German";
+  QTest::newRow("no name, no code") << "Klingon.lng" << QByteArray("[Main]\n") << "Klingon";
+}
+
+void SecondaryWindowsTest::settingsShowTheLanguagesByName() {
+  QFETCH(QString, file);
+  QFETCH(QByteArray, content);
+  QFETCH(QString, title);
+  QString path = file;
+  if (!content.isNull()) {
+    path = gEnvironment->Path("titles/" + file);
+    WriteBytes(path, content);
+  }
+  QCOMPARE(languageTitle(path.toStdString()), title);
+}
+
 void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange_data() {
   QTest::addColumn<QString>("language");  // the setting before
   QTest::addColumn<QString>("chosen");
@@ -182,7 +280,8 @@ void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
   QFETCH(QString, chosen);
   QFETCH(bool, restart);
   const QString home = gEnvironment->Path("settings-home");
-  for (const char* name : {"Lang/eng.lng", "Lang/fra.lng"}) WriteBytes(home + '/' + name, "");
+  WriteBytes(home + "/Lang/eng.lng", "[View]\n00001=English\n");
+  WriteBytes(home + "/Lang/fra.lng", "[View]\n00001=Fran\xC3\xA7" "ais\n");
   const QString message = gEnvironment->Path("some message.eml");
   WriteBytes(message, "Subject: s\r\n\r\nbody\r\n");
 
@@ -203,12 +302,17 @@ void SecondaryWindowsTest::settingsSaveAndRestartOnALanguageChange() {
   DialogAnswers answers({[&](QWidget* dialog) {
     auto* settings = qobject_cast<SettingsDialog*>(dialog);
     QVERIFY(settings != nullptr);
-    QCOMPARE(settings->languageList()->currentText().toLower(), language.toLower());
+    QComboBox* list = settings->languageList();
+    QCOMPARE(list->currentData().toString().toLower(), language.toLower());
+    // A person reads the languages' names; the setting keeps the files'.
+    QStringList titles;
+    for (int i = 0; i < list->count(); ++i) titles << list->itemText(i);
+    QCOMPARE(titles, QStringList({"Langue du bureau", "English", "Français"}));
     QVERIFY(settings->linksDisabled()->isChecked());
     QVERIFY(!settings->workFolder()->isEnabled());
     QCOMPARE(settings->workFolder()->text(), QString::fromStdString(state.WorkRoot));
     Shoot(settings, "settings");
-    settings->languageList()->setCurrentIndex(settings->languageList()->findText(chosen));
+    list->setCurrentIndex(list->findData(chosen));
     QTest::mouseClick(settings->linksDisabled(), Qt::LeftButton);
     QTest::mouseClick(settings->remoteContent(), Qt::LeftButton);
     QTest::mouseClick(settings->findChild<QPushButton*>("ok"), Qt::LeftButton);
@@ -266,6 +370,72 @@ void SecondaryWindowsTest::aboutLinksAndTimeStamps() {
   const std::string closed = ReadRegistryString(kApplicationTitle, "A propos");
   QVERIFY(IsStamp(closed));
   QVERIFY(closed >= thanked);
+}
+
+void SecondaryWindowsTest::windowBesideItsOpener_data() {
+  QTest::addColumn<QRect>("opener");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QRect>("placed");
+  const QRect area(0, 30, 1280, 994);  // a screen less a top panel
+  QTest::newRow("room below and right") << QRect(100, 130, 800, 600) << QSize(800, 600)
+                                        << QRect(132, 162, 800, 600);
+  QTest::newRow("at the right edge") << QRect(480, 130, 800, 600) << QSize(800, 600)
+                                     << QRect(448, 162, 800, 600);
+  QTest::newRow("at the bottom right") << QRect(480, 424, 800, 600) << QSize(800, 600)
+                                       << QRect(448, 392, 800, 600);
+  // A first window fills the area: the new one is a step smaller, so that
+  // the step shows.
+  QTest::newRow("filling the area") << area << area.size() << QRect(32, 62, 1248, 962);
+}
+
+void SecondaryWindowsTest::windowBesideItsOpener() {
+  QFETCH(QRect, opener);
+  QFETCH(QSize, size);
+  QFETCH(QRect, placed);
+  QCOMPARE(besideOpener(opener, size, QRect(0, 30, 1280, 994)), placed);
+}
+
+void SecondaryWindowsTest::openerGeometryReachesTheNewProcess() {
+  // A stand-in viewer that notes the geometry it was given.
+  const QString folder = gEnvironment->Path("stand-in");
+  WriteBytes(folder + "/vellox", "#!/bin/sh\necho \"$1 $VELLOX_OPENER_GEOMETRY\" > \"$(dirname \"$0\")/seen.tmp\"\n"
+                                 "mv \"$(dirname \"$0\")/seen.tmp\" \"$(dirname \"$0\")/seen\"\n");
+  QFile::setPermissions(folder + "/vellox", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString message = gEnvironment->Path("outer.eml");
+  WriteBytes(message, QByteArray::fromStdString(testing::MultipartMessage(
+                          "From: a@example.org\r\nSubject: outer\r\n", "multipart/mixed",
+                          {{"Content-Type: text/plain; charset=utf-8\r\n", "See below.\r\n"},
+                           {"Content-Type: message/rfc822\r\n",
+                            "From: b@example.org\r\nSubject: inner\r\n\r\nInside.\r\n"}})));
+  InterfaceStrings strings;
+  ViewerState state = NewState();
+  state.ProgramPath = (folder + "/vellox").toStdString();
+  MainWindow window(state, strings);
+  window.setGeometry(120, 140, 700, 500);
+  QVERIFY(ShowAndOpen(window, message));
+  QListWidget* list = window.attachments()->list();
+  QCOMPARE(list->count(), 1);
+  const QRect entry = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+  const QRect here = window.geometry();
+  QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(folder + "/seen").trimmed(),
+                            (window.attachments()->path(0) + ' ' +
+                             geometryText(here)).toUtf8(),
+                            10000);
+
+  // The new run takes it out of its environment, and places its window by it.
+  qputenv(kOpenerGeometryVariable, geometryText(here).toUtf8());
+  const std::optional<QRect> opener = takeOpenerGeometry();
+  QVERIFY(!qEnvironmentVariableIsSet(kOpenerGeometryVariable));
+  QCOMPARE(opener, std::optional<QRect>(here));
+  MainWindow second(state, strings);
+  second.resize(here.size());
+  second.placeBeside(*opener);
+  second.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&second));
+  QCOMPARE(second.geometry().topLeft(), here.topLeft() + QPoint(kOpenerStep, kOpenerStep));
+  QCOMPARE(geometryFromText("1,2,x,4"), std::nullopt);
 }
 
 void SecondaryWindowsTest::updaterStartsBesideTheViewer() {

@@ -164,6 +164,12 @@ inline bool ShowAndOpen(MainWindow& window, const QString& file) {
   return WaitForDocument(loaded);
 }
 
+// Saves a picture of a widget when VELLOX_SHOTS names a folder.
+inline void Shoot(QWidget* widget, const QString& name) {
+  if (qEnvironmentVariableIsSet("VELLOX_SHOTS"))
+    widget->grab().save(qEnvironmentVariable("VELLOX_SHOTS") + '/' + name + ".png");
+}
+
 // Fresh state for each window, as the start-up would make it.
 inline ViewerState NewState(bool linksDisabled = true) {
   ViewerState state;

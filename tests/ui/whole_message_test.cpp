@@ -12,7 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTreeWidget>
+#include <QListWidget>
 
 #include "message_builder.h"
 #include "present/interface_strings.h"
@@ -183,10 +183,13 @@ void WholeMessageTest::forwardedMessageShowsItsHeaderAndBodyAndOpensInANewWindow
   state.ProgramPath = "/opt/vellox/vellox";
   MainWindow window(state, strings_);
   QStringList started;
-  window.setLauncher([&started](const QString& program, const QStringList& arguments) {
-    started << program << arguments;
-    return true;
-  });
+  QRect opener;
+  window.setMessageWindowLauncher(
+      [&](const QString& program, const QStringList& arguments, const QRect& from) {
+        started << program << arguments;
+        opener = from;
+        return true;
+      });
   QVERIFY(open(window, "forward.eml",
                MultipartMessage(kHeaders, "multipart/mixed",
                                 {TextPart("See below.\r\n"),
@@ -202,17 +205,18 @@ void WholeMessageTest::forwardedMessageShowsItsHeaderAndBodyAndOpensInANewWindow
 
   // The attached message is a file named after its subject, which a double
   // click opens in a viewer window of its own.
-  QTreeWidget* list = window.attachments()->list();
-  QCOMPARE(list->topLevelItemCount(), 1);
-  QCOMPARE(list->topLevelItem(0)->text(0), QString("Quarterly figures.eml"));
-  window.attachments()->toggle();
-  const QRect row = list->visualItemRect(list->topLevelItem(0));
+  QListWidget* list = window.attachments()->list();
+  QCOMPARE(list->count(), 1);
+  QCOMPARE(list->item(0)->text(), QString("Quarterly figures.eml"));
+  const QRect row = list->visualItemRect(list->item(0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
   QTRY_COMPARE(started.size(), 2);
   QCOMPARE(started[0], QString("/opt/vellox/vellox"));
   QVERIFY2(started[1].endsWith("/Quarterly figures.eml"), qPrintable(started[1]));
   QVERIFY(QFileInfo(started[1]).isFile());
+  // The new window learns where this one stands, to open beside it.
+  QCOMPARE(opener, window.geometry());
 }
 
 void WholeMessageTest::digestShowsEachMessage() {

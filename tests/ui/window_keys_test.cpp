@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QToolButton>
 
 #include "ui/header_block.h"
 #include "ui/main_window.h"

@@ -3,7 +3,6 @@
 // the body shows what Outlook wrote.
 
 #include <QLabel>
-#include <QTreeWidget>
 
 #include "message_builder.h"
 #include "present/interface_strings.h"
@@ -40,11 +39,10 @@ class WinmailTest : public QObject {
 
     AttachmentPane* pane = window.attachments();
     QCOMPARE(pane->caption()->text(), QString("2 fichier(s) joint(s)"));
-    QTreeWidget* list = pane->list();
-    QCOMPARE(list->topLevelItemCount(), 2);
-    QCOMPARE(list->topLevelItem(0)->text(0), QString("budget 2025.xlsx"));
-    QCOMPARE(list->topLevelItem(0)->text(1), QString("2 ko"));
-    QCOMPARE(list->topLevelItem(1)->text(0), QString("PHOTO.JPG"));
+    QCOMPARE(pane->rowCount(), 2);
+    QCOMPARE(pane->name(0), QString("budget 2025.xlsx"));
+    QCOMPARE(pane->sizeText(0), QString("2 ko"));
+    QCOMPARE(pane->name(1), QString("PHOTO.JPG"));
     QCOMPARE(testing::PageText(window.view()->page()), QString("Bonjour, voici le budget."));
   }
 
