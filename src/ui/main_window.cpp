@@ -50,6 +50,9 @@ constexpr int kDesignWidth = 976;
 constexpr int kDesignHeight = 895;
 constexpr int kToolBarHeight = 128;
 constexpr int kSplitterWidth = 3;
+// The message's own room, a few lines, whatever the window's size: the
+// attachments scroll before the message goes.
+constexpr int kBodyMinimumHeight = 64;
 
 // Room the window manager's frame takes around the window.
 constexpr int kFrameAllowance = 40;
@@ -111,6 +114,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   splitter_->setHandleWidth(kSplitterWidth);
   splitter_->setChildrenCollapsible(false);
   auto* body = new QWidget(splitter_);
+  body->setMinimumHeight(kBodyMinimumHeight);
   view_ = new MessageView(strings_, body);
   findBar_ = new FindBar(strings_, body);
   findBar_->hide();
@@ -175,7 +179,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   connect(saveAll, &QShortcut::activated, attachments_, [this] {
     if (attachments_->rowCount() > 0) attachments_->saveAll();
   });
-  attachments_->saveAllButton()->setToolTip(attachments_->saveAllButton()->objectName() + " (" +
+  attachments_->saveAllButton()->setToolTip(attachments_->saveAllButton()->text() + " (" +
                                             saveAllKeys.toString(QKeySequence::NativeText) + ")");
   connect(findBar_, &FindBar::findRequested, this,
           [this](const QString& text, QWebEnginePage::FindFlags flags) {
@@ -365,9 +369,10 @@ void MainWindow::placeBeside(const QRect& opener) {
 void MainWindow::setFooterHeight(int height) {
   const QList<int> sizes = splitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
-  // In a small window the message keeps at least half the room: the
-  // attachments scroll instead.
-  height = std::min(height, std::max(AttachmentPane::kCaptionHeight, total / 2));
+  // In a small window the message keeps at least half the room, and its
+  // few lines: the attachments scroll instead.
+  height = std::min({height, std::max(AttachmentPane::kCaptionHeight, total / 2),
+                     std::max(AttachmentPane::kCaptionHeight, total - kBodyMinimumHeight)});
   splitter_->setSizes({std::max(0, total - height), height});
 }
 

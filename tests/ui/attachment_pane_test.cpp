@@ -43,6 +43,7 @@ class AttachmentPaneTest : public QObject {
   void rowsInTheWindowsLanguage();
   void stripShowsEveryFileAtOnce_data();
   void stripShowsEveryFileAtOnce();
+  void smallWindowKeepsTheMessageInView();
   void fileThatNothingOpensIsOfferedForSaving();
 
  private:
@@ -174,6 +175,30 @@ void AttachmentPaneTest::stripShowsEveryFileAtOnce() {
     list->scrollToItem(list->item(files - 1));
     QVERIFY(viewport.intersects(list->visualItemRect(list->item(files - 1))));
   }
+}
+
+void AttachmentPaneTest::smallWindowKeepsTheMessageInView() {
+  const QString file = gEnvironment->Path("small.eml");
+  WriteBytes(file, QByteArray::fromStdString(MultipartMessage(
+                       "From: Ann Example <ann@example.org>\r\nTo: bob@example.org, "
+                       "carol@example.org\r\nSubject: A subject of a few words\r\n"
+                       "Date: Tue, 15 Dec 2026 09:30:00 +0100\r\n",
+                       "multipart/mixed",
+                       {HtmlPart("<p>the body</p>"), AttachmentPart("one.txt", "1"),
+                        AttachmentPart("two.txt", "2"), AttachmentPart("three.txt", "3"),
+                        AttachmentPart("four.txt", "4")})));
+  ViewerState state = NewState();
+  const InterfaceStrings strings;
+  MainWindow window(state, strings);
+  window.resize(400, 300);
+  QVERIFY(ShowAndOpen(window, file));
+  QTRY_VERIFY(window.attachments()->isVisible());
+  testing::Shoot(&window, "small-window");
+  QCOMPARE(window.size(), QSize(400, 300));
+  // The body keeps a few lines of room; the strip scrolls instead.
+  QTRY_VERIFY2(window.view()->height() >= 60, qPrintable(QString::number(window.view()->height())));
+  QVERIFY(window.view()->isVisible());
+  QVERIFY(window.attachments()->height() >= AttachmentPane::kCaptionHeight);
 }
 
 void AttachmentPaneTest::fileThatNothingOpensIsOfferedForSaving() {

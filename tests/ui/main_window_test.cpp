@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QMimeData>
