@@ -75,6 +75,10 @@ std::string SenderName(const EmailAddress& from) {
   return std::string(Trim(from.Address()));
 }
 
+std::string BodyText(const DraftSource& source) {
+  return source.Text.empty() && !source.Html.empty() ? HtmlToText(source.Html) : source.Text;
+}
+
 std::string QuotedBody(const DraftSource& source, const InterfaceStrings& strings) {
   const std::string sender = SenderName(source.From);
   std::string body = "\n";
@@ -84,7 +88,8 @@ std::string QuotedBody(const DraftSource& source, const InterfaceStrings& string
                                  sender)
                       : WithName(strings[UiText::ReplyIntroductionNoDate], sender);
   body += '\n';
-  for (const std::string_view line : LinesOf(source.Text)) {
+  const std::string text = BodyText(source);
+  for (const std::string_view line : LinesOf(text)) {
     if (line.empty())
       body += ">";
     else if (line.front() == '>')
@@ -112,7 +117,8 @@ std::string ForwardedBody(const DraftSource& source, const InterfaceStrings& str
   field(UiText::To, list(source.To));
   field(UiText::Cc, list(source.Cc));
   body += "\n";
-  for (const std::string_view line : LinesOf(source.Text)) body.append(line).append("\n");
+  const std::string text = BodyText(source);
+  for (const std::string_view line : LinesOf(text)) body.append(line).append("\n");
   return body;
 }
 
@@ -146,7 +152,10 @@ DraftSource DraftSourceOf(const ExtractedMessage& message) {
   source.ReplyTo = message.ReplyTo;
   source.Subject = message.Subject;
   source.Date = message.Date;
-  source.Text = !Trim(message.Plain).empty() ? message.Plain : HtmlToText(message.Html);
+  if (!Trim(message.Plain).empty())
+    source.Text = message.Plain;
+  else
+    source.Html = message.Html;
   return source;
 }
 

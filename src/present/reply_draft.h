@@ -26,7 +26,9 @@ struct DraftSource {
   std::vector<EmailAddress> ReplyTo;
   std::string Subject;
   std::optional<MailDate> Date;
-  std::string Text;  // the body as text: the plain body, else the HTML's text
+  // The body: the plain text, else the HTML's text (read only for a reply).
+  std::string Text;
+  std::string Html;
 };
 
 DraftSource DraftSourceOf(const ExtractedMessage& message);

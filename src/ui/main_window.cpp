@@ -378,11 +378,12 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   document_ = message.Document;
   pendingSignatures_ = message.PendingSignatures;
   view_->showDocument(message.Document, state.WorkFolder, !state.FileName.empty());
-  header_->setRows(HeaderRowsOf(message));
+  headerRows_ = HeaderRowsOf(message);
+  header_->setRows(headerRows_);
   attachments_->setAttachments(message.Attachments);
   allHeaders_->setFields(message.AllHeaders);
   allHeaders_->setVisible(allHeadersAction_->isChecked() && message.HasHeader);
-  header_->setVisible(!allHeaders_->isVisible());
+  if (allHeaders_->isVisibleTo(this)) header_->hide();
   if (message.HasHeader)
     draftSource_ = DraftSourceOf(message);
   else

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "present/extract_message.h"
+#include "present/header_rows.h"
 #include "present/interface_strings.h"
 #include "present/reply_draft.h"
 #include "ui/program_launcher.h"
@@ -226,6 +227,7 @@ class MainWindow : public QWidget, public MessageWindow {
   QActionGroup* encodings_ = nullptr;
   // What a reply or forward takes from the message shown; none for a page.
   std::optional<DraftSource> draftSource_;
+  HeaderRows headerRows_;  // of the message shown
   // Reply ... open in the mail program: buttons and menu items, enabled
   // while a message is shown.
   std::vector<QPointer<QObject>> messageCommands_;

@@ -145,7 +145,10 @@ void MainWindow::showAllHeaders(bool all) {
   // A page or a text file has no header block to show.
   const bool shown = all && draftSource_.has_value();
   allHeaders_->setVisible(shown);
-  header_->setVisible(!shown);
+  if (shown)
+    header_->hide();
+  else
+    header_->setRows(headerRows_);  // which shows the block when it has rows
 }
 
 void MainWindow::setTextCharset(const std::string& charset) {

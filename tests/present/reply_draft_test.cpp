@@ -94,6 +94,11 @@ TEST(ReplyDraft, QuotedText) {
   source.From = EmailAddress("jane@example.org");
   EXPECT_EQ(MakeDraft(source, DraftKind::Reply, strings).Body,
             "\njane@example.org wrote:\n> First line\n>> earlier\n>\n> last\n");
+  // An HTML body gives its text.
+  source.Text.clear();
+  source.Html = "<html><head><title>t</title></head><body><p>Hi &amp; bye</p></body></html>";
+  EXPECT_EQ(MakeDraft(source, DraftKind::Reply, strings).Body,
+            "\njane@example.org wrote:\n> Hi & bye\n");
 }
 
 TEST(ReplyDraft, ForwardedText) {
