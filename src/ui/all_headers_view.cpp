@@ -1,6 +1,7 @@
 #include "ui/all_headers_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/qt_text.h"
 
@@ -14,6 +15,12 @@ AllHeadersView::AllHeadersView(QWidget* parent) : QTextBrowser(parent) {
   setLineWrapMode(QTextEdit::WidgetWidth);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The window's colour, as the header rows it stands for: apart from the
+  // message's page below it, in a light theme and a dark one.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+  colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+  setPalette(colours);
 }
 
 void AllHeadersView::setFields(const std::vector<HeaderField>& fields) {
@@ -27,6 +34,14 @@ void AllHeadersView::setFields(const std::vector<HeaderField>& fields) {
             toQString(field.Value).toHtmlEscaped() + "</td></tr>";
   html += "</table>";
   setHtml(html);
+  // Laid out at the width it has now, so that its height is known before
+  // it is shown; the view lays it out again at any other width.
+  document()->setTextWidth(std::max(200, viewport()->width()));
+  updateGeometry();
+}
+
+void AllHeadersView::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
   updateGeometry();
 }
 
@@ -40,7 +55,7 @@ QString AllHeadersView::fieldsText() const {
 QSize AllHeadersView::sizeHint() const {
   // As high as its rows need, up to a third of the window: the body keeps
   // the rest, and a long list scrolls.
-  const int rows = static_cast<int>(document()->size().height()) + 2 * frameWidth() + 4;
+  const int rows = static_cast<int>(std::ceil(document()->size().height())) + 2 * frameWidth() + 6;
   const int most = window() != nullptr ? window()->height() / 3 : 300;
   return {QTextBrowser::sizeHint().width(), std::clamp(rows, 40, std::max(40, most))};
 }

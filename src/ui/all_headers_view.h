@@ -23,6 +23,9 @@ class AllHeadersView : public QTextBrowser {
 
   QSize sizeHint() const override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   std::vector<HeaderField> fields_;
 };
