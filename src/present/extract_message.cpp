@@ -23,6 +23,7 @@
 #include "present/message_document.h"
 #include "present/part_text.h"
 #include "present/protected_parts.h"
+#include "present/readable_headers.h"
 #include "present/tnef_attachments.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
@@ -42,10 +43,10 @@ std::string BodyText(const TextLines& lines) { return lines.Joined(); }
 
 // An attached message without a file name of its own is named after its
 // subject; "" when it has none or cannot be read.
-std::string AttachedMessageName(MessagePart& part, const std::string& workFolder) {
+std::string AttachedMessageName(MessagePart& part, const ReaderOptions& reading) {
   if (!part.FileName.empty()) return part.FileName;
   try {
-    const std::string& subject = OpenAttachedMessage(part, {workFolder}).Subject;
+    const std::string& subject = OpenAttachedMessage(part, reading).Subject;
     if (!Trim(subject).empty()) return std::string(Trim(subject)) + ".eml";
   } catch (const MailError&) {
     // An unreadable message is still a file: it keeps the default name.
@@ -99,9 +100,13 @@ class Extraction : public DocumentSources {
  public:
   // A window names an attached message after its subject; the batch keeps
   // the name every run has given it, which scripts may look for.
-  Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow,
+  Extraction(const ReaderOptions& reading, ExtractedMessage& out, bool forWindow,
              ProtectedParts& protectedParts)
-      : workFolder_(workFolder), out_(out), forWindow_(forWindow), protected_(protectedParts) {}
+      : reading_(reading),
+        workFolder_(reading.DataFolder),
+        out_(out),
+        forWindow_(forWindow),
+        protected_(protectedParts) {}
 
   void Run(const Interpretation& seen) {
     for (const ReadText& text : seen.Texts) AddText(*text.Part, text.Html);
@@ -128,7 +133,7 @@ class Extraction : public DocumentSources {
 
   std::string SavedFile(MessagePart& part) override {
     if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
-    if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
+    if (part.IsAttachedMessage()) AttachedMessageData(part, reading_);
     // A part of an attached message: its picture is saved when shown.
     if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
     const std::string name =
@@ -141,7 +146,7 @@ class Extraction : public DocumentSources {
   Message* AttachedMessage(MessagePart& part) override {
     try {
       const bool opening = !part.Attached;
-      OpenAttachedMessage(part, {workFolder_});
+      OpenAttachedMessage(part, reading_);
       if (opening) protected_.Open(*part.Attached);
       return part.Attached.get();
     } catch (const MailError&) {
@@ -185,9 +190,9 @@ class Extraction : public DocumentSources {
       return;
     }
     // An attached item of an Outlook message has only its model until now.
-    if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
+    if (part.IsAttachedMessage()) AttachedMessageData(part, reading_);
     const std::string given =
-        part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, workFolder_)
+        part.IsAttachedMessage() && forWindow_ ? AttachedMessageName(part, reading_)
                                                : GivenName(part);
     const std::string name = AttachmentFileName(given, file.Index, part.Mime.Type.MediaType());
     const std::uint64_t size = part.Data.Size();
@@ -224,6 +229,7 @@ class Extraction : public DocumentSources {
     return tnef.Replaced;
   }
 
+  const ReaderOptions& reading_;  // for the messages attached to it
   const std::string& workFolder_;
   ExtractedMessage& out_;
   const bool forWindow_;
@@ -278,14 +284,15 @@ std::string DeclaredTextCharset(const Message& message) {
 // Extracts the message into the work folder, whose image folder exists. The
 // reader's data files start where the attachments end up: saving one is then
 // a rename, and nothing of this run is left outside its folder.
-ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
+ExtractedMessage ExtractFrom(Message message, const ReaderOptions& reading,
                              const InterfaceStrings* documentStrings) {
+  const std::string& workFolder = reading.DataFolder;
   // Decrypted content is read into the work folder and deleted with it.
   ProtectedParts protectedParts(workFolder, CryptoOptions{});
   protectedParts.Open(message);
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
-  Extraction extraction(workFolder, out, documentStrings != nullptr, protectedParts);
+  Extraction extraction(reading, out, documentStrings != nullptr, protectedParts);
   extraction.Run(seen);
   if (documentStrings != nullptr) {
     DocumentWriter writer(extraction, *documentStrings);
@@ -297,8 +304,10 @@ ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
   } else {
     out.Protection = ProtectionOfMessage(seen, extraction);
   }
-  // The header lines as read are not needed any more: a long one would
-  // otherwise stay beside the values made from it.
+  // A window lists them all on request. Then the lines as read are not
+  // needed any more: a long one would otherwise stay beside the values
+  // made from it.
+  if (documentStrings != nullptr) out.AllHeaders = ReadableHeaderFields(message.Headers);
   message.Headers.Clear();
 
   out.HasHeader = true;
@@ -323,22 +332,26 @@ ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
 }  // namespace
 
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings) {
+                                const InterfaceStrings* documentStrings,
+                                const std::string& textCharset) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  const ReaderOptions reading{workFolder, textCharset};
+  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings) {
+                                const InterfaceStrings* documentStrings,
+                                const std::string& textCharset) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  const ReaderOptions reading{workFolder, textCharset};
+  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings);
 }
 
 ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(std::move(message), workFolder, documentStrings);
+  return ExtractFrom(std::move(message), ReaderOptions{workFolder, {}}, documentStrings);
 }
 
 }  // namespace vellox

@@ -13,16 +13,20 @@
 namespace vellox {
 
 // `workFolder` exists and ends with "/". Throws MailError when the file
-// cannot be read or an attachment cannot be written. The Document is made
-// only for a window: with `documentStrings`, which label the header blocks of
-// attached messages in it.
+// cannot be read or an attachment cannot be written. The Document and the
+// list of every header field are made only for a window: with
+// `documentStrings`, which label the header blocks of attached messages in
+// it. A `textCharset` reads the texts in that charset instead of the one
+// they name (see ReaderOptions::Charset).
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings = nullptr);
+                                const InterfaceStrings* documentStrings = nullptr,
+                                const std::string& textCharset = {});
 
 // The same for a message read from `source` (one message of an mbox file,
 // say).
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings = nullptr);
+                                const InterfaceStrings* documentStrings = nullptr,
+                                const std::string& textCharset = {});
 
 // The same for a message already read into the model (an Outlook item).
 // Its data files are best read into `workFolder`: saving them is then a

@@ -14,6 +14,13 @@
 
 namespace vellox {
 
+// A header field as a person reads it: its name as written, its value
+// unfolded with its encoded words decoded.
+struct HeaderField {
+  std::string Name;
+  std::string Value;
+};
+
 struct ExtractedAttachment {
   std::string Path;  // the file in the work folder
   std::string Name;  // its name there
@@ -60,6 +67,8 @@ struct ExtractedMessage {
   std::vector<Defect> Defects;                   // what the reader found wrong
   ExtractedProtection Protection;                // for a batch only
   std::vector<PendingSignature> PendingSignatures;  // for a window only
+  // Every header field of the message as it stands, for a window only.
+  std::vector<HeaderField> AllHeaders;
 };
 
 }  // namespace vellox

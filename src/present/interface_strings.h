@@ -190,6 +190,26 @@ enum class UiText : std::size_t {
   // [View]
   LanguageName,             // 00001, the language's own name, as the settings list it
   DesktopLanguage,          // 00002, the settings' entry that follows the desktop's language
+  // [Commands]
+  ReplyButton,              // 00001
+  ReplyAllButton,           // 00002
+  ForwardButton,            // 00003
+  OpenInMailProgram,        // 00004
+  ReplyIntroduction,        // 00005, "%s" the date, then "%s" the sender
+  ReplyIntroductionNoDate,  // 00006, "%s" the sender
+  ForwardedHeading,         // 00007
+  MessageTab,               // 00008
+  AllHeadersItem,           // 00009
+  TextEncodingItem,         // 00010
+  AutomaticEncoding,        // 00011
+  ZoomInItem,               // 00012
+  ZoomOutItem,              // 00013
+  ZoomResetItem,            // 00014
+  CopyLinkAddress,          // 00015
+  LinksOffHint,             // 00016
+  NoMailProgram,            // 00017
+  ComposerFailed,           // 00018
+  ViewTab,                  // 00019
   Count
 };
 

@@ -120,4 +120,9 @@ std::string DesktopHandlerFor(const std::vector<std::string>& types) {
   return {};
 }
 
+std::string DesktopEntryFile(const std::string& id) {
+  const std::optional<fs::path> file = EntryFile(DesktopFolders(), id);
+  return file ? file->string() : std::string();
+}
+
 }  // namespace vellox

@@ -17,4 +17,8 @@ namespace vellox {
 // XDG_DATA_DIRS, with their usual defaults.
 std::string DesktopHandlerFor(const std::vector<std::string>& types);
 
+// The file of the desktop entry `id` in the first applications folder that
+// has it; empty when none has it or it is hidden.
+std::string DesktopEntryFile(const std::string& id);
+
 }  // namespace vellox

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@
 #include "viewer/donation_reminder.h"
 #include "viewer/neighbour_files.h"
 #include "present/print_header.h"
+#include "ui/all_headers_view.h"
 #include "ui/application_icon.h"
 #include "ui/attachment_pane.h"
 #include "ui/busy_bar.h"
@@ -104,6 +106,8 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   buildToolBar();
 
   header_ = new HeaderBlock(strings_, this);
+  allHeaders_ = new AllHeadersView(this);
+  allHeaders_->hide();
   remoteBar_ = new RemoteContentBar(strings_, this);
   remoteBar_->hide();
   busyBar_ = new BusyBar(strings_, this);
@@ -138,6 +142,7 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   layout->setSpacing(0);
   layout->addWidget(toolBar_);
   layout->addWidget(header_);
+  layout->addWidget(allHeaders_);
   layout->addWidget(remoteBar_);
   layout->addWidget(busyBar_);
   layout->addWidget(splitter_, 1);
@@ -206,6 +211,12 @@ MainWindow::MainWindow(ViewerState& state, const InterfaceStrings& strings, Mess
   connect(view_, &MessageView::documentLoaded, checks_, [this](bool ok) {
     if (ok && !pendingSignatures_.empty()) checks_->start(std::exchange(pendingSignatures_, {}));
   });
+  // The person's keys go to the message from the start: Space, Page Down
+  // and End scroll it without a click first. Not while they type a search.
+  connect(view_, &MessageView::documentLoaded, this, [this] {
+    if (!findBar_->isAncestorOf(QApplication::focusWidget())) view_->setFocus();
+  });
+  buildViewCommands();
   setAcceptDrops(true);
 }
 
@@ -250,6 +261,22 @@ void MainWindow::buildToolBar() {
   nextButton_ = button(file, UiText::NextMessage, "next");
   addCommandKey(nextButton_, QKeySequence(Qt::ALT | Qt::Key_Right), &MainWindow::openNextFile);
   showNeighbourButtons();
+
+  QWidget* message = toolBar_->addTab(toQString(strings_[UiText::MessageTab]))->sheet();
+  const auto messageButton = [&](UiText text, const char* picture) {
+    ToolButton* made = button(message, text, picture);
+    made->setEnabled(false);
+    messageCommands_.emplace_back(made);
+    return made;
+  };
+  addCommandKey(messageButton(UiText::ReplyButton, "reply"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                &MainWindow::replyToMessage);
+  addCommandKey(messageButton(UiText::ReplyAllButton, "replyall"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &MainWindow::replyToAll);
+  addCommandKey(messageButton(UiText::ForwardButton, "forward"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                &MainWindow::forwardMessage);
+  new ToolSeparator(message);
+  command(messageButton(UiText::OpenInMailProgram, "mailprogram"), &MainWindow::openInMailProgram);
 
   QWidget* tools = toolBar_->addTab(toQString(strings_[UiText::ToolsTab]))->sheet();
   command(button(tools, UiText::ExportButton, "export"), &MainWindow::exportMessage);
@@ -317,6 +344,8 @@ void MainWindow::requestOpen(OpenRequest request) {
 }
 
 void MainWindow::runOpen(const OpenRequest& request) {
+  // A charset chosen for one message is not another's.
+  if (request.path != state_.FileName) setCheckedCharset({});
   state_.FileName = request.path;
   try {
     opener_.OpenMessageFile(request.path, this);
@@ -354,8 +383,20 @@ void MainWindow::ShowMessage(const ViewerState& state, const ExtractedMessage& m
   document_ = message.Document;
   pendingSignatures_ = message.PendingSignatures;
   view_->showDocument(message.Document, state.WorkFolder, !state.FileName.empty());
-  header_->setRows(HeaderRowsOf(message));
+  headerRows_ = HeaderRowsOf(message);
+  header_->setRows(headerRows_);
   attachments_->setAttachments(message.Attachments);
+  allHeaders_->setFields(message.AllHeaders);
+  allHeaders_->setVisible(allHeadersAction_->isChecked() && message.HasHeader);
+  if (allHeaders_->isVisibleTo(this)) header_->hide();
+  if (message.HasHeader)
+    draftSource_ = DraftSourceOf(message);
+  else
+    draftSource_.reset();
+  for (const QPointer<QObject>& command : messageCommands_) {
+    if (auto* widget = qobject_cast<QWidget*>(command.data())) widget->setEnabled(message.HasHeader);
+    if (auto* action = qobject_cast<QAction*>(command.data())) action->setEnabled(message.HasHeader);
+  }
   const std::string name = FileNameWithoutExt(state.FileName);
   setWindowTitle(name.empty() ? title() : toQString(name) + " - " + title());
 }

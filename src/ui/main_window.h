@@ -10,22 +10,29 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "present/extract_message.h"
+#include "present/header_rows.h"
 #include "present/interface_strings.h"
+#include "present/reply_draft.h"
 #include "ui/program_launcher.h"
 #include "viewer/open_message.h"
 #include "viewer/viewer_state.h"
 
+class QAction;
+class QActionGroup;
 class QKeySequence;
+class QMenu;
 class QSplitter;
 class QUrl;
 
 namespace vellox {
 
 class AboutDialog;
+class AllHeadersView;
 class AttachmentPane;
 class BusyBar;
 class ExportDialog;
@@ -92,6 +99,20 @@ class MainWindow : public QWidget, public MessageWindow {
   void openNextFile();
   void openPreviousFile();
 
+  // A reply, a reply to all or a forward of the message shown, handed to the
+  // desktop's mail composer (xdg-email); nothing for a page or a text file.
+  void replyToMessage();
+  void replyToAll();
+  void forwardMessage();
+  // The file shown, opened by the desktop's mail program.
+  void openInMailProgram();
+  // Every header field in place of the header rows, or the rows again;
+  // kept from message to message.
+  void showAllHeaders(bool all);
+  // Reads the message shown again, its texts in `charset` ("" for the
+  // charsets they name). The choice holds for this message only.
+  void setTextCharset(const std::string& charset);
+
   // The clock the donation reminder reads.
   void setClock(Clock clock) { clock_ = std::move(clock); }
   // How the viewer starts itself again and the updater.
@@ -121,6 +142,10 @@ class MainWindow : public QWidget, public MessageWindow {
   // Whether a print, preview or export is being made.
   bool outputRunning() const { return printing_; }
   FindBar* finder() const { return findBar_; }
+  AllHeadersView* allHeaders() const { return allHeaders_; }
+  // The window's commands of the view's menu: Reply ... Text encoding.
+  QMenu* textEncodingMenu() const { return encodingMenu_; }
+  QAction* allHeadersAction() const { return allHeadersAction_; }
   // The source windows still open, oldest first.
   std::vector<SourceWindow*> sourceWindows() const;
   // The tool button of a command ("Imprimer", "Exporter...", ...), by its text.
@@ -167,6 +192,10 @@ class MainWindow : public QWidget, public MessageWindow {
   void endOutput(int output, bool ok, const QString& failure = {});
   QString failureText(UiText text, const QString& detail) const;
   void exportTo(const QString& path);
+  void buildViewCommands();
+  void handDraftToComposer(DraftKind kind);
+  // Records `charset` as the one the texts are read in, and ticks it.
+  void setCheckedCharset(const std::string& charset);
 
   ViewerState& state_;
   const InterfaceStrings& strings_;
@@ -205,6 +234,16 @@ class MainWindow : public QWidget, public MessageWindow {
   SettingsDialog* settings_ = nullptr;
   AboutDialog* about_ = nullptr;
   std::vector<QPointer<SourceWindow>> sources_;
+  AllHeadersView* allHeaders_ = nullptr;
+  QAction* allHeadersAction_ = nullptr;
+  QMenu* encodingMenu_ = nullptr;
+  QActionGroup* encodings_ = nullptr;
+  // What a reply or forward takes from the message shown; none for a page.
+  std::optional<DraftSource> draftSource_;
+  HeaderRows headerRows_;  // of the message shown
+  // Reply ... open in the mail program: buttons and menu items, enabled
+  // while a message is shown.
+  std::vector<QPointer<QObject>> messageCommands_;
 };
 
 }  // namespace vellox

@@ -11,6 +11,7 @@
 
 #include "present/interface_strings.h"
 
+class QAction;
 class QWebEngineProfile;
 
 namespace vellox {
@@ -42,8 +43,27 @@ class MessageView : public QWebEngineView {
   // Whether every document may fetch remote content without asking.
   void setRemoteContentAlwaysAllowed(bool allowed) { remoteAlwaysAllowed_ = allowed; }
 
+  // Select all and copy take the whole message, the text of its HTML parts
+  // (each in a frame of its own) included, as Ctrl+A and Ctrl+C do in it.
+  // The copy goes to the clipboard as text and as HTML once the page has
+  // made it: copied() tells when.
   void selectAll();
   void copy();
+
+  // Zoom by the browser's steps (Ctrl+wheel takes the same); the zoom stays
+  // for the next documents of this view.
+  void zoomIn();
+  void zoomOut();
+  void resetZoom();
+
+  // Commands of the window that the menu lists after the view's own ones,
+  // in order; a null entry is a separator, an action with a menu a submenu.
+  void setWindowCommands(QList<QAction*> commands) { windowCommands_ = std::move(commands); }
+
+  // The address of the link under the mouse; "" when there is none.
+  QString hoveredLink() const { return hoveredLink_; }
+  // Puts `url` on the clipboard as a person copies a link's address.
+  static void copyLinkAddress(const QUrl& url);
 
   // What a companion page of the same document (the print copy) shares: the
   // profile that serves the document and the filter of remote content.
@@ -69,14 +89,20 @@ class MessageView : public QWebEngineView {
   void printRequested();
   void printPreviewRequested();
   void exportRequested();
+  // A copy's text and HTML are on the clipboard.
+  void copied();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void showLinkAddress(const QString& url);
+
   const InterfaceStrings& strings_;
   QWebEngineProfile* profile_;
   MessageSchemeHandler* handler_;
@@ -84,6 +110,8 @@ class MessageView : public QWebEngineView {
   MessagePage* page_;
   bool fileOpen_ = false;
   bool remoteAlwaysAllowed_ = false;
+  QList<QAction*> windowCommands_;
+  QString hoveredLink_;
 };
 
 }  // namespace vellox

@@ -42,8 +42,9 @@ class OpenGuard {
 
 MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) {
   MessageReaders readers;
-  readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder) {
-    return ExtractMessage(file, workFolder, documentStrings);
+  readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder,
+                                      const std::string& textCharset) {
+    return ExtractMessage(file, workFolder, documentStrings, textCharset);
   };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;
@@ -82,7 +83,7 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
     const bool page = SameText(extension, ".htm") || SameText(extension, ".html");
     if (SameText(extension, ".eml") || SameText(extension, ".msg") ||
         (!page && FileStartsLikeMessage(path))) {
-      message = readers_.Extract(path, state_.WorkFolder);
+      message = readers_.Extract(path, state_.WorkFolder, state_.TextCharset);
     } else if (page) {
       message.Html = readers_.PrepareHtml(path);
     } else if (SameText(extension, ".txt") && window != nullptr && readers_.PrepareText) {

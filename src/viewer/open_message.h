@@ -29,7 +29,10 @@ class MessageWindow {
 // The routines that turn a file into texts; the real ones by default, others
 // in tests.
 struct MessageReaders {
-  std::function<ExtractedMessage(const std::string& file, const std::string& workFolder)> Extract;
+  // `textCharset`: see ViewerState::TextCharset.
+  std::function<ExtractedMessage(const std::string& file, const std::string& workFolder,
+                                 const std::string& textCharset)>
+      Extract;
   // HTML pages: no header, the page as the HTML.
   std::function<std::string(const std::string& file)> PrepareHtml;
   // Plain text files, shown in a window only.

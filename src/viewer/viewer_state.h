@@ -25,6 +25,9 @@ struct ViewerState {
   std::string Language;
   // Pictures, styles and fonts from the web load without asking (General/ContenuDistant).
   bool RemoteContentAllowed = false;
+  // The charset the window's person chose to read texts in instead of the
+  // ones they name; "" for the labels (a window's choice, never saved).
+  std::string TextCharset;
 
   // Decided once at start-up; "" when there is no place for settings.
   std::string SettingsFile;

@@ -4,7 +4,6 @@
 // made of the report.
 
 #include <QTest>
-#include <QTreeWidget>
 
 #include "present/interface_strings.h"
 #include "present/language_file.h"
@@ -23,8 +22,8 @@ const QString kFixtures = VELLOX_DATA "/../tests/fixtures/messages/";
 
 QStringList ListedNames(MainWindow& window) {
   QStringList names;
-  QTreeWidget* list = window.attachments()->list();
-  for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+  AttachmentPane* pane = window.attachments();
+  for (int i = 0; i < pane->rowCount(); ++i) names << pane->name(i);
   return names;
 }
 

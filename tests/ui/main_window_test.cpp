@@ -188,9 +188,10 @@ void MainWindowTest::failedOpenIsReportedAndAnOpenMeanwhileWaits() {
   WriteBytes(good, "Subject: good\r\n\r\nx\r\n");
   MessageReaders readers = MessageReaders::Default(&strings_);
   const auto extract = readers.Extract;
-  readers.Extract = [extract](const std::string& file, const std::string& folder) {
+  readers.Extract = [extract](const std::string& file, const std::string& folder,
+                               const std::string& charset) {
     if (file.find("bad") != std::string::npos) throw std::runtime_error("Cannot read bad.eml");
-    return extract(file, folder);
+    return extract(file, folder, charset);
   };
   ViewerState state = NewState();
   MainWindow window(state, strings_, readers);

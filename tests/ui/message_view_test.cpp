@@ -278,8 +278,12 @@ void MessageViewTest::contextMenuOnlyWithAFileAndCopyOnlyWithASelection() {
 
   window.openFile(file.toStdString());
   QVERIFY(WaitForDocument(loaded));
+  // Then the window's: replies need a message, which a page is not.
   const QStringList later = {"Afficher la source", "Imprimer...", "Aperçu avant impression...",
-                             "Exporter..."};
+                             "Exporter...", "Répondre\tCtrl+R (disabled)",
+                             "Répondre à tous\tCtrl+Shift+R (disabled)",
+                             "Transférer\tCtrl+L (disabled)", "Tous les en-têtes",
+                             "Encodage du texte", "Zoom avant", "Zoom arrière", "Taille réelle"};
   QCOMPARE(rightClick(true), QStringList({"Sélectionner tout", "Copier (disabled)"}) + later);
   window.view()->selectAll();
   QTRY_VERIFY(window.view()->page()->hasSelection());

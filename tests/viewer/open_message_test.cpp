@@ -67,7 +67,8 @@ class OpenMessageTest : public ::testing::Test {
  protected:
   OpenMessageTest() {
     state.WorkRoot = dir / "Vellox-test/";
-    readers.Extract = [this](const std::string& file, const std::string& workFolder) {
+    readers.Extract = [this](const std::string& file, const std::string& workFolder,
+                             const std::string&) {
       ++extracts;
       if (file.find("bad") != std::string::npos) throw std::runtime_error("cannot load");
       ExtractedMessage out;

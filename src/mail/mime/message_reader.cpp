@@ -123,7 +123,8 @@ void MessageReader::ReadBody() {
 void MessageReader::ReadSingleText(PartDecoder& decoder) {
   TextSink buffer;
   PartBodyResult r = decoder.ReadPartBody(buffer);
-  message_.Text = DecodeTextByCharset(buffer.View(), message_.Mime.Charset);
+  message_.Text =
+      DecodeTextByCharset(buffer.View(), TextCharset(message_.Mime.Charset, buffer.View()));
   if (r.Problem) message_.Defects.push_back(DefectOf(std::move(*r.Problem), ""));
 }
 
@@ -138,7 +139,8 @@ void MessageReader::ReadSingleFile(PartDecoder& decoder) {
 }
 
 void MessageReader::ReadLineByLine() {
-  const auto encoding = EncodingForCharset(message_.Mime.Charset);
+  const auto encoding = EncodingForCharset(
+      options_.Charset.empty() ? std::string_view(message_.Mime.Charset) : options_.Charset);
   while (!endOfMessage_) {
     MessageLine line = lines_.ReadMessageLine();
     if (line.EndOfMessage) break;
@@ -204,7 +206,7 @@ void MessageReader::StorePart(std::unique_ptr<PartDecoder>& decoder) {
     // last line, even an empty one, is the sender's.
     TextSink buffer;
     r = decoder->ReadPartBody(buffer);
-    part.Text = DecodeTextByCharset(buffer.View(), mime.Charset);
+    part.Text = DecodeTextByCharset(buffer.View(), TextCharset(mime.Charset, buffer.View()));
   }
   endOfMessage_ = r.EndOfMessage;
   EndSignedCopies(r.Delimiter, r.EndOfMessage);
@@ -272,8 +274,9 @@ void MessageReader::RereadLegacyHeaderLines() {
   if (legacyHeaderLines_.empty()) return;
   // Senders that write raw 8-bit headers (KOI8-R, EUC-KR, GB2312...) write
   // their text in the same charset, and most declare it there.
-  std::string charset;
-  if (message_.SinglePartBody || !message_.Mime.Type.Is("multipart")) {
+  // A charset the person chose comes first.
+  std::string charset = options_.Charset;
+  if (charset.empty() && (message_.SinglePartBody || !message_.Mime.Type.Is("multipart"))) {
     if (message_.Mime.Type.Is("text")) charset = message_.Mime.Charset;
   }
   if (charset.empty()) {
@@ -291,6 +294,15 @@ void MessageReader::RereadLegacyHeaderLines() {
   for (const auto& [index, raw] : legacyHeaderLines_)
     message_.Headers.Replace(index, HeaderBytesToText(raw, *encoding));
   ReadFieldValues(message_);
+}
+
+std::string_view MessageReader::TextCharset(std::string_view declared,
+                                           std::string_view bytes) const {
+  if (options_.Charset.empty()) return declared;
+  // A text its label and its bytes both show to be UTF-8 is not mislabelled.
+  if (!declared.empty() && EncodingForCharset(declared) == EncodingUTF8() && IsValidUtf8(bytes))
+    return declared;
+  return options_.Charset;
 }
 
 Message ReadMessage(ByteSource& source, const ReaderOptions& options) {

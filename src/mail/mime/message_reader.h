@@ -26,6 +26,11 @@ namespace vellox {
 struct ReaderOptions {
   // Where the data files of parts are created; empty: the per-user work root.
   std::string DataFolder;
+  // A charset the reader chose in place of the labels (a person's choice
+  // for a mislabelled message): every text part, raw 8-bit header line and
+  // attached message is read in it, but for a text whose label and bytes
+  // both say UTF-8. Empty: the labels, as usual.
+  std::string Charset = {};
 };
 
 class MessageReader {
@@ -59,6 +64,8 @@ class MessageReader {
   // Reads the header lines that were neither ASCII nor UTF-8 again, in the
   // charset the message's first text part declares.
   void RereadLegacyHeaderLines();
+  // The charset a text labelled `declared` whose bytes are `bytes` is read in.
+  std::string_view TextCharset(std::string_view declared, std::string_view bytes) const;
 
   ReaderOptions options_;
   LineReader lines_;
