@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "mail/mail_error.h"
 #include "mail/stores/message_files.h"
 #include "present/html_file.h"
 #include "present/html_text.h"
@@ -80,8 +81,25 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   if (IsRegularFile(path)) {
     const std::string extension = Extension(path);
     const bool page = SameText(extension, ".htm") || SameText(extension, ".html");
+    const bool textInWindow = SameText(extension, ".txt") && window != nullptr;
+    // A batch run tells a message by its content, whatever its name: text
+    // without header fields is a body without its header (the reader says
+    // so among the defects); binary content or nothing at all is no message.
+    FileContent content = FileContent::HeaderlessText;
+    if (!page && !textInWindow) {
+      try {
+        content = FileContentOf(path);
+      } catch (const MailError&) {
+        if (window == nullptr) throw;
+        content = FileContent::Empty;  // a window shows nothing, as for a missing file
+      }
+    }
+    if (window == nullptr)
+      if (const std::string_view reason = NotMessageReason(content); !reason.empty())
+        throw MailError(std::string(reason));
     if (SameText(extension, ".eml") || SameText(extension, ".msg") ||
-        (!page && FileStartsLikeMessage(path))) {
+        (!page && !textInWindow && content != FileContent::Binary &&
+         content != FileContent::Empty)) {
       message = readers_.Extract(path, state_.WorkFolder);
     } else if (page) {
       message.Html = readers_.PrepareHtml(path);
