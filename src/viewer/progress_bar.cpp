@@ -100,9 +100,12 @@ void ProgressBar::Draw(const std::string& text) {
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
   if (!terminal_) return;
   const steady_clock::time_point now = clock_();
+  // The first drawing of the counts comes at once, even right after the
+  // listing line.
   if (!start_) {
     start_ = now;
     samples_.push_back({now, 0});
+    lastDraw_.reset();
   }
   if (!Due(now)) return;
   // The oldest sample left is the one just before the window, so that the

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(ContentOf, TellsMessagesMboxTextAndBinary) {
       // A sentence that starts with "From " is text: a postmark has a time.
       {"From the desk of the editor\nhello\n", FileContent::HeaderlessText},
       {"Dear all,\n\nthe minutes \xc3\xa9t\xc3\xa9 attached.\n\f\n", FileContent::HeaderlessText},
-      {"GIF89a\x01\x00\x01\x00\x80\x00\x00", FileContent::Binary},
+      {std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13), FileContent::Binary},
       {random, FileContent::Binary},
       {"", FileContent::Empty},
       {" \r\n\t\n", FileContent::Empty},
@@ -176,12 +177,16 @@ TEST(ListMessageStores, WhatCannotBeReadIsListedWithItsReason) {
     const StoreListing listing = ListMessageStores(dir.Path());
     std::vector<std::string> found;
     for (const StoreEntry& entry : listing.Entries)
-      found.push_back(entry.Path.substr(dir.Path().size() + 1) + " | " + entry.Error);
-    return found == std::vector<std::string>{
-                        "blind/b.eml | cannot read the folder it is in: Permission denied",
-                        "closed/ | cannot read the folder: Permission denied",
-                        "secret | Cannot open file " + dir / "secret" + ": Permission denied"} &&
-           listing.LeftOut == 1;
+      found.push_back(entry.Path.substr(dir.Path().size()) + " | " + entry.Error);
+    const bool same =
+        found == std::vector<std::string>{
+                     "blind/b.eml | cannot read the folder it is in: Permission denied",
+                     "closed/ | cannot read the folder: Permission denied",
+                     "secret | Cannot open file " + dir / "secret" + ": Permission denied"} &&
+        listing.LeftOut == 1;
+    if (!same)
+      for (const std::string& entry : found) std::fprintf(stderr, "found: %s\n", entry.c_str());
+    return same;
   };
   if (geteuid() != 0) {
     EXPECT_TRUE(check());

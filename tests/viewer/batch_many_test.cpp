@@ -181,7 +181,9 @@ TEST_F(BatchManyTest, AFolderLeavesOutWhatIsNoMessageAndGoesOnPastAnUnreadableOn
   const std::string log = ReadFile(dir / "out/l.txt");
   EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + in + "/secret.eml\" : "),
             std::string::npos) << log;
-  EXPECT_NE(log.find(" : 4 message(s), 3 exporté(s), 1 refusé(s)\r\n\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" : 4 message(s), 3 exporté(s), 1 refusé(s), 2 fichier(s) sans message "
+                     "laissé(s) de côté\r\n\r\n"),
+            std::string::npos) << log;
   EXPECT_NE(run.err.find("vellox: " + in + "/secret.eml: Cannot open file " + in +
                          "/secret.eml: Permission denied\n"),
             std::string::npos) << run.err;

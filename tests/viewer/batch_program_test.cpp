@@ -170,10 +170,10 @@ const std::vector<std::string> kAll = {"/exportCSV=@/out/o.csv", "/exportPJ=@/pj
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchCaseTest,
     ::testing::Values(
-        BatchCase{"OtherExtensionGivesAnEmptyRecord", "note.txt", "hello", kAll, 0, true,
+        BatchCase{"OtherExtensionIsReadByItsContent", "note.txt", "hello", kAll, 0, true,
                   "Fin du traitement des informations exportées"},
-        BatchCase{"SpacesQuotesNonAscii", "d\xC3\xA9j\xC3\xA0 \"vu\" 'x'.txt", "", kAll, 0, true,
-                  "Fin du traitement"},
+        BatchCase{"SpacesQuotesNonAscii", "d\xC3\xA9j\xC3\xA0 \"vu\" 'x'.txt", "", kAll, 1, false,
+                  "\" : not a message: nothing readable"},
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
@@ -260,12 +260,14 @@ TEST_F(BatchProgramTest, ParallelRunsSharingTheFilesLoseNothing) {
                           "/exportLOG=" + (dir / "l.txt")},
                          i));
   for (int i = 0; i < kRuns; ++i) EXPECT_EQ(Finish(pids[i], i).status, 0);
-  const std::string record = "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n";
+  // Text without a header field: its text is the body.
+  const std::string record = "\" <>\";\"\";\"\";\"\";\"\";\"30/12/1899\";\"x\r\n\";\"\"\r\n";
   std::string all;
   for (int i = 0; i < kRuns; ++i) all += record;
   EXPECT_EQ(ReadFile(dir / "o.csv"), all);
   // Each run's lines arrive together: start, end, then the empty line.
   const std::string run = "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tDébut du traitement[^\\r]*\\r\\n"
+                          "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\t - anomalie[^\\r]*\\r\\n"
                           "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tFin du traitement[^\\r]*\\r\\n\\r\\n";
   EXPECT_TRUE(std::regex_match(ReadFile(dir / "l.txt"),
                                std::regex("(" + run + "){" + std::to_string(kRuns) + "}")));
