@@ -7,6 +7,7 @@
 # these by itself; the portable launchers list them.
 set(VELLOX_LIBRARY_PACKAGES
   libolecf1 libbfio1 libgpgme11                    # vellox: .msg files, signatures
+  libsodium23                                      # vellox: the JSON export's digests
   libqt6core6 libqt6gui6 libqt6widgets6            # vellox-window and update
   libqt6webenginewidgets6 libqt6webenginecore6     # vellox-window: the message body
   libqt6printsupport6 libqt6pdf6 libqt6pdfwidgets6 # printing, the print preview

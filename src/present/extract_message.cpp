@@ -119,8 +119,10 @@ class Extraction : public DocumentSources {
     }
     out_.Plain = std::move(plain_);
     out_.Html = std::move(html_);
+    out_.HasHtmlBody = !out_.Html.empty();
     if (!out_.Html.empty()) PointCidReferences(out_.Html, pictures_);
     for (auto& attachment : listed_) out_.Attachments.push_back(std::move(attachment));
+    for (auto& type : listedTypes_) out_.AttachmentTypes.push_back(std::move(type));
   }
 
   // The document of a message whose only body is inside winmail.dat: that
@@ -187,6 +189,7 @@ class Extraction : public DocumentSources {
       if (body.empty()) return;
       const std::string name = AttachmentFileName(GivenName(part), file.Index, part.Mime.Type.MediaType());
       listed_.push_back(Listed(SaveBytes(body, freeFiles_, workFolder_, name), body.size()));
+      listedTypes_.push_back(part.Mime.Type.MediaType());
       return;
     }
     // An attached item of an Outlook message has only its model until now.
@@ -201,13 +204,17 @@ class Extraction : public DocumentSources {
       saved_[&part] = path;
       pictures_.push_back({part.Mime.ContentId, path});
       if (seen.ShownByReference.contains(&part)) out_.InlineImages.push_back(path);
-      if (file.Listed) listed_.push_back(Listed(std::move(path), size));
+      if (file.Listed) {
+        listed_.push_back(Listed(std::move(path), size));
+        listedTypes_.push_back(part.Mime.Type.MediaType());
+      }
       return;
     }
     std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
     saved_[&part] = path;
     if (file.Container && AddTnefContent(part, path, file.PartPath)) return;
     listed_.push_back(Listed(std::move(path), size));
+    listedTypes_.push_back(part.Mime.Type.MediaType());
   }
 
   // The name the sender gave; in a window, an invitation without one is
@@ -221,6 +228,7 @@ class Extraction : public DocumentSources {
   bool AddTnefContent(const MessagePart& part, const std::string& path, const std::string& partPath) {
     TnefAttachments tnef = OpenTnefAttachments(part, path, partPath, workFolder_, freeFiles_);
     for (ExtractedAttachment& file : tnef.Files) listed_.push_back(std::move(file));
+    listedTypes_.resize(listed_.size());
     if (tnefHtml_.empty() && tnefText_.empty()) {
       tnefHtml_ = std::move(tnef.Html);
       tnefText_ = std::move(tnef.Text);
@@ -239,6 +247,7 @@ class Extraction : public DocumentSources {
   std::string plain_;
   std::vector<InlineImage> pictures_;  // every cid picture saved, by its file's path
   std::vector<ExtractedAttachment> listed_;
+  std::vector<std::string> listedTypes_;  // the media type of each, "" when unknown
   std::string tnefHtml_;  // the first winmail.dat's body
   std::string tnefText_;
   std::unordered_map<const MessagePart*, std::string> saved_;  // every Data part saved
@@ -323,6 +332,7 @@ ExtractedMessage ExtractFrom(Message message, const ReaderOptions& reading,
   out.ReplyTo = std::move(message.ReplyTo);
   out.Subject = std::move(message.Subject);
   out.Date = message.Date;
+  out.MessageId = std::move(message.MessageId);
   // The reader's defects come before those the extraction found.
   out.Defects.insert(out.Defects.begin(), std::make_move_iterator(message.Defects.begin()),
                      std::make_move_iterator(message.Defects.end()));

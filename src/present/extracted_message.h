@@ -54,7 +54,11 @@ struct ExtractedMessage {
   std::vector<EmailAddress> ReplyTo;
   std::string Subject;
   std::optional<MailDate> Date;
+  std::string MessageId;  // the Message-ID field's value, as written
   std::string Html;   // the HTML bodies, their pictures pointed at; "" when there is none
+  // Whether the message has an HTML body: Html is later made from the plain
+  // text for a message without one.
+  bool HasHtmlBody = false;
   // The whole message as the view, print and export show it (see
   // message_document.h); "" when it shows nothing or was not asked for.
   std::string Document;
@@ -63,6 +67,9 @@ struct ExtractedMessage {
   // source window reads the file's 8-bit lines in.
   std::string TextCharset;
   std::vector<ExtractedAttachment> Attachments;  // in message order
+  // The media type of each attachment as the message gave it, in the same
+  // order; "" when unknown (a file inside winmail.dat).
+  std::vector<std::string> AttachmentTypes;
   std::vector<std::string> InlineImages;         // full paths of the pictures the HTML shows
   std::vector<Defect> Defects;                   // what the reader found wrong
   ExtractedProtection Protection;                // for a batch only

@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -21,14 +22,26 @@ struct Entry {
   ino_t inode = 0;
 };
 
+struct FolderEntries {
+  std::vector<Entry> entries;
+  int error = 0;  // why the folder could not be listed; 0 when it was
+  // Entries whose kind could not be told (a folder that can be listed but
+  // not entered), with the errno value of each.
+  std::vector<std::pair<std::string, int>> unknown;
+};
+
 // The folder's entries, "." and ".." left out, read in full before any event
 // runs: a handler may delete or create files in the folder being walked.
 // A link to a folder counts as a folder; without `followLinks` a link is
 // left out.
-std::vector<Entry> ReadFolder(const std::string& folder, bool followLinks) {
-  std::vector<Entry> entries;
+FolderEntries ReadFolder(const std::string& folder, bool followLinks) {
+  FolderEntries result;
+  std::vector<Entry>& entries = result.entries;
   UniqueDir stream(opendir(folder.empty() ? "/" : folder.c_str()));
-  if (!stream) return entries;
+  if (!stream) {
+    result.error = errno;
+    return result;
+  }
   const int fd = dirfd(stream.get());
   while (const dirent* item = readdir(stream.get())) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
@@ -36,6 +49,10 @@ std::vector<Entry> ReadFolder(const std::string& folder, bool followLinks) {
     struct stat st {};
     const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
     const bool known = fstatat(fd, item->d_name, &st, flags) == 0;
+    if (!known && errno != ENOENT) {
+      result.unknown.emplace_back(item->d_name, errno);
+      continue;
+    }
     if (!followLinks && (item->d_type == DT_LNK || (known && S_ISLNK(st.st_mode)))) continue;
     if (known && S_ISDIR(st.st_mode)) {
       entry.folder = true;
@@ -44,7 +61,7 @@ std::vector<Entry> ReadFolder(const std::string& folder, bool followLinks) {
     }
     entries.push_back(std::move(entry));
   }
-  return entries;
+  return result;
 }
 
 // The pattern for fnmatch: "[" and "\" are plain characters in file patterns,
@@ -87,8 +104,21 @@ void FolderScanner::Walk(std::string folder, int level) {
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
 
   struct stat self {};
-  if (stat(folder.empty() ? "/" : folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return;
+  if (stat(folder.empty() ? "/" : folder.c_str(), &self) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR && OnError) OnError(*this, folder, errno);
+    return;
+  }
+  if (!S_ISDIR(self.st_mode)) return;
   if (!walked_.emplace(self.st_dev, self.st_ino).second) return;
+
+  // Read once for the files and the sub-folders alike.
+  const FolderEntries listing = ReadFolder(folder, FollowLinks);
+  if (listing.error != 0) {
+    if (OnError) OnError(*this, folder, listing.error);
+    return;
+  }
+  if (OnError)
+    for (const auto& [name, error] : listing.unknown) OnError(*this, folder + "/" + name, error);
 
   std::string_view patterns = Filter;
   while (!patterns.empty()) {
@@ -98,14 +128,14 @@ void FolderScanner::Walk(std::string folder, int level) {
     if (pattern.empty()) continue;
 
     const std::string match = FnmatchPattern(pattern);
-    for (const Entry& entry : ReadFolder(folder, FollowLinks)) {
+    for (const Entry& entry : listing.entries) {
       if (fnmatch(match.c_str(), entry.name.c_str(), FNM_CASEFOLD) != 0) continue;
       Pump();
       if (!entry.folder && OnFile) OnFile(*this, folder + "/" + entry.name);
     }
   }
 
-  for (const Entry& entry : ReadFolder(folder, FollowLinks)) {
+  for (const Entry& entry : listing.entries) {
     if (!entry.folder) continue;
     const std::string sub = folder + "/" + entry.name;
     if (OnFolder) OnFolder(*this, sub);

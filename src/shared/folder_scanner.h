@@ -15,6 +15,8 @@ class FolderScanner;
 
 using FolderScanEvent = std::function<void(FolderScanner& scanner, const std::string& path)>;
 using FolderScanNotify = std::function<void(FolderScanner& scanner)>;
+using FolderScanError =
+    std::function<void(FolderScanner& scanner, const std::string& path, int error)>;
 
 class FolderScanner {
  public:
@@ -36,13 +38,18 @@ class FolderScanner {
   FolderScanNotify OnStart;
   FolderScanNotify OnFinish;
   FolderScanNotify OnCreate;  // kept for the form files that set it; never raised
+  // A folder that cannot be listed, or an entry of one whose kind cannot be
+  // told, with the errno value that stopped it (EACCES...). Without a
+  // handler such folders and entries give nothing, silently.
+  FolderScanError OnError;
 
   // Called after each file entry and each sub-folder, so that a windowed
   // program can handle its pending events during a long walk.
   std::function<void()> ProcessMessages;
 
   // One complete walk with the current properties; all events are raised from
-  // inside it. Folders that are missing or unreadable give no entries. A call
+  // inside it. Folders that are missing or unreadable give no entries (but
+  // OnError). A call
   // from an event handler while a walk runs does nothing.
   void Execute();
 

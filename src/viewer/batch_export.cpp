@@ -18,6 +18,7 @@
 #include "shared/folder_delete.h"
 #include "shared/unique_fd.h"
 #include "viewer/exit_status.h"
+#include "viewer/json_export.h"
 #include "viewer/open_message.h"
 #include "viewer/ordered_window.h"
 
@@ -54,7 +55,8 @@ void EmptyWorkFolder(const std::string& folder) {
 
 // Reads one message into its work folder and makes its record fields;
 // whatever fails is kept as the message's error for the writer to log.
-ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string& folder) {
+ReadyMessage Prepare(const ViewerState& state, const MessageBatch& batch, size_t index,
+                     const std::string& folder) {
   ReadyMessage ready;
   ready.Origin = batch.Origin(index);
   try {
@@ -65,7 +67,13 @@ ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string&
     ExtractedMessage message = ExtractMessage(*source, folder);
     // As an open for a window or a single export prepares it.
     message.Html = HtmlForView(std::move(message.Html), message.Plain);
-    ready.RecordFields = CsvRecordFields(message);
+    if (!state.ExportCsv.empty()) ready.RecordFields = CsvRecordFields(message);
+    if (!state.ExportJson.empty()) {
+      ready.JsonHead = JsonHead(message, ready.Origin);
+      ready.AttachmentTypes = std::move(message.AttachmentTypes);
+      for (const ExtractedAttachment& attachment : message.Attachments)
+        ready.Sha256.push_back(FileSha256(attachment.Path));
+    }
     ready.Attachments = std::move(message.Attachments);
     ready.Defects = std::move(message.Defects);
     ready.Protection = std::move(message.Protection);
@@ -193,7 +201,9 @@ BatchTotals ExportBatch(const ViewerState& state, const MessageBatch& batch, uns
   };
   GroupedWriter writer(state, count, watcher);
   const ReadingThreads reading(readers, window,
-                               [&](size_t index) { return Prepare(batch, index, folderOf(index)); });
+                               [&](size_t index) {
+                                 return Prepare(state, batch, index, folderOf(index));
+                               });
   for (size_t index = 0; index < count; ++index) {
     std::optional<ReadyMessage> ready;
     // However long the message takes to read, the group waiting for it goes

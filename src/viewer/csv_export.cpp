@@ -14,6 +14,7 @@
 #include "shared/file_names.h"
 #include "viewer/attachment_move.h"
 #include "viewer/batch_log.h"
+#include "viewer/json_export.h"
 #include "viewer/locked_append.h"
 
 namespace vellox {
@@ -58,9 +59,11 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return joined;
 }
 
-// How the log names what it is working on: `fichier "a.eml"`, or
-// `message 3 du fichier "b.mbox"`.
+// How the log names what it is working on: `fichier "a.eml"`,
+// `message 3 du fichier "b.mbox"`, or `dossier "sub/"` (a folder of a run
+// that could not be read).
 std::string LogSubject(const MessageOrigin& origin) {
+  if (origin.Path.ends_with('/')) return "dossier \"" + origin.Path + "\"";
   const std::string file = "fichier \"" + origin.Path + "\"";
   if (origin.MboxNumber == 0) return file;
   return "message " + std::to_string(origin.MboxNumber) + " du " + file;
@@ -77,6 +80,7 @@ std::string ErrorEvent(const MessageOrigin& origin, const std::string& error) {
 struct MovedAttachments {
   std::vector<std::string> Names;   // for the record's last field
   std::vector<std::string> Placed;  // the files this run put in the attachment folder
+  std::vector<std::string> SavedAs;  // each attachment's name there; "" when not put there
 };
 
 // An address list as the record holds it: the addresses' texts separated
@@ -143,9 +147,11 @@ MovedAttachments MoveAttachments(std::string folder,
     const std::string& ownName = attachment.Name;
     if (folder.empty()) {
       result.Names.push_back(ownName);
+      result.SavedAs.emplace_back();
       continue;
     }
     const MovedAttachment moved = MoveAttachment(attachment.Path, folder, numbers);
+    result.SavedAs.push_back(moved.Moved ? BaseName(moved.Target) : std::string());
     if (moved.Moved) {
       result.Names.push_back(BaseName(moved.Target));
       result.Placed.push_back(moved.Target);
@@ -176,13 +182,24 @@ void FailRecord(StagedExport& staged, const std::string& error) {
   staged.Result.Problems.push_back("no record written: " + error);
   staged.Result.Outcome = ExportOutcome::CsvFailed;
   staged.Record.clear();
+  staged.JsonLine.clear();
   // No record names them: left there, a retry would find them in the way.
   for (const std::string& placed : staged.Placed) unlink(placed.c_str());
   staged.Placed.clear();
 }
 
-// Moves the attachments into the attachment folder and completes the record.
-void StageRecord(const ViewerState& state, std::string fields,
+// What a message's record and JSON line are made of before its
+// attachments are moved.
+struct RecordParts {
+  std::string Fields;    // CsvRecordFields; "" without a CSV file
+  std::string JsonHead;  // JsonHead; "" without a JSON file
+  std::vector<std::string> AttachmentTypes;
+  std::vector<std::string> Sha256;
+};
+
+// Moves the attachments into the attachment folder and completes the record
+// and the JSON line.
+void StageRecord(const ViewerState& state, RecordParts parts,
                  const std::vector<ExtractedAttachment>& attachments, FreeNumbers& numbers,
                  StagedExport& staged) {
   MovedAttachments moved;
@@ -193,9 +210,28 @@ void StageRecord(const ViewerState& state, std::string fields,
     FailRecord(staged, e.what());
     return;
   }
-  CompleteRecord(fields, moved.Names);
-  staged.Record = std::move(fields);
+  if (!state.ExportCsv.empty()) {
+    CompleteRecord(parts.Fields, moved.Names);
+    staged.Record = std::move(parts.Fields);
+  }
+  if (!state.ExportJson.empty())
+    staged.JsonLine = JsonLine(std::move(parts.JsonHead), attachments, parts.AttachmentTypes,
+                               parts.Sha256, moved.SavedAs);
   staged.Placed = std::move(moved.Placed);
+}
+
+// The SHA-256 of each attachment, while they are still in the work folder.
+// One that cannot be read gets none ("").
+std::vector<std::string> AttachmentHashes(const std::vector<ExtractedAttachment>& attachments) {
+  std::vector<std::string> hashes;
+  for (const ExtractedAttachment& attachment : attachments) {
+    try {
+      hashes.push_back(FileSha256(attachment.Path));
+    } catch (const std::exception&) {
+      hashes.emplace_back();
+    }
+  }
+  return hashes;
 }
 
 void LogUnread(const MessageOrigin& origin, const std::string& error, BatchLog& log,
@@ -283,13 +319,20 @@ ExportResult ExportMessageToCsv(const ViewerState& state, const ExtractedMessage
                 "\" ne désigne pas un fichier ordinaire.");
     one.Result.Problems.push_back("\"" + state.FileName + "\" is not a regular file");
     one.Result.Outcome = ExportOutcome::MessageMissing;
-  } else if (state.ExportCsv.empty()) {
+  } else if (state.ExportCsv.empty() && state.ExportJson.empty()) {
     one.Log.Add("ERREUR le chemin du fichier d'export CSV n'est pas renseigné.");
     one.Result.Problems.push_back("no record written: no /exportCSV= value");
     one.Result.Outcome = ExportOutcome::NoCsvPath;
   } else {
     FreeNumbers numbers;
-    StageRecord(state, CsvRecordFields(message), message.Attachments, numbers, one);
+    RecordParts parts;
+    if (!state.ExportCsv.empty()) parts.Fields = CsvRecordFields(message);
+    if (!state.ExportJson.empty()) {
+      parts.JsonHead = JsonHead(message, one.Origin);
+      parts.AttachmentTypes = message.AttachmentTypes;
+      parts.Sha256 = AttachmentHashes(message.Attachments);
+    }
+    StageRecord(state, std::move(parts), message.Attachments, numbers, one);
   }
   AppendStaged(state, staged);
   return one.Result;
@@ -305,7 +348,10 @@ StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNum
     for (const Defect& defect : message.Defects) staged.Log.Add(DefectEvent(defect));
     if (const std::string event = ProtectionEvent(message.Protection); !event.empty())
       staged.Log.Add(event);
-    StageRecord(state, std::move(message.RecordFields), message.Attachments, numbers, staged);
+    StageRecord(state,
+                {std::move(message.RecordFields), std::move(message.JsonHead),
+                 std::move(message.AttachmentTypes), std::move(message.Sha256)},
+                message.Attachments, numbers, staged);
   }
   return staged;
 }
@@ -323,6 +369,29 @@ void AppendStaged(const ViewerState& state, std::vector<StagedExport>& staged) {
     } catch (const std::exception& e) {
       for (StagedExport& one : staged)
         if (!one.Record.empty()) FailRecord(one, e.what());
+    }
+  }
+  std::string lines;
+  for (const StagedExport& one : staged) lines += one.JsonLine;
+  if (!lines.empty()) {
+    try {
+      AppendJsonLinesLocked(state.ExportJson, lines);
+      for (StagedExport& one : staged)
+        if (!one.JsonLine.empty())
+          one.Log.Add("Fin du traitement des informations exportées dans \"" + state.ExportJson +
+                      "\"");
+    } catch (const std::exception& e) {
+      for (StagedExport& one : staged) {
+        if (one.JsonLine.empty()) continue;
+        if (one.Record.empty()) {
+          FailRecord(one, e.what());
+          continue;
+        }
+        // The CSV record names its attachments: they stay.
+        one.Log.Add(ErrorEvent(one.Origin, e.what()));
+        one.Result.Problems.push_back(std::string("no JSON line written: ") + e.what());
+        one.Result.Outcome = ExportOutcome::CsvFailed;
+      }
     }
   }
   if (state.ExportLog.empty()) return;

@@ -15,7 +15,7 @@ namespace vellox {
 enum class ExportOutcome {
   RecordWritten,   // the record is in the CSV file
   MessageMissing,  // FileName names no regular file: nothing exported
-  NoCsvPath,       // no /exportCSV= value: nothing exported
+  NoCsvPath,       // no /exportCSV= nor /exportJSON= value: nothing exported
   CsvFailed,       // an error stopped the CSV work (the log has its text)
   OpenFailed,      // the message could not be read (the log has the error)
 };
@@ -63,14 +63,19 @@ struct ReadyMessage {
   std::vector<ExtractedAttachment> Attachments;  // still in the work folder
   std::vector<Defect> Defects;
   ExtractedProtection Protection;
+  // For the JSON Lines file (when there is one): JsonHead of the message,
+  // and the media type and SHA-256 of each attachment.
+  std::string JsonHead;
+  std::vector<std::string> AttachmentTypes;
+  std::vector<std::string> Sha256;
 };
 
 // The log's line on a signed or encrypted message (in French, as the log
 // is); "" for any other message.
 std::string ProtectionEvent(const ExtractedProtection& protection);
 
-// Runs the export for state.FileName with state.ExportCsv, ExportAttachmentFolder and
-// ExportLog. The attachments (files of the work folder, which goes after the
+// Runs the export for state.FileName with state.ExportCsv, ExportJson,
+// ExportAttachmentFolder and ExportLog: a CSV record, a JSON line, or both. The attachments (files of the work folder, which goes after the
 // run) are moved into the attachment folder: renamed within one file system,
 // copied across. The record and the log lines are appended under a lock, so
 // runs sharing these files in parallel lose nothing.
@@ -85,6 +90,7 @@ struct StagedExport {
   MessageOrigin Origin;
   BatchLog Log;                     // its account so far
   std::string Record;               // "" when there is none to write
+  std::string JsonLine;             // its JSON line; "" when there is none to write
   std::vector<std::string> Placed;  // the attachments moved for the record
   ExportResult Result;
 };
@@ -94,11 +100,12 @@ struct StagedExport {
 // message by its origin, the attachments moved. Their names come from
 // `numbers`, which the run's messages share in the order they are staged. A
 // message that could not be read is logged as LogOpenFailure does. The CSV
-// path must not be empty.
+// path or the JSON path must not be empty.
 StagedExport StageExport(const ViewerState& state, ReadyMessage message, FreeNumbers& numbers);
 
 // Appends the records of `staged`, in order, in one append under the CSV
-// file's lock (see AppendCsvRecordLocked), then their log accounts in one
+// file's lock (see AppendCsvRecordLocked), their JSON lines in one under the
+// JSON file's (see AppendJsonLinesLocked), then their log accounts in one
 // append under the log's, and completes each message's account and result as
 // ExportMessageToCsv does: when the records cannot be written, each of them
 // fails, its attachments removed again.

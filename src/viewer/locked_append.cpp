@@ -145,7 +145,39 @@ std::optional<off_t> NotedStart(const std::string& note, int fd, off_t size) {
   return start;
 }
 
+// Where the file's last line break ends: 0 when it has none.
+off_t AfterLastLineBreak(int fd, off_t size) {
+  std::string buffer(1 << 16, '\0');
+  for (off_t end = size; end > 0;) {
+    const off_t from = std::max<off_t>(0, end - static_cast<off_t>(buffer.size()));
+    const ssize_t got = pread(fd, buffer.data(), static_cast<size_t>(end - from), from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return size;  // unreadable: nothing is cut
+    for (ssize_t i = got; i > 0; --i)
+      if (buffer[static_cast<size_t>(i - 1)] == '\n') return from + i;
+    end = from;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void AppendJsonLinesLocked(const std::string& path, std::string_view lines) {
+  const LockedFile file = OpenLocked(path);
+  const int fd = file.fd.Get();
+  off_t size = file.st.st_size;
+  // A killed run may have left its last line unfinished: that object can
+  // never be read, and a reader that meets it would stop there.
+  if (size > 0 && !EndsWithLineBreak(fd, size)) {
+    const off_t whole = AfterLastLineBreak(fd, size);
+    if (ftruncate(fd, whole) != 0) Fail(errno, "cannot cut the unfinished line of", path);
+    size = whole;
+  }
+  for (size_t at = 0; at < lines.size(); at += kRecordPiece) {
+    WriteOrCutBack(fd, size, lines.substr(at, kRecordPiece), path);
+    if (recordPieceHook != nullptr) recordPieceHook();
+  }
+}
 
 void AppendLinesLocked(const std::string& path, std::string_view lines) {
   const LockedFile file = OpenLocked(path);

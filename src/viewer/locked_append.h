@@ -27,6 +27,12 @@ void AppendLinesLocked(const std::string& path, std::string_view lines);
 void AppendCsvRecordLocked(const std::string& path, std::string_view record,
                            const std::string& noteFolder);
 
+// Appends JSON Lines (each object on one line ending with "\n") as
+// AppendLinesLocked does. A last line without its line break is what a
+// killed run left unfinished: it is cut off first, so that every line of the
+// file reads as a whole object. Throws as AppendLinesLocked does.
+void AppendJsonLinesLocked(const std::string& path, std::string_view lines);
+
 // For tests: a function called after each piece of a record is written
 // (records longer than 64 KiB are written in several), so that a test can
 // kill the process in the middle of a record. nullptr removes it.

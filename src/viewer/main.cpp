@@ -11,6 +11,8 @@
 #include "mail/structure_dump.h"
 #include "shared/version_info.h"
 #include "shared/work_root.h"
+#include "viewer/batch_run.h"
+#include "viewer/command_line.h"
 #include "viewer/start_up.h"
 #include "viewer/window_program.h"
 #include "viewer/work_folder.h"
@@ -37,46 +39,81 @@ int DumpMessage(const char* path) {
   }
 }
 
-constexpr const char* kUsage =
-    "usage: vellox [MESSAGE] [/exportCSV=FILE] [/exportPJ=FOLDER] [/exportLOG=FILE]\n"
-    "              [/threads=N] [/mbox]\n"
+constexpr const char* kUsageLine =
+    "Usage: vellox [MESSAGE|FOLDER|MBOX] [/exportCSV=FILE] [/exportJSON=FILE] [/exportPJ=FOLDER]\n"
+    "              [/exportLOG=FILE] [/threads=N] [/mbox]\n";
+
+constexpr const char* kHelp =
     "       vellox --help | --version | --dump MESSAGE\n"
     "\n"
-    "Without /export options MESSAGE (.eml, Outlook .msg, .htm, .html, .txt) opens in the\n"
-    "window; a message file is told by its content, whatever its name.\n"
-    "MESSAGE comes first. With any /export option the message is exported without a window:\n"
-    "  /exportCSV=FILE   append one record (8 quoted fields separated by \";\") to FILE\n"
-    "  /exportPJ=FOLDER  copy the attachments into FOLDER (\"name (1).ext\" when taken)\n"
-    "  /exportLOG=FILE   append a dated account of the run to FILE\n"
-    "Option names ignore letter case; a later option of the same kind wins.\n"
+    "View stored e-mail messages (.eml, Outlook .msg) and HTML files, or export them\n"
+    "without a window to CSV and JSON Lines.\n"
     "\n"
-    "MESSAGE may also be a FOLDER: every message file below it (.eml, .msg, and files\n"
-    "without an extension that start with header fields or are Outlook items; links are\n"
-    "not followed) is exported, one record each, in the byte order of their paths; or an\n"
-    "MBOX file (.mbox, .mbx): each of its messages is exported, in file order.\n"
+    "Without an /export option, MESSAGE (.eml, Outlook .msg, .htm, .html, .txt) opens in\n"
+    "the window; a message file is told by its content, whatever its name. MESSAGE comes\n"
+    "first. With any /export option it is exported without a window.\n"
+    "\n"
+    "Options:\n"
+    "  /exportCSV=FILE   append one record per message to FILE (see CSV columns)\n"
+    "  /exportJSON=FILE  append one JSON object per message to FILE, a line each\n"
+    "                    (with or instead of /exportCSV=)\n"
+    "  /exportPJ=FOLDER  put the attachments into FOLDER (\"name (1).ext\" when taken)\n"
+    "  /exportLOG=FILE   append a dated account of the run to FILE\n"
     "  /threads=N        read messages on N threads (default: one per core); the\n"
     "                    records and attachment names are the same whatever N\n"
-    "  /mbox             MESSAGE is an mbox file whatever its name\n"
-    "A terminal shows a progress line; standard error ends with the counts.\n"
+    "  /mbox             MESSAGE is an mbox file whatever its name and content\n"
+    "  -h, --help, /?    print this help\n"
+    "  --version         print the version\n"
+    "  --dump MESSAGE    print the structure the reader finds in MESSAGE\n"
+    "Option names ignore letter case; a later option of the same kind wins.\n"
+    "\n"
+    "Stores:\n"
+    "  A FOLDER exports every message below it, at any depth, in the byte order of\n"
+    "  the paths (then in file order inside an mbox file): .eml and .msg files,\n"
+    "  files without an extension that start with header fields (MH), every file of\n"
+    "  a Maildir's cur/ and new/ (tmp/ is left out), and mbox files: .mbox, .mbx,\n"
+    "  and files that start with a \"From \" line (Thunderbird's folders, their\n"
+    "  .msf indexes left out and their .sbd subfolders walked; Evolution's). Links\n"
+    "  are not followed. An MBOX file, told by its name or its content, exports each\n"
+    "  of its messages. Folders and files that cannot be read are refused, with\n"
+    "  the reason; the run ends with what it left out and the counts.\n"
+    "\n"
+    "CSV columns:\n"
+    "  Eight quoted fields separated by \";\", one record per message (UTF-8, CR LF):\n"
+    "  From, To, Cc, Bcc, Subject, Date, Body, Attachments. Several addresses or\n"
+    "  attachment names in one field are separated by \";\".\n"
+    "\n"
+    "JSON Lines:\n"
+    "  One object per message: path, mbox_message, from, to, cc, bcc, reply_to\n"
+    "  (arrays of {name, address}), subject, date (ISO 8601), message_id, body,\n"
+    "  has_html, defects, attachments ({name, saved_as, size, sha256, content_type}).\n"
     "\n"
     "Examples:\n"
     "  vellox msg.eml /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
-    "  vellox ~/saved-mail /exportCSV=out.csv /exportPJ=pj /exportLOG=log.txt\n"
+    "  vellox ~/Maildir /exportJSON=out.jsonl /exportPJ=pj /exportLOG=log.txt\n"
     "  vellox Inbox /mbox /exportCSV=out.csv /threads=2\n"
     "\n"
-    "Exit status of an export: 0 record written, 1 message could not be opened,\n"
-    "3 CSV record not written (no /exportCSV= value, or an error: see the log),\n"
-    "4 record written, but some attachments could not be moved or the log could not\n"
-    "  be written (the reasons are on standard error, and in the log when it was written).\n"
-    "A folder or an mbox file exits with the worst of its messages' statuses\n"
-    "(0, then 4, then 1, then 3).\n"
-    "2: usage errors, and an interactive run without a display or in a build without a window.\n";
+    "Exit status:\n"
+    "  0  record written\n"
+    "  1  message could not be opened (missing, unreadable, not a message)\n"
+    "  2  usage error (an unknown option, a second message, a bad /threads= value),\n"
+    "     or an interactive run without a display or in a build without a window\n"
+    "  3  record not written (no /exportCSV= or /exportJSON= value, or an error)\n"
+    "  4  record written, but some attachments could not be moved or the log could\n"
+    "     not be written (the reasons are on standard error, and in the log)\n"
+    "  A folder or an mbox file exits with the worst of its messages' statuses\n"
+    "  (0, then 4, then 1, then 3).\n";
 
+bool IsHelpOption(const char* argument) {
+  return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "/?") == 0;
+}
+
+// "vellox 0.1.0": the program's name and the package's version, as
+// help2man and scripts read them.
 int PrintVersion() {
-  std::string product = vellox::GetVersionInfoValue("ProductName");
-  if (product.empty()) product = vellox::kApplicationTitle;
-  const std::string version = vellox::GetVersionInfoValue("FileVersion");
-  std::printf("%s %s\n", product.c_str(), version.empty() ? "(unknown version)" : version.c_str());
+  const std::string version = vellox::GetVersionInfoValue("ProductVersion");
+  std::printf("vellox %s\n", version.empty() ? "(unknown version)" : version.c_str());
   return version.empty() ? 1 : 0;
 }
 
@@ -84,8 +121,9 @@ int PrintVersion() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) return DumpMessage(argv[2]);
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
+  if (argc == 2 && IsHelpOption(argv[1])) {
+    std::fputs(kUsageLine, stdout);
+    std::fputs(kHelp, stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
@@ -95,6 +133,9 @@ int main(int argc, char** argv) {
   try {
     vellox::ViewerState state = vellox::StartUp(args, programPath);
     if (state.Batch) return vellox::RunBatch(state);
+  } catch (const vellox::CommandLineError& e) {
+    std::fprintf(stderr, "vellox: %s\n%svellox --help tells more.\n", e.what(), kUsageLine);
+    return vellox::kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellox: %s\n", e.what());
     return vellox::kExitUsage;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "mail/mail_error.h"
 #include "mail/stores/message_files.h"
 #include "present/html_file.h"
 #include "present/html_text.h"
@@ -81,8 +82,28 @@ void MessageOpener::OpenMessageFile(const std::string& path, MessageWindow* wind
   if (IsRegularFile(path)) {
     const std::string extension = Extension(path);
     const bool page = SameText(extension, ".htm") || SameText(extension, ".html");
+    // A batch run tells a message by its content, whatever its name: text
+    // without header fields is a body without its header (the reader says
+    // so among the defects); binary content or nothing at all is no message.
+    FileContent content = FileContent::HeaderlessText;
+    if (!page) {
+      try {
+        content = FileContentOf(path);
+      } catch (const MailError&) {
+        if (window == nullptr) throw;
+        content = FileContent::Empty;  // a window shows nothing, as for a missing file
+      }
+    }
+    const bool textInWindow = SameText(extension, ".txt") && window != nullptr &&
+                              content != FileContent::Message;
+    if (window == nullptr)
+      if (const std::string_view reason = NotMessageReason(content); !reason.empty())
+        throw MailError(std::string(reason));
+    // A window opens other files as before: only when they start like one.
+    const bool batchReads = window == nullptr && (content == FileContent::HeaderlessText ||
+                                                  content == FileContent::Mbox);
     if (SameText(extension, ".eml") || SameText(extension, ".msg") ||
-        (!page && FileStartsLikeMessage(path))) {
+        (!page && !textInWindow && (content == FileContent::Message || batchReads))) {
       message = readers_.Extract(path, state_.WorkFolder, state_.TextCharset);
     } else if (page) {
       message.Html = readers_.PrepareHtml(path);

@@ -15,6 +15,7 @@ struct ViewerState {
   bool Batch = false;
   std::string ExportLog;
   std::string ExportCsv;
+  std::string ExportJson;  // the JSON Lines file; "" for none
   std::string ExportAttachmentFolder;
   // A batch run over a folder or an mbox file: /threads= as written ("": one
   // thread per core), and /mbox (the file is an mbox file whatever its name).

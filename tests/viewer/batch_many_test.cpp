@@ -13,6 +13,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/batch_program.h"
 #include "support/csv_reader.h"
@@ -58,6 +59,24 @@ std::string LogEvents(const std::string& path, const std::string& from = "",
   if (!from.empty())
     for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
   return text;
+}
+
+// Every line of a JSON Lines file, parsed: a line that is no JSON object
+// fails the test.
+std::vector<nlohmann::json> JsonLines(const std::string& path) {
+  std::vector<nlohmann::json> objects;
+  const std::string text = ReadFile(path);
+  EXPECT_TRUE(text.empty() || text.ends_with('\n'));
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    try {
+      objects.push_back(nlohmann::json::parse(text.substr(at, end - at)));
+      EXPECT_TRUE(objects.back().is_object());
+    } catch (const nlohmann::json::exception& e) {
+      ADD_FAILURE() << e.what() << ": " << text.substr(at, end - at);
+    }
+  }
+  return objects;
 }
 
 std::vector<std::string> Subjects(const std::string& csvPath) {
@@ -162,7 +181,9 @@ TEST_F(BatchManyTest, AFolderLeavesOutWhatIsNoMessageAndGoesOnPastAnUnreadableOn
   const std::string log = ReadFile(dir / "out/l.txt");
   EXPECT_NE(log.find("\tERREUR lors du traitement du fichier \"" + in + "/secret.eml\" : "),
             std::string::npos) << log;
-  EXPECT_NE(log.find(" : 4 message(s), 3 exporté(s), 1 refusé(s)\r\n\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" : 4 message(s), 3 exporté(s), 1 refusé(s), 2 fichier(s) sans message "
+                     "laissé(s) de côté\r\n\r\n"),
+            std::string::npos) << log;
   EXPECT_NE(run.err.find("vellox: " + in + "/secret.eml: Cannot open file " + in +
                          "/secret.eml: Permission denied\n"),
             std::string::npos) << run.err;
@@ -197,9 +218,161 @@ TEST_F(BatchManyTest, AnMboxFileGivesOneRecordPerMessage) {
 
   ASSERT_EQ(Run(dir / "box.txt", "forced", {"/MBOX"}).status, 0);
   EXPECT_EQ(ReadFile(dir / "forced/o.csv"), ReadFile(dir / "named/o.csv"));
-  // Without it, a .txt file is what it always was: one record, empty.
+  // Without it, the postmark says what the file is; a lone Thunderbird
+  // folder (no extension) too.
   ASSERT_EQ(Run(dir / "box.txt", "plain").status, 0);
-  EXPECT_EQ(testing::ReadCsv(ReadFile(dir / "plain/o.csv")).size(), 1u);
+  EXPECT_EQ(ReadFile(dir / "plain/o.csv"), ReadFile(dir / "named/o.csv"));
+  WriteFile(dir / "Inbox", mbox);
+  ASSERT_EQ(Run(dir / "Inbox", "lone").status, 0);
+  EXPECT_EQ(ReadFile(dir / "lone/o.csv"), ReadFile(dir / "named/o.csv"));
+}
+
+// The stores found on a Linux disk, in one run: a Maildir (flags in the
+// names, tmp/ left out), a Thunderbird profile (mbox files without
+// extension, .msf indexes, .sbd subfolders), an Evolution folder; records
+// in the paths' byte order, then in each mbox file's order; the run ends
+// with what it left out.
+TEST_F(BatchManyTest, EveryStoreOfATreeInOneRun) {
+  const std::string in = dir / "in";
+  for (const char* folder : {"Maildir/cur", "Maildir/new", "Maildir/tmp", "tb/Inbox.sbd",
+                             "evolution/local"})
+    fs::create_directories(in + "/" + folder);
+  const auto postmarked = [](const std::string& subject) {
+    return "From - Mon Jan 01 00:00:00 2024\n" + Message(subject, subject) + "\n";
+  };
+  WriteFile(in + "/Maildir/cur/1700000100.M7P99.host:2,S", Message("maildir seen", "x"));
+  WriteFile(in + "/Maildir/cur/1700000200.M8P99.host:2,RS", Message("maildir replied", "x"));
+  WriteFile(in + "/Maildir/new/1700000300.M9P99.host", Message("maildir new", "x"));
+  WriteFile(in + "/Maildir/tmp/1700000400.M1P99.host", Message("being delivered", "x"));
+  WriteFile(in + "/tb/Inbox", postmarked("tb inbox 1") + postmarked("tb inbox 2"));
+  WriteFile(in + "/tb/Inbox.msf", "// <!-- <mdb:mork:z v=\"1.4\"/> -->\n");
+  WriteFile(in + "/tb/Inbox.sbd/Work", postmarked("tb work"));
+  WriteFile(in + "/tb/Inbox.sbd/Work.msf", "");
+  WriteFile(in + "/evolution/local/Drafts", postmarked("evolution draft"));
+  WriteFile(in + "/evolution/local/Drafts.cmeta", std::string("\0\1", 2));
+
+  const ProgramRun run = Run(in, "out", {"/exportJSON=" + dir / "out/o.jsonl"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Subjects(dir / "out/o.csv"),
+            (std::vector<std::string>{"maildir seen", "maildir replied", "maildir new",
+                                      "evolution draft", "tb inbox 1", "tb inbox 2", "tb work"}));
+  EXPECT_NE(run.err.find("vellox: 4 files are not messages (left out)\n"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.err.ends_with("vellox: 7 exported, 0 refused\n")) << run.err;
+  EXPECT_NE(ReadFile(dir / "out/l.txt").find(", 4 fichier(s) sans message laissé(s) de côté"),
+            std::string::npos);
+  // The JSON lines follow the records, each naming its place.
+  std::vector<std::string> places;
+  for (const nlohmann::json& object : JsonLines(dir / "out/o.jsonl"))
+    places.push_back(object["path"].get<std::string>().substr(in.size() + 1) + "#" +
+                     (object["mbox_message"].is_null()
+                          ? "-"
+                          : std::to_string(object["mbox_message"].get<int>())));
+  EXPECT_EQ(places, (std::vector<std::string>{
+                        "Maildir/cur/1700000100.M7P99.host:2,S#-",
+                        "Maildir/cur/1700000200.M8P99.host:2,RS#-",
+                        "Maildir/new/1700000300.M9P99.host#-", "evolution/local/Drafts#1",
+                        "tb/Inbox#1", "tb/Inbox#2", "tb/Inbox.sbd/Work#1"}));
+}
+
+// A subfolder the user cannot enter, a file inside one that cannot be
+// examined, a file that cannot be read, and one that holds no message: each
+// refused in its place with the real reason, counted, status 1.
+TEST_F(BatchManyTest, WhatCannotBeReadIsRefusedWithItsReason) {
+  const std::string in = dir / "in";
+  fs::create_directories(in + "/closed");
+  fs::create_directories(in + "/blind");
+  WriteFile(in + "/a.eml", Message("a", "1"));
+  WriteFile(in + "/blind/b.eml", Message("b", "2"));
+  WriteFile(in + "/closed/c.eml", Message("c", "3"));
+  WriteFile(in + "/d.eml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  WriteFile(in + "/e.eml", Message("e", "5"));
+  chmod((in + "/e.eml").c_str(), 0);
+  testing::SpawnOptions options;
+  options.Prefix = AsUserWhoCannotReadEverything();
+  chmod((in + "/closed").c_str(), 0);
+  chmod((in + "/blind").c_str(), 0444);
+  const ProgramRun run = Run(in, "out", {}, options);
+  chmod((in + "/closed").c_str(), 0700);
+  chmod((in + "/blind").c_str(), 0700);
+
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Subjects(dir / "out/o.csv"), std::vector<std::string>{"a"});
+  const std::string log = ReadFile(dir / "out/l.txt");
+  for (const std::string& line :
+       {"ERREUR lors du traitement du fichier \"" + in +
+            "/blind/b.eml\" : cannot read the folder it is in: Permission denied",
+        "ERREUR lors du traitement du dossier \"" + in +
+            "/closed/\" : cannot read the folder: Permission denied",
+        "ERREUR lors du traitement du fichier \"" + in + "/d.eml\" : not a message: binary content",
+        "ERREUR lors du traitement du fichier \"" + in + "/e.eml\" : Cannot open file " + in +
+            "/e.eml: Permission denied",
+        std::string(" : 5 message(s), 1 exporté(s), 4 refusé(s)")})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_NE(run.err.find("vellox: " + in + "/closed/: cannot read the folder: Permission denied\n"),
+            std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("vellox: 1 exported, 4 refused: see the log\n")) << run.err;
+}
+
+// One object per message, read by a JSON parser: the addresses as lists,
+// the date with its offset, the attachments with their saved names, sizes
+// and hashes; with the CSV or instead of it, appended, and a line a killed
+// run left unfinished cut off first.
+TEST_F(BatchManyTest, JsonLinesHoldEachMessageAsAnObject) {
+  const std::string in = dir / "in";
+  fs::create_directories(in);
+  WriteFile(in + "/1.eml",
+            "From: \"Doe, Jane\" <jane@example.org>\r\nTo: a@x, \"B\" <b@x>\r\n"
+            "Cc: c@x (Cee)\r\nReply-To: r@x\r\nSubject: =?utf-8?q?caf=C3=A9?=\r\n"
+            "Date: Mon, 4 Mar 2002 05:56:00 +0100\r\nMessage-ID: <id1@example.org>\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=B\r\n\r\n"
+            "--B\r\nContent-Type: text/html\r\n\r\n<p>Hello \"world\"</p>\r\n"
+            "--B\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; filename=a.csv\r\n"
+            "\r\nabc\r\n--B\r\n");
+  WriteFile(in + "/2.eml", Message("second", "two", {"a.csv"}));
+  const std::string jsonl = dir / "out/o.jsonl";
+  fs::create_directories(dir / "out");
+  WriteFile(jsonl, "{\"path\":\"a whole line\"}\n{\"path\":\"cut by a kill");
+  const ProgramRun run = Vellox({in, "/exportJSON=" + jsonl, "/exportPJ=" + dir / "out/pj"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "out/o.csv"));
+  const std::vector<nlohmann::json> objects = JsonLines(jsonl);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["path"], "a whole line");
+  const nlohmann::json& first = objects[1];
+  EXPECT_EQ(first["path"], in + "/1.eml");
+  EXPECT_TRUE(first["mbox_message"].is_null());
+  EXPECT_EQ(first["from"], nlohmann::json::parse(R"([{"name":"Doe, Jane","address":"jane@example.org"}])"));
+  EXPECT_EQ(first["to"], nlohmann::json::parse(
+                             R"([{"name":"","address":"a@x"},{"name":"B","address":"b@x"}])"));
+  EXPECT_EQ(first["cc"], nlohmann::json::parse(R"([{"name":"Cee","address":"c@x"}])"));
+  EXPECT_EQ(first["bcc"], nlohmann::json::array());
+  EXPECT_EQ(first["reply_to"], nlohmann::json::parse(R"([{"name":"","address":"r@x"}])"));
+  EXPECT_EQ(first["subject"], "caf\xc3\xa9");
+  EXPECT_EQ(first["date"], "2002-03-04T05:56:00+01:00");
+  EXPECT_EQ(first["message_id"], "<id1@example.org>");
+  EXPECT_EQ(first["has_html"], true);
+  EXPECT_NE(first["body"].get<std::string>().find("Hello \"world\""), std::string::npos);
+  EXPECT_EQ(first["defects"].size(), 1u);  // the closing delimiter never came
+  ASSERT_EQ(first["attachments"].size(), 1u);
+  const nlohmann::json& file = first["attachments"][0];
+  EXPECT_EQ(file["name"], "a.csv");
+  EXPECT_EQ(file["saved_as"], "a.csv");
+  EXPECT_EQ(file["size"], 3);
+  // sha256("abc")
+  EXPECT_EQ(file["sha256"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(file["content_type"], "text/csv");
+  EXPECT_EQ(objects[2]["attachments"][0]["saved_as"], "a (1).csv");
+  EXPECT_EQ(objects[2]["has_html"], false);
+  EXPECT_EQ(objects[2]["body"], "two\r\n");
+
+  // With the CSV: the same messages, the same order.
+  ASSERT_EQ(Run(in, "both", {"/exportJSON=" + dir / "both/o.jsonl"}).status, 0);
+  const std::vector<nlohmann::json> both = JsonLines(dir / "both/o.jsonl");
+  const testing::CsvRecords records = testing::ReadCsv(ReadFile(dir / "both/o.csv"));
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_EQ(records.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(both[i]["body"], records[i][6]);
 }
 
 TEST_F(BatchManyTest, ThreadsMustBeAWholeNumber) {

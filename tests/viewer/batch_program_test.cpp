@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/batch_program.h"
+#include "support/csv_reader.h"
 #include "support/test_support.h"
 #include "shared/version_info.h"
 
@@ -29,15 +30,80 @@ using testing::WriteFile;
 TEST_F(BatchProgramTest, HelpAndVersionAlone) {
   const ProgramRun help = Vellox({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"/exportCSV=", "/exportPJ=", "/exportLOG=", "Example",
-                           "\n4 record written", "FOLDER", "/threads=N", "/mbox",
-                           "worst of its messages"})
+  EXPECT_TRUE(help.out.starts_with("Usage: vellox ")) << help.out;
+  for (const char* word : {"/exportCSV=", "/exportJSON=", "/exportPJ=", "/exportLOG=",
+                           "\nOptions:\n", "\nExamples:\n", "\nExit status:\n", "\n  4  record",
+                           "FOLDER", "/threads=N", "/mbox", "worst of its messages", "Maildir",
+                           "From, To, Cc, Bcc, Subject, Date, Body, Attachments", "sha256"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  for (const char* alias : {"-h", "/?"}) EXPECT_EQ(Vellox({alias}).out, help.out) << alias;
+
   const ProgramRun version = Vellox({"--version"});
   EXPECT_EQ(version.status, 0);
-  const std::string fileVersion = GetVersionInfoValue("FileVersion", VELLOX_EXE);
-  ASSERT_FALSE(fileVersion.empty());
-  EXPECT_NE(version.out.find(fileVersion), std::string::npos);
+  const std::string packageVersion = GetVersionInfoValue("ProductVersion", VELLOX_EXE);
+  ASSERT_EQ(std::count(packageVersion.begin(), packageVersion.end(), '.'), 2) << packageVersion;
+  EXPECT_EQ(version.out, "vellox " + packageVersion + "\n");
+}
+
+// A misspelt option or a second message stops the run before anything is
+// written, batch or window alike: status 2, the argument named, the usage.
+TEST_F(BatchProgramTest, UnknownOptionsAndASecondMessageAreUsageErrors) {
+  WriteFile(dir / "m.eml", "Subject: x\r\n\r\nx\r\n");
+  const std::string csv = dir / "o.csv";
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{dir / "m.eml", "/exportCVS=" + csv}, "unknown option \"/exportCVS=" + csv + "\""},
+      {{dir / "m.eml", "/exportCSV=" + csv, "--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{dir / "m.eml", "/exportCSV=" + csv, dir / "m.eml"}, "a second message"},
+      {{dir / "m.eml", "-v"}, "unknown option \"-v\""},  // the window's road
+      {{dir / "m.eml", dir / "m.eml"}, "a second message"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Vellox(c.args);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_TRUE(run.err.starts_with("vellox: " + c.named)) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: vellox "), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(csv));
+}
+
+// A single run tells a message by its content: any name, text without a
+// header kept as the body (with a defect), and what holds no message at all
+// refused, status 1, with its reason and no record.
+TEST_F(BatchProgramTest, ASingleFileIsToldByItsContent) {
+  std::string random;
+  for (unsigned i = 0; i < 150000; ++i) random += static_cast<char>((i * 2654435761u) >> 11);
+  WriteFile(dir / "1", "From: a@x\r\nSubject: an MH message\r\n\r\nbody\r\n");
+  WriteFile(dir / "saved.mail", "Subject: named .mail\r\n\r\nbody\r\n");
+  WriteFile(dir / "note.eml", "Remember the milk.\nAnd the bread.\n");
+  WriteFile(dir / "picture.eml", "\x89PNG\r\n\x1a\n" + std::string(64, '\0') + random);
+  WriteFile(dir / "noise", random);
+  WriteFile(dir / "blank.eml", "\n\n");
+  const std::string csv = dir / "o.csv";
+  const std::string log = dir / "l.txt";
+  for (const char* name : {"1", "saved.mail", "note.eml"}) {
+    const ProgramRun run = Vellox({dir / name, "/exportCSV=" + csv, "/exportLOG=" + log});
+    EXPECT_EQ(run.status, 0) << name << run.err;
+  }
+  const testing::CsvRecords records = testing::ReadCsv(ReadFile(csv));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0][4], "an MH message");
+  EXPECT_EQ(records[1][4], "named .mail");
+  EXPECT_EQ(records[2][6], "Remember the milk.\r\nAnd the bread.\r\n");
+  EXPECT_NE(ReadFile(log).find("anomalie dans le message"), std::string::npos) << ReadFile(log);
+
+  for (const auto& [name, reason] : {std::pair{"picture.eml", "binary content"},
+                                     std::pair{"noise", "binary content"},
+                                     std::pair{"blank.eml", "nothing readable"}}) {
+    const ProgramRun run = Vellox({dir / name, "/exportCSV=" + csv, "/exportLOG=" + log});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << name << ": " << run.err;
+    EXPECT_NE(ReadFile(log).find(std::string(name) + "\" : not a message: " + reason),
+              std::string::npos) << name;
+  }
+  EXPECT_EQ(testing::ReadCsv(ReadFile(csv)).size(), 3u);
 }
 
 TEST_F(BatchProgramTest, InteractiveRunWithoutDisplaySaysHowToExport) {
@@ -104,10 +170,10 @@ const std::vector<std::string> kAll = {"/exportCSV=@/out/o.csv", "/exportPJ=@/pj
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchCaseTest,
     ::testing::Values(
-        BatchCase{"OtherExtensionGivesAnEmptyRecord", "note.txt", "hello", kAll, 0, true,
+        BatchCase{"OtherExtensionIsReadByItsContent", "note.txt", "hello", kAll, 0, true,
                   "Fin du traitement des informations exportées"},
-        BatchCase{"SpacesQuotesNonAscii", "d\xC3\xA9j\xC3\xA0 \"vu\" 'x'.txt", "", kAll, 0, true,
-                  "Fin du traitement"},
+        BatchCase{"SpacesQuotesNonAscii", "d\xC3\xA9j\xC3\xA0 \"vu\" 'x'.txt", "", kAll, 1, false,
+                  "\" : not a message: nothing readable"},
         BatchCase{"HtmlFile", "page.HTM", "<html><body><p>Salut</p></body></html>", kAll, 0,
                   true, "Fin du traitement"},
         BatchCase{"MissingFile", "none.eml", nullptr, kAll, 1, false, "n'existe pas."},
@@ -194,12 +260,14 @@ TEST_F(BatchProgramTest, ParallelRunsSharingTheFilesLoseNothing) {
                           "/exportLOG=" + (dir / "l.txt")},
                          i));
   for (int i = 0; i < kRuns; ++i) EXPECT_EQ(Finish(pids[i], i).status, 0);
-  const std::string record = "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n";
+  // Text without a header field: its text is the body.
+  const std::string record = "\" <>\";\"\";\"\";\"\";\"\";\"30/12/1899\";\"x\r\n\";\"\"\r\n";
   std::string all;
   for (int i = 0; i < kRuns; ++i) all += record;
   EXPECT_EQ(ReadFile(dir / "o.csv"), all);
   // Each run's lines arrive together: start, end, then the empty line.
   const std::string run = "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tDébut du traitement[^\\r]*\\r\\n"
+                          "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\t - anomalie[^\\r]*\\r\\n"
                           "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\tFin du traitement[^\\r]*\\r\\n\\r\\n";
   EXPECT_TRUE(std::regex_match(ReadFile(dir / "l.txt"),
                                std::regex("(" + run + "){" + std::to_string(kRuns) + "}")));

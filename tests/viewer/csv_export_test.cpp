@@ -220,7 +220,7 @@ TEST_F(CsvExportTest, NothingExportedForAMissingFileOrCsvPath) {
   EXPECT_EQ(LogEvents(state.ExportLog),
             "T\tDébut du traitement du fichier \"" + missing.FileName + "\" ...\r\n"
             "T\tERREUR le fichier \"" + missing.FileName + "\" n'existe pas.\r\n\r\n"
-            "T\tDébut du traitement du fichier \"" + dir.Path() + "\" ...\r\n"
+            "T\tDébut du traitement du dossier \"" + dir.Path() + "\" ...\r\n"
             "T\tERREUR le chemin \"" + dir.Path() + "\" ne désigne pas un fichier ordinaire.\r\n\r\n"
             "T\tDébut du traitement du fichier \"" + state.FileName + "\" ...\r\n"
             "T\tERREUR le chemin du fichier d'export CSV n'est pas renseigné.\r\n\r\n");

@@ -115,15 +115,17 @@ TEST_F(OpenMessageTest, ExtensionOrContentChoosesTheReader) {
   EXPECT_FALSE(window.shown.HasHeader);
   opener.OpenMessageFile(dir / "note.txt", &window);
   EXPECT_EQ(window.shown.Html, "a &lt; b<BR />");
-  // Without a window (a batch run) a text file gives nothing.
+  // Without a window (a batch run) a text file is read as a message
+  // without its header.
   opener.OpenMessageFile(dir / "note.txt");
   EXPECT_EQ(textFiles, 1);
+  EXPECT_EQ(extracts, 2);
   for (const std::string& nothing : {dir / "other.pdf", dir / "missing.eml", std::string()}) {
     opener.OpenMessageFile(nothing, &window);
     EXPECT_EQ(window.shown.Html, "") << nothing;
     EXPECT_TRUE(window.shown.Attachments.empty());
   }
-  EXPECT_EQ(extracts, 1);
+  EXPECT_EQ(extracts, 2);
   EXPECT_EQ(htmlFiles, 1);
   EXPECT_FALSE(opener.LastExport().has_value());  // not a batch run
 
@@ -138,7 +140,7 @@ TEST_F(OpenMessageTest, ExtensionOrContentChoosesTheReader) {
     opener.OpenMessageFile(message, &window);
     EXPECT_EQ(window.shown.Subject, "S") << message;
   }
-  EXPECT_EQ(extracts, 5);
+  EXPECT_EQ(extracts, 6);
   EXPECT_EQ(textFiles, 1);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "mail/mail_error.h"
+#include "shared/unique_fd.h"
 
 namespace vellox {
 namespace {
@@ -154,8 +155,8 @@ class PostmarkUnquoter {
 
 class MboxMessageSource final : public ByteSource {
  public:
-  MboxMessageSource(int fd, MboxRange range, const std::string& path)
-      : fd_(fd), next_(range.Begin), end_(range.End), path_(path) {}
+  MboxMessageSource(UniqueFd fd, MboxRange range, const std::string& path)
+      : fd_(std::move(fd)), next_(range.Begin), end_(range.End), path_(path) {}
 
   size_t Read(char* into, size_t room) override {
     while (taken_ == pending_.size()) {
@@ -163,7 +164,7 @@ class MboxMessageSource final : public ByteSource {
       taken_ = 0;
       if (finished_) return 0;
       const size_t want = static_cast<size_t>(std::min<std::uint64_t>(end_ - next_, kReadBlock));
-      const size_t got = want == 0 ? 0 : ReadAt(fd_, block_, want, next_, path_);
+      const size_t got = want == 0 ? 0 : ReadAt(fd_.Get(), block_, want, next_, path_);
       if (got == 0) {
         // The end of the message, or of a file that shrank since it was scanned.
         unquoter_.Finish(pending_);
@@ -180,7 +181,7 @@ class MboxMessageSource final : public ByteSource {
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::uint64_t next_;
   std::uint64_t end_;
   const std::string& path_;
@@ -191,39 +192,38 @@ class MboxMessageSource final : public ByteSource {
   bool finished_ = false;
 };
 
+// Opens the file for reading; throws MailError when it is no regular file.
+UniqueFd OpenRegular(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Valid() && (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    fd = UniqueFd();
+    errno = error;
+  }
+  if (!fd.Valid()) throw MailError("Cannot open file " + path + ": " + std::strerror(errno));
+  return fd;
+}
+
 }  // namespace
 
 MboxFile::MboxFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd_);
-    fd_ = -1;
-    errno = error;
+  const UniqueFd fd = OpenRegular(path);
+  PostmarkScanner scanner;
+  const std::unique_ptr<char[]> block(new char[kScanBlock]);
+  std::uint64_t offset = 0;
+  while (const size_t got = ReadAt(fd.Get(), block.get(), kScanBlock, offset, path_)) {
+    scanner.Feed(block.get(), got);
+    offset += got;
   }
-  if (fd_ < 0) throw MailError("Cannot open file " + path + ": " + std::strerror(errno));
-  try {
-    PostmarkScanner scanner;
-    const std::unique_ptr<char[]> block(new char[kScanBlock]);
-    std::uint64_t offset = 0;
-    while (const size_t got = ReadAt(fd_, block.get(), kScanBlock, offset, path_)) {
-      scanner.Feed(block.get(), got);
-      offset += got;
-    }
-    messages_ = scanner.Finish();
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
+  messages_ = scanner.Finish();
 }
 
-MboxFile::~MboxFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+MboxFile::~MboxFile() = default;
 
 std::unique_ptr<ByteSource> MboxFile::Open(size_t index) const {
-  return std::make_unique<MboxMessageSource>(fd_, messages_.at(index), path_);
+  const MboxRange range = messages_.at(index);
+  return std::make_unique<MboxMessageSource>(OpenRegular(path_), range, path_);
 }
 
 }  // namespace vellox

@@ -28,7 +28,7 @@ class MboxFile {
  public:
   // Opens the file and finds its messages in one pass, reading it in blocks
   // (memory does not grow with the file, only with the number of
-  // messages). Text before the first postmark is a message of its own
+  // messages); the file is closed again. Text before the first postmark is a message of its own
   // unless it is blank. Throws MailError when the file cannot be read.
   explicit MboxFile(const std::string& path);
   ~MboxFile();
@@ -38,12 +38,15 @@ class MboxFile {
   const std::vector<MboxRange>& Messages() const { return messages_; }
 
   // The bytes of message `index`, unquoted, read from the file as the
-  // reader asks for them. Sources of one file may be read at the same time
-  // from different threads; each must not outlive the file.
+  // reader asks for them. Each source opens the file for itself (a tree may
+  // hold more mbox files than a process may keep open), so sources of one
+  // file may be read at the same time from different threads. Throws
+  // MailError when the file cannot be opened again.
   std::unique_ptr<ByteSource> Open(size_t index) const;
 
+  const std::string& Path() const { return path_; }
+
  private:
-  int fd_ = -1;
   std::string path_;
   std::vector<MboxRange> messages_;
 };
