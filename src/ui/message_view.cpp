@@ -16,6 +16,7 @@
 #include "ui/message_scheme_handler.h"
 #include "ui/qt_text.h"
 #include "ui/remote_content_filter.h"
+#include "viewer/start_trace.h"
 
 namespace vellox {
 namespace {
@@ -80,6 +81,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
       profile_(new QWebEngineProfile(this)),
       handler_(new MessageSchemeHandler(this)),
       filter_(new RemoteContentFilter(this)) {
+  TraceStart("web profile made");
   profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->installUrlSchemeHandler(kMessageScheme, handler_);
@@ -89,6 +91,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
   page_ = new MessagePage(profile_, this);
   page_->setUrlRequestInterceptor(filter_);
   setPage(page_);
+  TraceStart("web page made");
 
   connect(page_, &MessagePage::externalLinkActivated, this, &MessageView::externalLinkActivated);
   connect(filter_, &RemoteContentFilter::remoteContentBlocked, this,
