@@ -12,6 +12,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "present/frame_fit_script.h"
 #include "ui/message_page.h"
 #include "ui/message_scheme_handler.h"
 #include "ui/qt_text.h"
@@ -44,32 +45,9 @@ QWebEngineScript borderlessBodyScript() {
 // arriving, the window's width). Done from the page; the frames are of the
 // page's origin for this only, their own scripts are off by their sandbox.
 QWebEngineScript fitFramesScript() {
-  return pageScript("fit-frames", QStringLiteral(R"(
-(function () {
-  function fit(frame) {
-    var doc = frame.contentDocument;
-    if (!doc || !doc.documentElement) return;
-    var root = doc.documentElement;
-    var height = Math.ceil(root.getBoundingClientRect().height);
-    if (root.scrollWidth > root.clientWidth) height += 20;
-    if (frame.style.height !== height + 'px') frame.style.height = height + 'px';
-  }
-  function watch(frame) {
-    var doc = frame.contentDocument;
-    if (!doc || !doc.documentElement || frame.vxWatched === doc) return;
-    frame.vxWatched = doc;
-    new ResizeObserver(function () { fit(frame); }).observe(doc.documentElement);
-    fit(frame);
-  }
-  var frames = document.querySelectorAll('iframe.vx-html');
-  for (var i = 0; i < frames.length; ++i) {
-    (function (frame) {
-      frame.addEventListener('load', function () { watch(frame); });
-      watch(frame);
-    })(frames[i]);
-  }
-})();
-)"));
+  const std::string_view source = FrameFitScript();
+  return pageScript("fit-frames",
+                    QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
 }
 
 }  // namespace
