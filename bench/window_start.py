@@ -138,7 +138,13 @@ def forward_message():
 
 def grab():
     """The whole screen as XWD bytes."""
-    return subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    # A window that goes while it is grabbed fails the grab: once more.
+    for _ in range(3):
+        done = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        if done.returncode == 0:
+            return done.stdout
+    done.check_returncode()
+    return b""
 
 
 def record(command, env, frames_dir, markers):
@@ -177,15 +183,20 @@ def record(command, env, frames_dir, markers):
                 time.sleep(pause)
             else:
                 tick = int((time.monotonic() - start) / GRAB_INTERVAL)
+        # The main process only, as a close would: Thunderbird whose helper
+        # processes are killed beside it starts the next time without
+        # showing the message.
+        process.terminate()
         try:
-            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        time.sleep(1)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-        try:
-            process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
     with open(err_path, encoding="utf-8", errors="replace") as f:
         return kept, f.read(), start_ns
 
