@@ -9,15 +9,30 @@ namespace vellox {
 // resize observer: a content whose height follows its frame's (a
 // min-height of the viewport, heights in %) would grow with every fit, and
 // the engine reports each such turn as a loop on standard error. Fits are
-// gathered into the next animation frame. The root hides its vertical
-// overflow, so that no scroll bar comes and goes with the height and
-// changes the content's width; the horizontal one stays, and is counted.
+// gathered into the next animation frame (a timer in a page never shown).
+// The root hides its vertical overflow, so that no scroll bar comes and goes
+// with the height and changes the content's width; the horizontal one stays,
+// and is counted.
 std::string_view FrameFitScript() {
   return R"((function () {
   var queued = [];
+  // The next animation frame, or a short timer, whichever comes first: a
+  // page never shown (the print copy) gets no animation frames.
+  function later(run) {
+    var done = false;
+    function once() {
+      if (done) return;
+      done = true;
+      run();
+    }
+    requestAnimationFrame(once);
+    setTimeout(once, 50);
+  }
   function fit(frame) {
     var doc = frame.contentDocument;
-    if (!doc || !doc.documentElement) return;
+    // Not the blank document a frame holds before its own: a frame made
+    // 0 px tall by it is one the engine stops laying out.
+    if (!doc || !doc.documentElement || doc.URL === 'about:blank') return;
     var root = doc.documentElement;
     root.style.overflowY = 'hidden';
     var height = Math.ceil(root.getBoundingClientRect().height);
@@ -32,7 +47,7 @@ std::string_view FrameFitScript() {
   }
   function queue(frame) {
     if (queued.indexOf(frame) >= 0) return;
-    if (queued.length === 0) requestAnimationFrame(flush);
+    if (queued.length === 0) later(flush);
     queued.push(frame);
   }
   function watch(frame) {
@@ -53,12 +68,13 @@ std::string_view FrameFitScript() {
     watch(frame);
     var doc = frame.contentDocument;
     if (framesLeft > 0 && (!doc || doc.readyState !== 'complete' || doc.URL === 'about:blank'))
-      requestAnimationFrame(function () { follow(frame, framesLeft - 1); });
+      later(function () { follow(frame, framesLeft - 1); });
   }
   var frames = document.querySelectorAll('iframe.vx-html');
   for (var i = 0; i < frames.length; ++i) {
     (function (frame) {
-      frame.addEventListener('load', function () { watch(frame); queue(frame); });
+      // At once: the page's load, which waits for its frames', finds them fitted.
+      frame.addEventListener('load', function () { watch(frame); fit(frame); });
       follow(frame, 1200);
     })(frames[i]);
   }

@@ -90,12 +90,17 @@ void QuietStderrTest::nothingOnStderrWhileAMessageIsShown() {
   QVERIFY(viewer.waitForFinished(10000));
   read();
 
-  // Two kinds of lines are not the viewer's own: the trace asked for above,
-  // and the engine's one notice, at its start, that its sandbox is off, which
-  // the tests ask for as they run as root (QTWEBENGINE_DISABLE_SANDBOX).
+  // Lines that are not the viewer's own: the trace asked for above; the
+  // engine's notice, at its start, that its sandbox is off, which the tests
+  // ask for as they run as root (QTWEBENGINE_DISABLE_SANDBOX); and the
+  // engine's note that its GPU process was not ready for a renderer yet,
+  // which it retries by itself (seen on a loaded machine without a GPU,
+  // with or without a message).
   QStringList others;
   for (const QString& line : QString::fromUtf8(stderrText).split('\n', Qt::SkipEmptyParts))
-    if (!line.startsWith("vellox-trace:") && line != "Sandboxing disabled by user.") others << line;
+    if (!line.startsWith("vellox-trace:") && line != "Sandboxing disabled by user." &&
+        !line.contains("ContextResult::kTransientFailure"))
+      others << line;
   QVERIFY2(others.isEmpty(), qPrintable(QString::number(others.size()) + " lines, such as:\n" +
                                         others.mid(0, 5).join('\n')));
 }
