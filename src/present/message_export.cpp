@@ -1,10 +1,10 @@
 #include "present/message_export.h"
 
-
 #include <filesystem>
 #include <fstream>
 
 #include "present/document_url.h"
+#include "present/frame_fit_script.h"
 #include "shared/atomic_file.h"
 #include "shared/file_copy.h"
 #include "shared/file_names.h"
@@ -19,25 +19,7 @@ constexpr std::string_view kUtf8Declaration = "<meta charset=\"utf-8\">";
 // Each HTML part keeps its frame; in a browser, as in the window, the frame
 // takes its content's height whatever the width (the height the copy had
 // stays for a reader without scripts).
-constexpr std::string_view kFitFramesScript =
-    "<script>(function () {\n"
-    "  function fit(frame) {\n"
-    "    var doc = frame.contentDocument;\n"
-    "    if (!doc || !doc.documentElement) return;\n"
-    "    frame.style.height = Math.ceil(doc.documentElement.getBoundingClientRect().height) + 'px';\n"
-    "  }\n"
-    "  function watch(frame) {\n"
-    "    var doc = frame.contentDocument;\n"
-    "    if (!doc || !doc.documentElement) return;\n"
-    "    if (window.ResizeObserver) new ResizeObserver(function () { fit(frame); }).observe(doc.documentElement);\n"
-    "    fit(frame);\n"
-    "  }\n"
-    "  var frames = document.querySelectorAll('iframe.vx-html');\n"
-    "  for (var i = 0; i < frames.length; ++i) {\n"
-    "    frames[i].addEventListener('load', function (event) { watch(event.target); });\n"
-    "    watch(frames[i]);\n"
-    "  }\n"
-    "})();</script>";
+std::string FitFramesElement() { return "<script>" + std::string(FrameFitScript()) + "</script>"; }
 
 // The position of the file name's extension dot, npos without one.
 size_t ExtensionDot(std::string_view path) {
@@ -176,7 +158,7 @@ bool WriteHtmlExport(const std::string& path, std::string_view bodyHtml,
       body = WithShownFilesCopied(body, workFolder, target, relative);
     }
   }
-  if (body.find("<iframe class=\"vx-html\"") != std::string::npos) body += kFitFramesScript;
+  if (body.find("<iframe class=\"vx-html\"") != std::string::npos) body += FitFramesElement();
   return WriteWholeFile(path, WithCrLfLineEnds(std::string(kUtf8Declaration) + "\n" + body));
 }
 

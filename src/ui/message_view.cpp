@@ -21,10 +21,12 @@
 
 #include <iterator>
 
+#include "present/frame_fit_script.h"
 #include "ui/message_page.h"
 #include "ui/message_scheme_handler.h"
 #include "ui/qt_text.h"
 #include "ui/remote_content_filter.h"
+#include "viewer/start_trace.h"
 
 namespace vellox {
 namespace {
@@ -52,32 +54,9 @@ QWebEngineScript borderlessBodyScript() {
 // arriving, the window's width). Done from the page; the frames are of the
 // page's origin for this only, their own scripts are off by their sandbox.
 QWebEngineScript fitFramesScript() {
-  return pageScript("fit-frames", QStringLiteral(R"(
-(function () {
-  function fit(frame) {
-    var doc = frame.contentDocument;
-    if (!doc || !doc.documentElement) return;
-    var root = doc.documentElement;
-    var height = Math.ceil(root.getBoundingClientRect().height);
-    if (root.scrollWidth > root.clientWidth) height += 20;
-    if (frame.style.height !== height + 'px') frame.style.height = height + 'px';
-  }
-  function watch(frame) {
-    var doc = frame.contentDocument;
-    if (!doc || !doc.documentElement || frame.vxWatched === doc) return;
-    frame.vxWatched = doc;
-    new ResizeObserver(function () { fit(frame); }).observe(doc.documentElement);
-    fit(frame);
-  }
-  var frames = document.querySelectorAll('iframe.vx-html');
-  for (var i = 0; i < frames.length; ++i) {
-    (function (frame) {
-      frame.addEventListener('load', function () { watch(frame); });
-      watch(frame);
-    })(frames[i]);
-  }
-})();
-)"));
+  const std::string_view source = FrameFitScript();
+  return pageScript("fit-frames",
+                    QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
 }
 
 // Selects the whole message: the page and the text of every frame in it.
@@ -168,6 +147,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
       profile_(new QWebEngineProfile(this)),
       handler_(new MessageSchemeHandler(this)),
       filter_(new RemoteContentFilter(this)) {
+  TraceStart("web profile made");
   profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->installUrlSchemeHandler(kMessageScheme, handler_);
@@ -177,6 +157,7 @@ MessageView::MessageView(const InterfaceStrings& strings, QWidget* parent)
   page_ = new MessagePage(profile_, this);
   page_->setUrlRequestInterceptor(filter_);
   setPage(page_);
+  TraceStart("web page made");
 
   connect(page_, &MessagePage::externalLinkActivated, this, &MessageView::externalLinkActivated);
   connect(page_, &QWebEnginePage::linkHovered, this, &MessageView::showLinkAddress);

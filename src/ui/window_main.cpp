@@ -2,13 +2,21 @@
 
 #include <unistd.h>
 
+#include <time.h>
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "present/language_file.h"
@@ -16,8 +24,10 @@
 #include "ui/application_icon.h"
 #include "ui/main_window.h"
 #include "ui/message_scheme_handler.h"
+#include "ui/message_view.h"
 #include "ui/opener_placement.h"
 #include "ui/termination_signal.h"
+#include "viewer/start_trace.h"
 #include "viewer/start_up.h"
 
 namespace vellox {
@@ -34,6 +44,49 @@ bool sandboxRefusesRoot() {
   return geteuid() == 0 && std::getenv("QTWEBENGINE_DISABLE_SANDBOX") == nullptr;
 }
 
+// The engine's first contentful paint of the page, on the monotonic clock
+// (the page gives it in wall-clock milliseconds); asked again a little later
+// while the engine has recorded none.
+void traceFirstPaint(MessageView* view, int triesLeft) {
+  view->page()->runJavaScript(
+      "(function () { var e = performance.getEntriesByName('first-contentful-paint')[0];"
+      " return e ? String(performance.timeOrigin + e.startTime) : ''; })()",
+      QWebEngineScript::ApplicationWorld, [view, triesLeft](const QVariant& paint) {
+        if (paint.toString().isEmpty()) {
+          if (triesLeft > 0)
+            QTimer::singleShot(20, view, [view, triesLeft] { traceFirstPaint(view, triesLeft - 1); });
+          return;
+        }
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const double wallMs = static_cast<double>(wall.tv_sec) * 1e3 + wall.tv_nsec / 1e6;
+        const double agoMs = wallMs - paint.toString().toDouble();
+        TraceStart("first contentful paint (engine)",
+                   MonotonicNanoseconds() - static_cast<std::int64_t>(agoMs * 1e6));
+      });
+}
+
+// The steps of the message view's first document, told on stderr.
+void traceViewSteps(MainWindow& window) {
+  MessageView* view = window.view();
+  QObject::connect(view, &MessageView::documentRequested, view,
+                   [] { TraceStart("message read, document built, load requested"); });
+  QObject::connect(view->page(), &QWebEnginePage::renderProcessPidChanged, view,
+                   [](qint64 pid) {
+                     TraceStart("renderer process started, pid " + std::to_string(pid));
+                   });
+  QObject::connect(view->page(), &QWebEnginePage::loadingChanged, view,
+                   [](const QWebEngineLoadingInfo& info) {
+                     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                       TraceStart("load started");
+                   });
+  auto first = std::make_shared<bool>(true);
+  QObject::connect(view, &MessageView::documentLoaded, view, [view, first](bool) {
+    TraceStart("document loaded");
+    if (std::exchange(*first, false)) traceFirstPaint(view, 100);
+  });
+}
+
 }  // namespace
 
 int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& prepare) {
@@ -47,6 +100,7 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
                stderr);
     return kExitUsage;
   }
+  TraceStart("main");
   // Read before any thread runs: it leaves the environment.
   const std::optional<QRect> opener = takeOpenerGeometry();
   const std::string viewerPath = argv[1];
@@ -65,13 +119,17 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   QApplication::setDesktopFileName("vellox");
   QApplication app(qtArgc, qtArgv);
   QApplication::setWindowIcon(applicationIcon());
+  TraceStart("Qt ready");
 
   const std::string programFolder = folderOf(viewerPath);
   const std::string languageHome =
       LanguageHome(programFolder, programFolder + "/" VELLOX_DATA_FROM_PROGRAM);
   const InterfaceStrings strings =
       LoadLanguage(languageHome, state.Language, GetUserLanguageAbbrev());
+  TraceStart("language read");
   MainWindow window(state, strings);
+  TraceStart("window built");
+  if (StartTraced()) traceViewSteps(window);
   window.setLanguageHome(languageHome);
   // An attached message opened from another window: not exactly on top of it.
   if (opener) window.placeBeside(*opener);
@@ -86,9 +144,15 @@ int runWindow(int argc, char** argv, const std::function<void(MainWindow&)>& pre
   });
   if (prepare) prepare(window);
   window.show();
+  TraceStart("window shown");
   // The open waits until the window has been shown, as a queued call.
   QMetaObject::invokeMethod(
-      &window, [&window, &state] { window.openFile(state.FileName); }, Qt::QueuedConnection);
+      &window,
+      [&window, &state] {
+        TraceStart("open begins");
+        window.openFile(state.FileName);
+      },
+      Qt::QueuedConnection);
   return app.exec();
 }
 

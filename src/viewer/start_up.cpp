@@ -16,6 +16,7 @@
 #include "viewer/open_message.h"
 #include "viewer/progress_bar.h"
 #include "viewer/settings.h"
+#include "viewer/start_trace.h"
 #include "viewer/work_folder.h"
 
 namespace vellox {
@@ -29,6 +30,7 @@ std::string ProgramPath() {
 }
 
 ViewerState StartUp(const std::vector<std::string>& args, const std::string& programPath) {
+  TraceStart("started");
   ViewerState state;
   state.ProgramPath = programPath;
   // Under the title the program starts with, before a language file may change it.
@@ -44,6 +46,7 @@ ViewerState StartUp(const std::vector<std::string>& args, const std::string& pro
   state.Threads = line.Threads;
   state.Mbox = line.Mbox;
   state.ExportJson = line.ExportJson;
+  TraceStart("settings and command line read");
   return state;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "viewer/start_trace.h"
+
 namespace vellox {
 namespace {
 
@@ -35,6 +37,7 @@ void ExecWindowProgram(const std::string& windowPath, const std::string& viewerP
   argv.push_back(const_cast<char*>(viewerPath.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  TraceStart("hand-over to vellox-window");
   execv(windowPath.c_str(), argv.data());
 }
 
