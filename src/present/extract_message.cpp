@@ -99,8 +99,12 @@ class Extraction : public DocumentSources {
   // A window names an attached message after its subject; the batch keeps
   // the name every run has given it, which scripts may look for.
   Extraction(const std::string& workFolder, ExtractedMessage& out, bool forWindow,
-             ProtectedParts& protectedParts)
-      : workFolder_(workFolder), out_(out), forWindow_(forWindow), protected_(protectedParts) {}
+             AttachmentFiles files, ProtectedParts& protectedParts)
+      : workFolder_(workFolder),
+        out_(out),
+        forWindow_(forWindow),
+        holdSmall_(!forWindow && files == AttachmentFiles::SmallHeld),
+        protected_(protectedParts) {}
 
   void Run(const Interpretation& seen) {
     for (const ReadText& text : seen.Texts) AddText(*text.Part, text.Html);
@@ -129,7 +133,7 @@ class Extraction : public DocumentSources {
     if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
     if (part.IsAttachedMessage()) AttachedMessageData(part, {workFolder_});
     // A part of an attached message: its picture is saved when shown.
-    if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
+    if (part.Kind != PartKind::Data || !part.Data.HasData()) return {};
     const std::string name =
         AttachmentFileName(part.FileName, ++nestedFiles_, part.Mime.Type.MediaType());
     std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
@@ -198,6 +202,16 @@ class Extraction : public DocumentSources {
       if (file.Listed) listed_.push_back(Listed(std::move(path), size));
       return;
     }
+    if (holdSmall_ && !file.Container) {
+      if (std::shared_ptr<const std::string> bytes = part.Data.HeldBytes()) {
+        // The batch writes it once, where it ends up; its name here is
+        // taken all the same, so that every later name is the one it was.
+        ExtractedAttachment listed = Listed(freeFiles_.Reserve(workFolder_, name), size);
+        listed.Bytes = std::move(bytes);
+        listed_.push_back(std::move(listed));
+        return;
+      }
+    }
     std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
     saved_[&part] = path;
     if (file.Container && AddTnefContent(part, path, file.PartPath)) return;
@@ -219,6 +233,7 @@ class Extraction : public DocumentSources {
   const std::string& workFolder_;
   ExtractedMessage& out_;
   const bool forWindow_;
+  const bool holdSmall_;
   bool bodyFromTnef_ = false;
   FreeFiles freeFiles_;
   std::string html_;
@@ -255,13 +270,14 @@ ExtractedProtection ProtectionOfMessage(const Interpretation& seen, DocumentSour
 // reader's data files start where the attachments end up: saving one is then
 // a rename, and nothing of this run is left outside its folder.
 ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
-                             const InterfaceStrings* documentStrings) {
+                             const InterfaceStrings* documentStrings,
+                             AttachmentFiles files = AttachmentFiles::InWorkFolder) {
   // Decrypted content is read into the work folder and deleted with it.
   ProtectedParts protectedParts(workFolder, CryptoOptions{});
   protectedParts.Open(message);
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
-  Extraction extraction(workFolder, out, documentStrings != nullptr, protectedParts);
+  Extraction extraction(workFolder, out, documentStrings != nullptr, files, protectedParts);
   extraction.Run(seen);
   if (documentStrings != nullptr) {
     DocumentWriter writer(extraction, *documentStrings);
@@ -298,16 +314,18 @@ ExtractedMessage ExtractFrom(Message message, const std::string& workFolder,
 }  // namespace
 
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings) {
+                                const InterfaceStrings* documentStrings, AttachmentFiles files) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
-  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings,
+                     files);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
-                                const InterfaceStrings* documentStrings) {
+                                const InterfaceStrings* documentStrings, AttachmentFiles files) {
   MakeImageFolder(workFolder);
-  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, ReaderOptions{workFolder}), workFolder, documentStrings,
+                     files);
 }
 
 ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,

@@ -62,7 +62,7 @@ ReadyMessage Prepare(const MessageBatch& batch, size_t index, const std::string&
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the work folder \"" + folder + "\"");
     const std::unique_ptr<ByteSource> source = batch.Open(index);
-    ExtractedMessage message = ExtractMessage(*source, folder);
+    ExtractedMessage message = ExtractMessage(*source, folder, nullptr, AttachmentFiles::SmallHeld);
     // As an open for a window or a single export prepares it.
     message.Html = HtmlForView(std::move(message.Html), message.Plain);
     ready.RecordFields = CsvRecordFields(message);

@@ -43,7 +43,11 @@ class OpenGuard {
 MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) {
   MessageReaders readers;
   readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder) {
-    return ExtractMessage(file, workFolder, documentStrings);
+    // A batch run writes the attachments into its own folder: the small
+    // ones need no file in the work folder first.
+    return ExtractMessage(file, workFolder, documentStrings,
+                          documentStrings == nullptr ? AttachmentFiles::SmallHeld
+                                                     : AttachmentFiles::InWorkFolder);
   };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;
