@@ -73,7 +73,9 @@ TEST(DataFile, HeldUpToTheLimitAndInAFileBeyondIt) {
       EXPECT_EQ(data.Size(), c.size);
       EXPECT_EQ(data.HeldBytes() != nullptr, c.held);
       EXPECT_EQ(FolderEntries(folder.Path()).empty(), c.held);
-      if (c.held) EXPECT_EQ(*data.HeldBytes(), bytes);
+      if (c.held) {
+        EXPECT_EQ(*data.HeldBytes(), bytes);
+      }
       EXPECT_EQ(ReadAll(*data.OpenSource()), bytes);
       // A reader that needs a file gets one, in the folder it was given.
       path = data.Path();
