@@ -101,11 +101,12 @@ class Extraction : public DocumentSources {
   // A window names an attached message after its subject; the batch keeps
   // the name every run has given it, which scripts may look for.
   Extraction(const ReaderOptions& reading, ExtractedMessage& out, bool forWindow,
-             ProtectedParts& protectedParts)
+             AttachmentFiles files, ProtectedParts& protectedParts)
       : reading_(reading),
         workFolder_(reading.DataFolder),
         out_(out),
         forWindow_(forWindow),
+        holdSmall_(!forWindow && files == AttachmentFiles::SmallHeld),
         protected_(protectedParts) {}
 
   void Run(const Interpretation& seen) {
@@ -137,7 +138,7 @@ class Extraction : public DocumentSources {
     if (const auto found = saved_.find(&part); found != saved_.end()) return found->second;
     if (part.IsAttachedMessage()) AttachedMessageData(part, reading_);
     // A part of an attached message: its picture is saved when shown.
-    if (part.Kind != PartKind::Data || part.Data.Path().empty()) return {};
+    if (part.Kind != PartKind::Data || !part.Data.HasData()) return {};
     const std::string name =
         AttachmentFileName(part.FileName, ++nestedFiles_, part.Mime.Type.MediaType());
     std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_ + kImageFolder, name);
@@ -210,6 +211,17 @@ class Extraction : public DocumentSources {
       }
       return;
     }
+    if (holdSmall_ && !file.Container) {
+      if (std::shared_ptr<const std::string> bytes = part.Data.HeldBytes()) {
+        // The batch writes it once, where it ends up; its name here is
+        // taken all the same, so that every later name is the one it was.
+        ExtractedAttachment listed = Listed(freeFiles_.Reserve(workFolder_, name), size);
+        listed.Bytes = std::move(bytes);
+        listed_.push_back(std::move(listed));
+        listedTypes_.push_back(part.Mime.Type.MediaType());
+        return;
+      }
+    }
     std::string path = SaveAttachment(part.Data, freeFiles_, workFolder_, name);
     saved_[&part] = path;
     if (file.Container && AddTnefContent(part, path, file.PartPath)) return;
@@ -241,6 +253,7 @@ class Extraction : public DocumentSources {
   const std::string& workFolder_;
   ExtractedMessage& out_;
   const bool forWindow_;
+  const bool holdSmall_;
   bool bodyFromTnef_ = false;
   FreeFiles freeFiles_;
   std::string html_;
@@ -294,14 +307,15 @@ std::string DeclaredTextCharset(const Message& message) {
 // reader's data files start where the attachments end up: saving one is then
 // a rename, and nothing of this run is left outside its folder.
 ExtractedMessage ExtractFrom(Message message, const ReaderOptions& reading,
-                             const InterfaceStrings* documentStrings) {
+                             const InterfaceStrings* documentStrings,
+                             AttachmentFiles files = AttachmentFiles::InWorkFolder) {
   const std::string& workFolder = reading.DataFolder;
   // Decrypted content is read into the work folder and deleted with it.
   ProtectedParts protectedParts(workFolder, CryptoOptions{});
   protectedParts.Open(message);
   const Interpretation seen = Interpret(message);
   ExtractedMessage out;
-  Extraction extraction(reading, out, documentStrings != nullptr, protectedParts);
+  Extraction extraction(reading, out, documentStrings != nullptr, files, protectedParts);
   extraction.Run(seen);
   if (documentStrings != nullptr) {
     DocumentWriter writer(extraction, *documentStrings);
@@ -343,19 +357,19 @@ ExtractedMessage ExtractFrom(Message message, const ReaderOptions& reading,
 
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings,
-                                const std::string& textCharset) {
+                                const std::string& textCharset, AttachmentFiles files) {
   MakeImageFolder(workFolder);
   FileSource source(fileName);
   const ReaderOptions reading{workFolder, textCharset};
-  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings, files);
 }
 
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings,
-                                const std::string& textCharset) {
+                                const std::string& textCharset, AttachmentFiles files) {
   MakeImageFolder(workFolder);
   const ReaderOptions reading{workFolder, textCharset};
-  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings);
+  return ExtractFrom(ReadMessageFile(source, reading), reading, documentStrings, files);
 }
 
 ExtractedMessage ExtractMessage(Message message, const std::string& workFolder,

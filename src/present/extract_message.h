@@ -12,6 +12,11 @@
 
 namespace vellox {
 
+// Where the listed attachments are: every one a file in the work folder, or,
+// for a batch run that writes them elsewhere anyway, the small ones only in
+// memory (ExtractedAttachment::Bytes), saving a file and a rename each.
+enum class AttachmentFiles { InWorkFolder, SmallHeld };
+
 // `workFolder` exists and ends with "/". Throws MailError when the file
 // cannot be read or an attachment cannot be written. The Document and the
 // list of every header field are made only for a window: with
@@ -20,13 +25,15 @@ namespace vellox {
 // they name (see ReaderOptions::Charset).
 ExtractedMessage ExtractMessage(const std::string& fileName, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings = nullptr,
-                                const std::string& textCharset = {});
+                                const std::string& textCharset = {},
+                                AttachmentFiles files = AttachmentFiles::InWorkFolder);
 
 // The same for a message read from `source` (one message of an mbox file,
 // say).
 ExtractedMessage ExtractMessage(ByteSource& source, const std::string& workFolder,
                                 const InterfaceStrings* documentStrings = nullptr,
-                                const std::string& textCharset = {});
+                                const std::string& textCharset = {},
+                                AttachmentFiles files = AttachmentFiles::InWorkFolder);
 
 // The same for a message already read into the model (an Outlook item).
 // Its data files are best read into `workFolder`: saving them is then a

@@ -3,6 +3,7 @@
 // its texts, its document and its attachment files in the work folder.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct ExtractedAttachment {
   std::string Path;  // the file in the work folder
   std::string Name;  // its name there
   std::uint64_t Size = 0;
+  // A batch run's small files stay in memory: then these are their bytes,
+  // and Path, where no file was made, only reserves their name.
+  std::shared_ptr<const std::string> Bytes = nullptr;
 };
 
 // A signed frame of the document whose check is still to run: the window

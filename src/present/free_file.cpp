@@ -1,6 +1,7 @@
 #include "present/free_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -42,13 +43,26 @@ std::string FreeFiles::Place(const std::string& folder, std::string_view name,
   unsigned& next = next_[std::move(key)];
   for (;; ++next) {
     std::string path = folder + NumberedName(name, next);
+    if (taken_.contains(path)) continue;  // reserved, with no file there
     errno = 0;
     if (place(path)) {
       ++next;
+      taken_.insert(path);
       return path;
     }
     if (errno != EEXIST) throw MailError("Error saving attachment.");
   }
+}
+
+std::string FreeFiles::Reserve(const std::string& folder, std::string_view name) {
+  return Place(folder, name, [](const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return false;
+    }
+    return errno == ENOENT;
+  });
 }
 
 }  // namespace vellox

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vellox {
 
@@ -28,9 +29,13 @@ class FreeFiles {
   // when `place` fails otherwise.
   std::string Place(const std::string& folder, std::string_view name,
                     const std::function<bool(const std::string& path)>& place);
+  // The path Create would give, without making the file: the name stays
+  // taken for the other calls of this object all the same.
+  std::string Reserve(const std::string& folder, std::string_view name);
 
  private:
   std::unordered_map<std::string, unsigned> next_;  // folder, NUL, name
+  std::unordered_set<std::string> taken_;           // every path handed out
 };
 
 }  // namespace vellox

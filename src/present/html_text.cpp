@@ -1,6 +1,7 @@
 #include "present/html_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -200,16 +201,45 @@ class TextWriter {
   bool cellPending_ = false;
 };
 
+// The next "<" or "&" of a text, found with one memchr per character kind:
+// each is looked for again only once the reading has passed it, so the text
+// is scanned once for each, however many tags and references it holds.
+class MarkupFinder {
+ public:
+  explicit MarkupFinder(std::string_view text)
+      : text_(text), nextTag_(Find('<', 0)), nextReference_(Find('&', 0)) {}
+
+  // The first "<" or "&" at or after `from`; npos when there is none.
+  size_t Next(size_t from) {
+    if (nextTag_ < from) nextTag_ = Find('<', from);
+    if (nextReference_ < from) nextReference_ = Find('&', from);
+    return std::min(nextTag_, nextReference_);
+  }
+
+ private:
+  size_t Find(char c, size_t from) const {
+    if (from >= text_.size()) return std::string_view::npos;
+    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(hit) - text_.data());
+  }
+
+  std::string_view text_;
+  size_t nextTag_;
+  size_t nextReference_;
+};
+
 }  // namespace
 
 std::string HtmlToText(std::string_view text) {
   TextWriter out(text.size());
   HeadTracker head;
+  MarkupFinder markup(text);
   auto append = [&](std::string_view piece) { out.Append(head.Visible(piece)); };
   std::string reference;
   size_t i = 0;
   while (i < text.size()) {
-    const size_t special = text.find_first_of("<&", i);
+    const size_t special = markup.Next(i);
     if (special == std::string_view::npos) {
       append(text.substr(i));
       break;

@@ -41,10 +41,10 @@ std::string FileStart(const std::string& path, size_t size) {
 }
 
 std::unique_ptr<Message> ReadEntity(const DataFile& content, const std::string& workFolder) {
-  if (content.Path().empty() || content.Size() == 0) return nullptr;
+  if (!content.HasData() || content.Size() == 0) return nullptr;
   try {
-    FileSource source(content.Path());
-    return std::make_unique<Message>(ReadMessage(source, {workFolder}));
+    const std::unique_ptr<ByteSource> source = content.OpenSource();
+    return std::make_unique<Message>(ReadMessage(*source, {workFolder}));
   } catch (const MailError&) {
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "shared/text_util.h"
 
+#include <cstring>
+
 namespace vellox {
 
 namespace {
@@ -51,8 +53,23 @@ std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text));
 size_t FindText(std::string_view haystack, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= haystack.size() ? from : std::string_view::npos;
   if (haystack.size() < needle.size()) return std::string_view::npos;
-  for (size_t i = from; i + needle.size() <= haystack.size(); ++i)
-    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+  const size_t last = haystack.size() - needle.size();
+  // Candidates are found by their first character alone, which for most
+  // needles ("<!doctype", "cid:") is no letter: memchr then skips the text
+  // between them at full speed.
+  const char first = needle.front();
+  const char lower = AsciiLower(first);
+  const char upper = AsciiUpper(first);
+  for (size_t i = from; i <= last; ++i) {
+    if (lower == upper) {
+      const void* hit = std::memchr(haystack.data() + i, first, last + 1 - i);
+      if (hit == nullptr) break;
+      i = static_cast<size_t>(static_cast<const char*>(hit) - haystack.data());
+    } else if (haystack[i] != lower && haystack[i] != upper) {
+      continue;
+    }
+    if (SameText(haystack.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+  }
   return std::string_view::npos;
 }
 

@@ -57,6 +57,44 @@ Step CopyTo(const std::string& source, const std::string& target, std::string& e
   return Step::Done;
 }
 
+Step WriteTo(std::string_view bytes, const std::string& target, std::string& error) {
+  // Created with the usual mode, as a moved file is given.
+  UniqueFd out(
+      open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!out.Valid()) {
+    if (errno == EEXIST) return Step::Taken;
+    error = std::strerror(errno);
+    return Step::Failed;
+  }
+  if (!WriteAll(out.Get(), bytes) || close(out.Release()) != 0) {
+    error = std::strerror(errno);
+    unlink(target.c_str());
+    return Step::Failed;
+  }
+  return Step::Done;
+}
+
+bool IsPlainEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Offers `name` in `folder`, then "name (n).ext" from the number `numbers`
+// holds for it, to `place` until it takes one or fails.
+template <typename Place>
+void PlaceNumbered(const std::string& name, const std::string& folder, FreeNumbers& numbers,
+                   MovedAttachment& result, Place&& place) {
+  unsigned& next = numbers[name];
+  for (unsigned tries = 0; tries < kMaxNumberTries; ++tries, ++next) {
+    result.Target = NumberedFileName(folder + name, next);
+    const Step step = place(result.Target);
+    if (step == Step::Failed) return;
+    if (step == Step::Done) {
+      ++next;
+      result.Moved = true;
+      return;
+    }
+  }
+  result.Error = std::strerror(EEXIST);
+}
+
 }  // namespace
 
 MovedAttachment MoveAttachment(const std::string& source, const std::string& folder,
@@ -64,7 +102,7 @@ MovedAttachment MoveAttachment(const std::string& source, const std::string& fol
   MovedAttachment result;
   const std::string name = BaseName(source);
   result.Target = folder + name;
-  if (name.empty() || name == "." || name == "..") {
+  if (!IsPlainEntry(name)) {
     result.Error = std::strerror(EINVAL);
     return result;
   }
@@ -79,34 +117,36 @@ MovedAttachment MoveAttachment(const std::string& source, const std::string& fol
   }
 
   bool rename = true;
-  unsigned& next = numbers[name];
-  for (unsigned tries = 0; tries < kMaxNumberTries; ++tries, ++next) {
-    result.Target = NumberedFileName(folder + name, next);
-    Step step = Step::Failed;
+  PlaceNumbered(name, folder, numbers, result, [&](const std::string& target) {
     if (rename) {
-      if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, result.Target.c_str(),
-                    RENAME_NOREPLACE) == 0) {
+      if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         // The reader's files are private; a copy would have got the usual mode.
-        chmod(result.Target.c_str(), NewFileMode());
-        step = Step::Done;
-      } else if (errno == EEXIST) {
-        step = Step::Taken;
-      } else if (RenameCannotServe(errno)) {
-        rename = false;
-      } else {
-        result.Error = std::strerror(errno);
-        return result;
+        chmod(target.c_str(), NewFileMode());
+        return Step::Done;
       }
+      if (errno == EEXIST) return Step::Taken;
+      if (!RenameCannotServe(errno)) {
+        result.Error = std::strerror(errno);
+        return Step::Failed;
+      }
+      rename = false;
     }
-    if (!rename) step = CopyTo(source, result.Target, result.Error);
-    if (step == Step::Failed) return result;
-    if (step == Step::Done) {
-      ++next;
-      result.Moved = true;
-      return result;
-    }
+    return CopyTo(source, target, result.Error);
+  });
+  return result;
+}
+
+MovedAttachment WriteAttachment(std::string_view bytes, const std::string& name,
+                                const std::string& folder, FreeNumbers& numbers) {
+  MovedAttachment result;
+  result.Target = folder + name;
+  if (!IsPlainEntry(name)) {
+    result.Error = std::strerror(EINVAL);
+    return result;
   }
-  result.Error = std::strerror(EEXIST);
+  PlaceNumbered(name, folder, numbers, result, [&](const std::string& target) {
+    return WriteTo(bytes, target, result.Error);
+  });
   return result;
 }
 

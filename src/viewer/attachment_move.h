@@ -3,6 +3,7 @@
 // export's attachment folder.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace vellox {
@@ -30,5 +31,11 @@ using FreeNumbers = std::unordered_map<std::string, unsigned>;
 // The moved file gets the permissions of a newly created file.
 MovedAttachment MoveAttachment(const std::string& source, const std::string& folder,
                                FreeNumbers& numbers);
+
+// The same for a file that is only in memory: its bytes are written to a new
+// file in `folder` under the name the work folder gave it (`name`), or the
+// first free "name (n).ext", as MoveAttachment would have moved it there.
+MovedAttachment WriteAttachment(std::string_view bytes, const std::string& name,
+                                const std::string& folder, FreeNumbers& numbers);
 
 }  // namespace vellox

@@ -64,7 +64,7 @@ ReadyMessage Prepare(const ViewerState& state, const MessageBatch& batch, size_t
       throw std::system_error(errno, std::generic_category(),
                               "cannot create the work folder \"" + folder + "\"");
     const std::unique_ptr<ByteSource> source = batch.Open(index);
-    ExtractedMessage message = ExtractMessage(*source, folder);
+    ExtractedMessage message = ExtractMessage(*source, folder, nullptr, {}, AttachmentFiles::SmallHeld);
     // As an open for a window or a single export prepares it.
     message.Html = HtmlForView(std::move(message.Html), message.Plain);
     if (!state.ExportCsv.empty()) ready.RecordFields = CsvRecordFields(message);
@@ -72,7 +72,7 @@ ReadyMessage Prepare(const ViewerState& state, const MessageBatch& batch, size_t
       ready.JsonHead = JsonHead(message, ready.Origin);
       ready.AttachmentTypes = std::move(message.AttachmentTypes);
       for (const ExtractedAttachment& attachment : message.Attachments)
-        ready.Sha256.push_back(FileSha256(attachment.Path));
+        ready.Sha256.push_back(AttachmentSha256(attachment));
     }
     ready.Attachments = std::move(message.Attachments);
     ready.Defects = std::move(message.Defects);

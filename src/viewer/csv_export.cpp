@@ -30,12 +30,26 @@ MessageFile Examine(const std::string& path) {
   return S_ISREG(st.st_mode) ? MessageFile::Regular : MessageFile::NotRegular;
 }
 
+// The characters a field does not keep as they are: all of them sort before
+// '#', which makes the test for every other character a single comparison.
+bool ChangesInField(char c) {
+  return static_cast<unsigned char>(c) <= '"' && (c == '"' || c == '\t' || c == '\r' || c == '\n');
+}
+
 // Appends the field as it goes into the file: quoted, with its quotes doubled,
 // tabs as spaces and every line break as CR LF, in one pass (a field may be
 // hundreds of megabytes long).
 void AppendField(std::string& record, std::string_view text) {
   record += '"';
   for (size_t i = 0; i < text.size(); ++i) {
+    // Runs of ordinary characters are copied whole.
+    size_t run = i;
+    while (run < text.size() && !ChangesInField(text[run])) ++run;
+    if (run != i) {
+      record.append(text.substr(i, run - i));
+      if (run == text.size()) break;
+      i = run;
+    }
     const char c = text[i];
     switch (c) {
       case '\t': record += ' '; break;
@@ -150,7 +164,9 @@ MovedAttachments MoveAttachments(std::string folder,
       result.SavedAs.emplace_back();
       continue;
     }
-    const MovedAttachment moved = MoveAttachment(attachment.Path, folder, numbers);
+    const MovedAttachment moved =
+        attachment.Bytes ? WriteAttachment(*attachment.Bytes, BaseName(attachment.Path), folder, numbers)
+                         : MoveAttachment(attachment.Path, folder, numbers);
     result.SavedAs.push_back(moved.Moved ? BaseName(moved.Target) : std::string());
     if (moved.Moved) {
       result.Names.push_back(BaseName(moved.Target));
@@ -226,7 +242,7 @@ std::vector<std::string> AttachmentHashes(const std::vector<ExtractedAttachment>
   std::vector<std::string> hashes;
   for (const ExtractedAttachment& attachment : attachments) {
     try {
-      hashes.push_back(FileSha256(attachment.Path));
+      hashes.push_back(AttachmentSha256(attachment));
     } catch (const std::exception&) {
       hashes.emplace_back();
     }

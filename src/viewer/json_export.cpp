@@ -38,6 +38,19 @@ Json AddressArray(const std::vector<EmailAddress>& list) {
 
 Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
+std::string DigestHex(crypto_hash_sha256_state& state) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
+  return hex;
+}
+
+
 }  // namespace
 
 std::string JsonHead(const ExtractedMessage& message, const MessageOrigin& origin) {
@@ -79,15 +92,16 @@ std::string FileSha256(const std::string& path) {
     if (got == 0) break;
     crypto_hash_sha256_update(&state, block, static_cast<unsigned long long>(got));
   }
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&state, digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : digest) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 15];
-  }
-  return hex;
+  return DigestHex(state);
+}
+
+std::string AttachmentSha256(const ExtractedAttachment& attachment) {
+  if (!attachment.Bytes) return FileSha256(attachment.Path);
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(attachment.Bytes->data()),
+                            static_cast<unsigned long long>(attachment.Bytes->size()));
+  return DigestHex(state);
 }
 
 std::string JsonLine(std::string head, const std::vector<ExtractedAttachment>& attachments,

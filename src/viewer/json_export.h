@@ -25,6 +25,10 @@ std::string JsonHead(const ExtractedMessage& message, const MessageOrigin& origi
 // it cannot be read.
 std::string FileSha256(const std::string& path);
 
+// The SHA-256 of an attachment: of its bytes when it is held in memory, else
+// of its file. Throws std::system_error when the file cannot be read.
+std::string AttachmentSha256(const ExtractedAttachment& attachment);
+
 // The whole line: `head` with "attachments" added, an array of {"name" (the
 // name the message gives), "saved_as" (the file's name in the attachment
 // folder; null when it was not put there), "size", "sha256",

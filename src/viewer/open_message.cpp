@@ -45,7 +45,11 @@ MessageReaders MessageReaders::Default(const InterfaceStrings* documentStrings) 
   MessageReaders readers;
   readers.Extract = [documentStrings](const std::string& file, const std::string& workFolder,
                                       const std::string& textCharset) {
-    return ExtractMessage(file, workFolder, documentStrings, textCharset);
+    // A batch run writes the attachments into its own folder: the small
+    // ones need no file in the work folder first.
+    return ExtractMessage(file, workFolder, documentStrings, textCharset,
+                          documentStrings == nullptr ? AttachmentFiles::SmallHeld
+                                                     : AttachmentFiles::InWorkFolder);
   };
   readers.PrepareHtml = [](const std::string& file) { return PrepareHtmlFile(file); };
   readers.PrepareText = ReadTextFile;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/data_file.h"
 #include "mail/mail_error.h"
 #include "present/header_texts.h"
 #include "support/allocation_meter.h"
@@ -326,18 +327,29 @@ TEST_F(ExtractMessageTest, SameNamesGetNumberedFreeNames) {
   EXPECT_EQ(ReadFile(Img() + "p (1).gif"), "two");
 }
 
-// The reader writes each part's data where the attachment ends up, so that
-// saving it is a rename within the work folder and a killed run leaves its
-// files in its own folder, not in the shared work root.
+// Lines of a part too large to stay in memory.
+std::string LargeBody() {
+  std::string body;
+  while (body.size() <= DataFile::kHoldLimit) body += std::string(76, 'z') + "\n";
+  return body;
+}
+
+// A small part's data is written once, under its name in the work folder;
+// a large one goes to a data file of the reader, made where the attachment
+// ends up, so that saving it is a rename within the work folder and a killed
+// run leaves its files in its own folder, not in the shared work root.
 TEST_F(ExtractMessageTest, ReaderDataFilesAreMadeInTheWorkFolder) {
   UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   ASSERT_TRUE(watch.Valid());
   ASSERT_GE(inotify_add_watch(watch.Get(), Work().c_str(), IN_CREATE), 0);
+  const std::string large = LargeBody();
   const ExtractedMessage out = Extract(
       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
       "--m\nContent-Type: application/pdf; name=\"a.pdf\"\n\npdf\n"
-      "--m\nContent-Type: application/zip; name=\"b.zip\"\n\nzip\n--m--\n");
+      "--m\nContent-Type: application/zip; name=\"b.zip\"\n\n" + large + "--m--\n");
   EXPECT_EQ(PathsOf(out.Attachments), (Paths{Work() + "a.pdf", Work() + "b.zip"}));
+  EXPECT_EQ(ReadFile(Work() + "a.pdf"), "pdf");
+  EXPECT_GT(ReadFile(Work() + "b.zip").size(), DataFile::kHoldLimit);
 
   std::set<std::string> created;
   alignas(inotify_event) char buffer[8192];
@@ -348,11 +360,56 @@ TEST_F(ExtractMessageTest, ReaderDataFilesAreMadeInTheWorkFolder) {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
-  // The two data files (renamed afterwards) and the "img" folder.
+  // The large part's data file (renamed afterwards), the small one under its
+  // name, and the "img" folder.
   EXPECT_EQ(std::count_if(created.begin(), created.end(),
                           [](const std::string& name) { return name.rfind("Qvex", 0) == 0; }),
-            2)
+            1)
       << ::testing::PrintToString(created);
+  EXPECT_TRUE(created.contains("a.pdf")) << ::testing::PrintToString(created);
+}
+
+// A batch run keeps its small attachments in memory: no file in the work
+// folder, yet every name is the one a file there would have got, the names
+// of the files a large part or a same name made included.
+TEST_F(ExtractMessageTest, ABatchHoldsSmallAttachmentsUnderTheirWorkFolderNames) {
+  const std::string large = LargeBody();
+  const std::string message =
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=m\n\n"
+      "--m\nContent-Type: application/pdf; name=\"a.txt\"\n\none\n"
+      "--m\nContent-Type: application/pdf; name=\"a.txt\"\n\ntwo\n"
+      "--m\nContent-Type: application/pdf; name=\"a (1).txt\"\n\n" + large +
+      "--m\nContent-Type: application/pdf; name=\"a (1).txt\"\n\nthree\n--m--\n";
+  const std::string file = files_.Write("message.eml", message);
+  const Paths names{Work() + "a.txt", Work() + "a (1).txt", Work() + "a (1) (1).txt",
+                    Work() + "a (1) (2).txt"};
+
+  const ExtractedMessage held = ExtractMessage(file, Work(), nullptr, {}, AttachmentFiles::SmallHeld);
+  EXPECT_EQ(PathsOf(held.Attachments), names);
+  ASSERT_EQ(held.Attachments.size(), 4u);
+  const char* heldBytes[] = {"one", "two", nullptr, "three"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ExtractedAttachment& a = held.Attachments[i];
+    if (heldBytes[i] == nullptr) {
+      EXPECT_EQ(a.Bytes, nullptr);
+      EXPECT_GT(ReadFile(a.Path).size(), DataFile::kHoldLimit);
+    } else {
+      ASSERT_NE(a.Bytes, nullptr);
+      EXPECT_EQ(*a.Bytes, heldBytes[i]);
+      EXPECT_EQ(a.Size, a.Bytes->size());
+    }
+  }
+  EXPECT_EQ(FolderEntries(Work()), (std::set<std::string>{"img", "a (1) (1).txt"}));
+
+  // The same names as files, as every other run keeps them.
+  TempDir other;
+  const ExtractedMessage files = ExtractMessage(file, other.Path());
+  Paths otherNames;
+  for (const std::string& name : names) otherNames.push_back(other.Path() + name.substr(Work().size()));
+  EXPECT_EQ(PathsOf(files.Attachments), otherNames);
+  for (const ExtractedAttachment& a : files.Attachments) EXPECT_EQ(a.Bytes, nullptr);
+  EXPECT_EQ(ReadFile(other.Path() + "a (1) (2).txt"), "three");
 }
 
 // Each part of a shared name takes the next number directly: the work per

@@ -85,6 +85,38 @@ TEST(HtmlToText, DropsTagsAndKeepsTheTextAroundThem) {
 }
 
 // The head and the style, script and title elements hold no text to read.
+// Tags and references are looked for a kind at a time: each case puts them
+// next to each other, first and last in the text, or one inside the other.
+TEST(HtmlToText, TagsAndReferencesFoundWhereverTheyStand) {
+  const TextCase cases[] = {
+      {"&amp;", "&"},
+      {"<b>", ""},
+      {"a&", "a&"},
+      {"a<", "a<"},
+      {"&<b>&amp;", "&&"},
+      {"<b>&amp;</b>&lt;<i>x</i>&", "&<x&"},
+      {"x < y & z <b>w</b>", "x < y & z w"},
+      {"<a title=\"&amp;<b>\">t</a>&gt;", "t>"},
+      {"&amp<b>;", "&;"},
+      {"<!-- & < -->&amp;", "&"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToText(c.input), c.expected) << c.input;
+}
+
+// A long text reads the same as its pieces read one by one: nothing depends
+// on where the markup lies in it.
+TEST(HtmlToText, ALongTextReadsLikeItsPieces) {
+  const std::string piece = "<p>caf&eacute; &amp; <b>the</b> a&lt;b</p>";
+  const std::string pieceText = HtmlToText(piece);
+  std::string html;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    html += piece;
+    expected += (i > 0 ? "\r\n" : "") + pieceText;
+  }
+  EXPECT_EQ(HtmlToText(html), expected);
+}
+
 TEST(HtmlToText, SkipsHeadStyleScriptAndTitle) {
   const TextCase cases[] = {
       {"<style>p { color: red }</style><script>var a = 1 < 2;</script>x", "x"},

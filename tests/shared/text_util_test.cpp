@@ -15,6 +15,26 @@ TEST(TextUtil, CaseInsensitiveComparisonsAreAsciiOnly) {
   EXPECT_EQ(FindText("abc", "abcd"), std::string_view::npos);
 }
 
+TEST(TextUtil, FindTextFindsTheFirstMatchInAnyCase) {
+  const struct {
+    std::string_view haystack, needle;
+    size_t from, expected;
+  } cases[] = {
+      {"<html><!DOCTYPE HTML>", "<!doctype html>", 0, 6},  // found by a non-letter
+      {"xx<!doctype html", "<!doctype html>", 0, std::string_view::npos},  // cut short
+      {"a CID:x cid:y", "cid:", 0, 2},                     // found by a letter, either case
+      {"a CID:x cid:y", "cid:", 3, 8},
+      {"aaab", "aab", 0, 1},                               // a false start just before
+      {"abc", "c", 2, 2},                                  // the last character
+      {"abc", "c", 3, std::string_view::npos},
+      {"abc", "a", 5, std::string_view::npos},             // from past the end
+      {"ab", "", 1, 1},
+      {"<<", "<x", 0, std::string_view::npos},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindText(c.haystack, c.needle, c.from), c.expected) << c.haystack << " / " << c.needle;
+}
+
 TEST(TextUtil, TrimRemovesSpacesAndControlCharacters) {
   EXPECT_EQ(Trim(" \t\r\n x y \x01"), "x y");
   EXPECT_EQ(TrimLeft("  a "), "a ");

@@ -311,14 +311,14 @@ Message ReadMessage(ByteSource& source, const ReaderOptions& options) {
 
 const Message& OpenAttachedMessage(MessagePart& part, const ReaderOptions& options) {
   if (!part.Attached) {
-    FileSource source(part.Data.Path());
-    part.Attached = std::make_unique<Message>(ReadMessage(source, options));
+    const std::unique_ptr<ByteSource> source = part.Data.OpenSource();
+    part.Attached = std::make_unique<Message>(ReadMessage(*source, options));
   }
   return *part.Attached;
 }
 
 const DataFile& AttachedMessageData(MessagePart& part, const ReaderOptions& options) {
-  if (part.Data.Path().empty() && part.Attached) part.Data = WriteMimeFile(*part.Attached, options.DataFolder);
+  if (!part.Data.HasData() && part.Attached) part.Data = WriteMimeFile(*part.Attached, options.DataFolder);
   return part.Data;
 }
 

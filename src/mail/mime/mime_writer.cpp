@@ -62,13 +62,13 @@ class DelimiterLineScan {
 
 template <typename Bytes>
 void ForEachChunk(const DataFile& data, Bytes&& bytes) {
-  if (data.Path().empty()) return;
-  FileSource source(data.Path());
+  if (!data.HasData()) return;
+  const std::unique_ptr<ByteSource> source = data.OpenSource();
   std::string buffer(kChunk, '\0');
-  while (const size_t n = source.Read(buffer.data(), buffer.size())) bytes(std::string_view(buffer.data(), n));
+  while (const size_t n = source->Read(buffer.data(), buffer.size())) bytes(std::string_view(buffer.data(), n));
 }
 
-bool HasOwnBytes(const MessagePart& part) { return !part.Data.Path().empty(); }
+bool HasOwnBytes(const MessagePart& part) { return part.Data.HasData(); }
 
 // A text written as it stands: its lines without the last line end, which
 // belongs to the delimiter after it.
