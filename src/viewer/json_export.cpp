@@ -50,7 +50,6 @@ std::string DigestHex(crypto_hash_sha256_state& state) {
   return hex;
 }
 
-
 }  // namespace
 
 std::string JsonHead(const ExtractedMessage& message, const MessageOrigin& origin) {
