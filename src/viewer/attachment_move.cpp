@@ -36,12 +36,10 @@ bool RenameCannotServe(int error) {
 
 enum class Step { Done, Taken, Failed };
 
-Step CopyTo(const std::string& source, const std::string& target, std::string& error) {
-  UniqueFd in(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!in.Valid()) {
-    error = std::strerror(errno);
-    return Step::Failed;
-  }
+// Creates `target` (never over a file or a link) with the usual mode, as a
+// moved file is given, and fills it; a failed fill leaves nothing behind.
+template <typename Fill>
+Step CreateFilled(const std::string& target, std::string& error, Fill&& fill) {
   UniqueFd out(
       open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!out.Valid()) {
@@ -49,7 +47,7 @@ Step CopyTo(const std::string& source, const std::string& target, std::string& e
     error = std::strerror(errno);
     return Step::Failed;
   }
-  if (!CopyFileContents(in.Get(), out.Get()) || close(out.Release()) != 0) {
+  if (!fill(out.Get()) || close(out.Release()) != 0) {
     error = std::strerror(errno);
     unlink(target.c_str());
     return Step::Failed;
@@ -57,21 +55,17 @@ Step CopyTo(const std::string& source, const std::string& target, std::string& e
   return Step::Done;
 }
 
+Step CopyTo(const std::string& source, const std::string& target, std::string& error) {
+  UniqueFd in(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!in.Valid()) {
+    error = std::strerror(errno);
+    return Step::Failed;
+  }
+  return CreateFilled(target, error, [&in](int out) { return CopyFileContents(in.Get(), out); });
+}
+
 Step WriteTo(std::string_view bytes, const std::string& target, std::string& error) {
-  // Created with the usual mode, as a moved file is given.
-  UniqueFd out(
-      open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!out.Valid()) {
-    if (errno == EEXIST) return Step::Taken;
-    error = std::strerror(errno);
-    return Step::Failed;
-  }
-  if (!WriteAll(out.Get(), bytes) || close(out.Release()) != 0) {
-    error = std::strerror(errno);
-    unlink(target.c_str());
-    return Step::Failed;
-  }
-  return Step::Done;
+  return CreateFilled(target, error, [bytes](int out) { return WriteAll(out, bytes); });
 }
 
 bool IsPlainEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
