@@ -40,11 +40,11 @@ int DumpMessage(const char* path) {
 }
 
 constexpr const char* kUsageLine =
-    "Usage: vellox [MESSAGE|FOLDER|MBOX] [/exportCSV=FILE] [/exportJSON=FILE] [/exportPJ=FOLDER]\n"
-    "              [/exportLOG=FILE] [/threads=N] [/mbox]\n";
+    "Usage: vellox [MESSAGE]\n"
+    "  or:  vellox MESSAGE|FOLDER|MBOX /exportCSV=FILE|/exportJSON=FILE [OPTION]...\n";
 
 constexpr const char* kHelp =
-    "       vellox --help | --version | --dump MESSAGE\n"
+    "  or:  vellox --help | --version | --dump MESSAGE\n"
     "\n"
     "View stored e-mail messages (.eml, Outlook .msg) and HTML files, or export them\n"
     "without a window to CSV and JSON Lines.\n"
