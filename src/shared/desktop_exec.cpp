@@ -79,7 +79,7 @@ std::vector<std::string> ExecCommand(std::string_view exec, const std::string& f
   bool fileGiven = false;
   for (const Word& word : *words) {
     // A field code standing alone is one argument, whatever the file's
-    // name holds; inside a quoted word the spec has no codes.
+    // name holds; inside a quoted word a code is plain text.
     if (!word.Quoted) {
       const std::string& t = word.Text;
       if (t == "%f" || t == "%F" || t == "%u" || t == "%U") {

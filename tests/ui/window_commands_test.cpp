@@ -59,14 +59,17 @@ bool Activate(MainWindow& window) {
 void InstallStandIn(const QString& name, const QString& record) {
   const QString bin = gEnvironment->Path("bin");
   WriteBytes(bin + '/' + name,
-             ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".part'\nmv '" + record +
-              ".part' '" + record + "'\n")
+             ("#!/bin/sh\nprintf x >> '" + record + ".runs'\nprintf '%s\\n' \"$#\" \"$@\" > '" + record +
+              ".part'\nmv '" + record + ".part' '" + record + "'\n")
                  .toUtf8());
   QFile::setPermissions(bin + '/' + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
   const QByteArray path = qgetenv("PATH");
   if (!path.startsWith(bin.toUtf8())) qputenv("PATH", bin.toUtf8() + ':' + path);
 }
+
+// How many times the stand-in for `record` has run so far.
+qsizetype StandInRuns(const QString& record) { return ReadBytes(record + ".runs").size(); }
 
 // The arguments the stand-in recorded, once it has; the record goes.
 QStringList RecordedArguments(const QString& record) {
@@ -201,9 +204,13 @@ void WindowCommandsTest::repliesAndForwardsGoToTheComposer() {
   window.openFile(page.toStdString());
   QVERIFY(WaitForDocument(loaded));
   QVERIFY(!button->isEnabled());
+  const qsizetype runs = StandInRuns(record);
   Press(window, Qt::CTRL | Qt::Key_R);
-  QTest::qWait(500);
-  QVERIFY(!QFile::exists(record));
+  // The message again, answered: one run more, the page's key having
+  // started none before it.
+  QVERIFY(ShowAndOpen(window, file));
+  QCOMPARE(handed(Qt::CTRL | Qt::Key_R).to, QString("jane@example.org"));
+  QCOMPARE(StandInRuns(record), runs + 1);
 }
 
 void WindowCommandsTest::messageGoesToTheMailProgram() {
